@@ -1,0 +1,16 @@
+// The game scene's entry points, called by the shell while CurrentScene is sceneGame
+// (start-up and teardown once, at program start and end).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+void GameSceneStart();
+void GameSceneStop();
+void GameSceneProcess();  // one tick of the world; refills and sorts DrawList
+void GameSceneRender();
+void GameSceneKeyDown(uint16_t key);
+void GameSceneMouseMove(TShiftState shift, int32_t x, int32_t y);
+void GameSceneMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y);
+void GameSceneMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y);

@@ -1,0 +1,26 @@
+// The compressed container of saved games and glyph font files: the 4-byte little-endian
+// length of the plain content, then one zlib stream of it (level 9, so it starts 78 DA).
+// Both routines work in place on the whole stream, whatever its position, and leave the
+// position at 0.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/memory_stream.h"
+
+struct EStreamError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Replaces the content by its compressed form. Returns 0.
+int32_t CompressStream(TMemoryStream& stream);
+
+// Replaces the compressed content by exactly the number of plain bytes its length field
+// announces; bytes the inflater does not need are never looked at. Throws EStreamError
+// (the stream keeps its content) when the length field is cut, the data is no zlib stream
+// or it ends before that many bytes came out. Returns 0.
+int32_t DecompressStream(TMemoryStream& stream);
+
+// The most a length field may announce; larger claims are refused before any allocation.
+inline constexpr uint32_t kMaxDecompressedSize = 64u * 1024u * 1024u;

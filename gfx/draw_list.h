@@ -1,0 +1,51 @@
+// The depth-sorted draw list: each tick describes every sprite of the frame as an item,
+// the list is sorted by depth, and each render draws it in that order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
+
+class TAGFImage;
+
+struct TZBufferItem {
+  int16_t Depth = 0;               // larger depths are drawn later, on top
+  TAGFImage** Image = nullptr;     // the variable holding the texture, looked up at draw time
+  TPoint4 Corners{};               // top-left, top-right, bottom-right, bottom-left
+  TColor4 Colors{};                // $AABBGGRR per corner
+  TTexCoord TexCoord{};
+  int32_t Effect = 0;              // 0 opaque, 4 texel alpha, 5 texel alpha x colour alpha
+};
+
+class TPDR_ZBuffer {
+ public:
+  TPDR_ZBuffer() = default;  // not ready, nothing allocated
+
+  void Init(int32_t capacity);  // ignored when ready or capacity <= 0
+  void Release();               // not ready, slots freed; Count and Capacity keep their values
+  void Add(const TZBufferItem& item);  // dropped when not ready or full
+  void Clear();
+  int32_t Count() const { return count_; }
+  int32_t Capacity() const { return capacity_; }
+  bool Ready() const { return ready_; }
+  void GetItem(int32_t index, TZBufferItem& item) const;
+  // Quicksort with Hoare partitioning around the middle item's depth; equal depths land in
+  // the order this exact scheme gives, so overlapping sprites stay stable frame to frame.
+  void Sort(int32_t lo, int32_t hi);
+
+ private:
+  int32_t capacity_ = 0;
+  std::vector<TZBufferItem> items_;
+  uint16_t count_ = 0;
+  bool ready_ = false;
+};
+
+TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
+                       bool mirrorHorizontal);
+TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners, const TColor4& colors,
+                          const TTexCoord& texCoord, int32_t effect);
+// Game degrees (counter-clockwise) to the device's 1/256 turns (clockwise): rnd(-deg*256/360).
+int32_t AngleToRotation(long double degrees);
+// 0 for zero, 1 for positive, 2 for negative.
+uint8_t SignOf(long double value);

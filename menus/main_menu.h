@@ -1,0 +1,14 @@
+// The main menu scene: a pulsing background, the title, NEW GAME and QUIT, and the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+void MainMenuStart();
+void MainMenuStop();
+void MainMenuProcess();
+void MainMenuRender();
+void MainMenuMouseMove(TShiftState shift, int32_t x, int32_t y);
+void MainMenuMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y);
+void MainMenuMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y);

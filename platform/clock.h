@@ -1,0 +1,32 @@
+// Time as the game sees it: the 32-bit wrapping millisecond tick count and the
+// high-resolution counter of the frame timer. Tests replace both with manual clocks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Milliseconds since some fixed point, wrapping at 2^32.
+uint32_t GetTickCount();
+
+// Replaces the tick source (nullptr restores the real clock).
+void SetTickSource(std::function<uint32_t()> source);
+
+// A hand-driven tick count for tests: installs itself on construction, restores the real
+// clock on destruction.
+class TManualClock {
+ public:
+  explicit TManualClock(uint32_t start = 1000);
+  ~TManualClock();
+  TManualClock(const TManualClock&) = delete;
+  TManualClock& operator=(const TManualClock&) = delete;
+  uint32_t Now() const { return now_; }
+  void Set(uint32_t ms) { now_ = ms; }
+  void Advance(uint32_t ms) { now_ += ms; }
+
+ private:
+  uint32_t now_;
+};
+
+// The high-resolution counter and its frequency in counts per second.
+uint64_t PerformanceCounter();
+uint64_t PerformanceFrequency();

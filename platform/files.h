@@ -1,0 +1,28 @@
+// Files as the game names them: "img\tex0.tga" style relative names under the program's
+// folder. Backslashes become the native separator here and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct EFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The folder of the running program, with a trailing separator.
+std::string ProgramFolder();
+
+// Turns the game's backslash paths into native ones.
+std::string NativePath(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Reads a whole file; throws EFileError naming the file when it cannot.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// Writes a whole file crash-safely: a temporary file beside the target, flushed to disk,
+// then renamed over it. On any failure the previous file is left as it was and
+// EFileError is thrown.
+void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,88 @@
+// The rendering device: an 800 x 600 back buffer drawn with textured quads through SDL2.
+// Full screen is desktop full screen with the 800 x 600 picture letterboxed (aspect kept);
+// "windowed" opens an 800 x 600 window. The offscreen mode renders into a memory surface
+// with SDL's software renderer so tests can read real frames back without a display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+class TAGFImage;
+
+enum class TBitDepth { bd16, bd32 };
+
+class TPowerDraw {
+ public:
+  TPowerDraw();
+  ~TPowerDraw();
+  TPowerDraw(const TPowerDraw&) = delete;
+  TPowerDraw& operator=(const TPowerDraw&) = delete;
+
+  // Published properties; only read when the device is brought up, except Antialias,
+  // which picks linear or nearest sampling for every texture drawn after it changes.
+  bool Hardware = true;
+  int32_t Width = 800;
+  int32_t Height = 600;
+  TBitDepth BitDepth = TBitDepth::bd32;
+  int32_t BackBufferCount = 2;
+  int32_t RefreshRate = 0;
+  bool Windowed = false;
+  bool VSync = true;
+  bool Antialias = true;
+  bool Dithering = false;
+
+  std::string Caption = "Vorlix";
+  // Offscreen: no window; an OffscreenWidth x OffscreenHeight memory surface shows the
+  // 800 x 600 picture letterboxed, as a full-screen display would.
+  bool Offscreen = false;
+  int32_t OffscreenWidth = 800;
+  int32_t OffscreenHeight = 600;
+
+  // 0 on success. Initialize brings up SDL's video (or nothing extra offscreen); with no
+  // real display it fails rather than fall back to SDL's invisible driver.
+  int32_t Initialize();
+  // 0 on success: creates the window (or memory surface) and the renderer. Fails when
+  // the device is not initialised.
+  int32_t SetVideoMode();
+  void Finalize();
+  bool Initialized() const;
+  bool Ready() const;  // a renderer exists
+
+  int32_t BeginScene();
+  int32_t Clear(uint32_t color);  // $AABBGGRR
+  int32_t EndScene();
+  int32_t Present();
+
+  // A textured quad: four corners (top-left, top-right, bottom-right, bottom-left of the
+  // region), four corner colours multiplying the texels, the region and a blending code:
+  // 0 opaque, 4 blend by texel alpha, 5 blend by texel alpha times colour alpha.
+  int32_t TextureMap(TAGFImage* image, const TPoint4& corners, const TColor4& colors,
+                     const TTexCoord& texCoord, int32_t effect);
+  // A filled rectangle with a one-pixel border drawn when the fill succeeded.
+  int32_t FillRectBorder(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t fill,
+                         uint32_t border, int32_t effect);
+
+  // The current back buffer as RGBA bytes (OffscreenWidth x OffscreenHeight offscreen,
+  // the window's output size otherwise). For tests and screenshots.
+  std::vector<uint8_t> ReadPixels(int32_t* width = nullptr, int32_t* height = nullptr);
+  // One pixel of the 800 x 600 picture, 0xAABBGGRR (offscreen only; maps the letterbox).
+  uint32_t PixelAt(int32_t x, int32_t y);
+
+  struct Impl;
+  Impl* impl() { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The rectangle (x, y, w, h) as quad corners.
+TPoint4 pRect4(int32_t x, int32_t y, int32_t w, int32_t h);
+// A w x h image turned about its centre by angle/256 of a full turn (clockwise on screen for
+// a positive angle) and centred at (cx, cy). Corner k at polar angle theta_k and distance
+// d = |(w/2, h/2)| goes to (cx + rnd(d cos(theta_k + a)), cy + rnd(d sin(theta_k + a))),
+// a = angle * pi / 128, rounding halves to even.
+TPoint4 pRotate4c(int32_t cx, int32_t cy, int32_t w, int32_t h, int32_t angle);

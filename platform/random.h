@@ -1,0 +1,17 @@
+// The game's one pseudo-random generator. A fixed algorithm of our own (PCG32, XSH-RR output
+// of a 64-bit LCG) so that a seed gives the same sequence on every platform and library.
+#pragma once
+
+#include <cstdint>
+
+// A uniform integer in 0 .. n-1; 0 when n <= 0.
+int32_t Random(int32_t n);
+
+// Seeds the generator from the high-resolution clock.
+void Randomize();
+
+// Seeds the generator with a known value (tests, replays).
+void RandSeed(uint64_t seed);
+
+// The raw 32-bit output, for tests of the algorithm itself.
+uint32_t RandomBits();
