@@ -1,0 +1,1 @@
+#include "tools/glyph_font_writer.h"
