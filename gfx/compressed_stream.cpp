@@ -1,0 +1,127 @@
+#include "gfx/compressed_stream.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLengthFieldSize = 4;
+
+// zlib counts in uInt; feed it in pieces no larger than that so any size works.
+constexpr size_t kZlibChunk = std::numeric_limits<uInt>::max();
+
+uInt ChunkOf(size_t remaining) { return static_cast<uInt>(remaining < kZlibChunk ? remaining : kZlibChunk); }
+
+// Owns a z_stream so an exception between init and end cannot leak zlib's state.
+struct TInflater {
+  z_stream z{};
+  bool open = false;
+  ~TInflater() {
+    if (open) inflateEnd(&z);
+  }
+};
+
+struct TDeflater {
+  z_stream z{};
+  bool open = false;
+  ~TDeflater() {
+    if (open) deflateEnd(&z);
+  }
+};
+
+std::string ZlibMessage(const z_stream& z, int code) {
+  if (z.msg != nullptr) return z.msg;
+  return "zlib error " + std::to_string(code);
+}
+
+}  // namespace
+
+int32_t CompressStream(TMemoryStream& stream) {
+  const std::vector<uint8_t>& plain = stream.Bytes();
+  if (plain.size() > std::numeric_limits<uint32_t>::max())
+    throw EStreamError("CompressStream: content too large for the length field");
+
+  TDeflater d;
+  if (deflateInit(&d.z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  d.open = true;
+
+  std::vector<uint8_t> out(kLengthFieldSize + deflateBound(&d.z, static_cast<uLong>(plain.size())));
+  const uint32_t n = static_cast<uint32_t>(plain.size());
+  out[0] = static_cast<uint8_t>(n);
+  out[1] = static_cast<uint8_t>(n >> 8);
+  out[2] = static_cast<uint8_t>(n >> 16);
+  out[3] = static_cast<uint8_t>(n >> 24);
+
+  // deflate takes a non-const input pointer but never writes through it.
+  d.z.next_in = const_cast<Bytef*>(plain.data());
+  size_t inLeft = plain.size();
+  size_t produced = kLengthFieldSize;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (d.z.avail_in == 0 && inLeft > 0) {
+      d.z.avail_in = ChunkOf(inLeft);
+      inLeft -= d.z.avail_in;
+    }
+    if (produced == out.size()) out.resize(out.size() * 2);
+    d.z.next_out = out.data() + produced;
+    d.z.avail_out = ChunkOf(out.size() - produced);
+    const uInt before = d.z.avail_out;
+    rc = deflate(&d.z, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+    produced += before - d.z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+      throw EStreamError("CompressStream: " + ZlibMessage(d.z, rc));
+    }
+  }
+  out.resize(produced);
+  stream.Assign(std::move(out));
+  return 0;
+}
+
+int32_t DecompressStream(TMemoryStream& stream) {
+  const std::vector<uint8_t>& packed = stream.Bytes();
+  if (packed.size() < kLengthFieldSize) throw EStreamError("DecompressStream: the length field is cut short");
+  const uint32_t n = uint32_t(packed[0]) | (uint32_t(packed[1]) << 8) | (uint32_t(packed[2]) << 16) |
+                     (uint32_t(packed[3]) << 24);
+  // A hostile length must not make us allocate: refuse it before anything else.
+  if (n > kMaxDecompressedSize)
+    throw EStreamError("DecompressStream: declared length " + std::to_string(n) + " exceeds the limit");
+
+  std::vector<uint8_t> plain(n);
+  if (n > 0) {
+    TInflater inf;
+    if (inflateInit(&inf.z) != Z_OK) throw std::bad_alloc();
+    inf.open = true;
+    inf.z.next_in = const_cast<Bytef*>(packed.data() + kLengthFieldSize);
+    size_t inLeft = packed.size() - kLengthFieldSize;
+    inf.z.next_out = plain.data();
+    inf.z.avail_out = n;  // n <= kMaxDecompressedSize, fits in uInt
+    // The output window is exactly n bytes, so inflate can never produce more than we asked
+    // for, however large the stream claims to be.
+    while (inf.z.avail_out > 0) {
+      if (inf.z.avail_in == 0) {
+        if (inLeft == 0) throw EStreamError("DecompressStream: the data ends before the declared length");
+        inf.z.avail_in = ChunkOf(inLeft);
+        inLeft -= inf.z.avail_in;
+      }
+      const int rc = inflate(&inf.z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) {
+        if (inf.z.avail_out > 0)
+          throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
+        break;
+      }
+      if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+      if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
+      if (rc != Z_OK && rc != Z_BUF_ERROR) throw EStreamError("DecompressStream: " + ZlibMessage(inf.z, rc));
+      if (rc == Z_BUF_ERROR && inf.z.avail_in > 0 && inf.z.avail_out > 0)
+        throw EStreamError("DecompressStream: the inflater made no progress");
+    }
+  }
+  stream.Assign(std::move(plain));
+  return 0;
+}

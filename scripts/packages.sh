@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vorlix needs to build, run and test, skipping what is there.
+# Sourced by play.sh and test.sh; runs apt-get as root, or through sudo.
+set -euo pipefail
+
+VORLIX_BUILD_PACKAGES=(
+  build-essential cmake pkg-config ccache
+  libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev zlib1g-dev
+  fonts-dejavu-core fonts-liberation
+)
+VORLIX_TEST_PACKAGES=(
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev
+)
+
+vorlix_install_packages() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

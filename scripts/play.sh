@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vorlix in Release with its img/ data beside it, and starts
+# the game. Arguments go to the game: ./scripts/play.sh windowed novsync
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+vorlix_install_packages "${VORLIX_BUILD_PACKAGES[@]}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build --target vorlix -j"$(nproc)"
+exec ./build/vorlix "$@"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit tests and the
+# end-to-end tests in a Release build, then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+vorlix_install_packages "${VORLIX_BUILD_PACKAGES[@]}" "${VORLIX_TEST_PACKAGES[@]}"
+jobs="$(nproc)"
+
+echo "== Release build: unit and end-to-end tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build: unit tests"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_SANITIZE=ON -DVORLIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -LE e2e -j"$jobs"
+
+if [ -x fuzz/run.sh ]; then
+  echo "== Fuzzers, ${VORLIX_FUZZ_SECONDS:-30} s each"
+  fuzz/run.sh "${VORLIX_FUZZ_SECONDS:-30}"
+fi
