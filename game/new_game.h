@@ -5,3 +5,7 @@
 void NewGame();
 void BuildGroundTiles();
 void ClearGroundTiles();
+
+// Steps of NewGame after the reseed: the map, its objects, the enemies and the player, then
+// the switch to the game scene. Tests seed the generator themselves and call this.
+void GenerateWorld();

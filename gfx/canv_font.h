@@ -21,6 +21,22 @@ struct TCanvGlyph {
   int32_t Height = 0;  // line height in texels
 };
 
+// How a build lays its glyph cells out on the sheet. Cells are the width of "W" plus one
+// and the line height, each raised to a multiple of 16; the side is the first of 128, 256,
+// 512, 1024 that holds 256 cells. Side, Columns and Rows are 0 when none does.
+struct TGlyphSheetLayout {
+  int32_t CellWidth = 0;
+  int32_t CellHeight = 0;
+  int32_t Side = 0;
+  int32_t Columns = 0;
+  int32_t Rows = 0;
+};
+TGlyphSheetLayout PlanGlyphSheet(int32_t widthOfW, int32_t lineHeight);
+// The glyph table of a built sheet: cells filled column by column with codes repeating
+// (i mod 256), so a code that appears twice points to its last cell.
+std::array<TCanvGlyph, 256> PlaceGlyphs(const TGlyphSheetLayout& layout, const std::array<int32_t, 256>& widths,
+                                        const std::array<int32_t, 256>& heights);
+
 class TCanvFont {
  public:
   explicit TCanvFont(TPowerDraw* device);  // Create
@@ -36,11 +52,13 @@ class TCanvFont {
   std::array<TCanvGlyph, 256> Glyphs{};
 
   TFont& Font();
+  // A build or load that succeeds puts a new texture object in place of the old one.
   TAGFImage* Texture() const { return texture_.get(); }
   TBitmapEx* GlyphSheet() const { return glyphSheet_.get(); }
 
   void BuildFromFont();
-  // Throw EFileError, EStreamError or EPictureError on a missing or damaged file.
+  // Throw EFileError, EStreamError or EPictureError on a missing or damaged file (a picture
+  // larger than the texture side included); the font then keeps what it had.
   void LoadFromFile(const std::string& fileName);
   void LoadFromStream(TMemoryStream& stream);
 

@@ -110,11 +110,11 @@ int32_t DecompressStream(TMemoryStream& stream) {
         inLeft -= inf.z.avail_in;
       }
       const int rc = inflate(&inf.z, Z_NO_FLUSH);
-      if (rc == Z_STREAM_END) {
-        if (inf.z.avail_out > 0)
-          throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
-        break;
-      }
+      // Once the n bytes are out, what zlib found after them (a bad or missing checksum,
+      // damage further on) is no concern of ours: those bytes were never asked for.
+      if (inf.z.avail_out == 0) break;
+      if (rc == Z_STREAM_END)
+        throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
       if (rc == Z_MEM_ERROR) throw std::bad_alloc();
       if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
       if (rc != Z_OK && rc != Z_BUF_ERROR) throw EStreamError("DecompressStream: " + ZlibMessage(inf.z, rc));

@@ -29,6 +29,10 @@ class TAGFImage {
                        int32_t textureWidth, int32_t textureHeight, int32_t format);
   int32_t LoadFromStream(TMemoryStream& stream, int32_t patternWidth, int32_t patternHeight,
                          int32_t textureWidth, int32_t textureHeight, int32_t format);
+  // The same from a picture already in memory (the whole content of the stream above is
+  // one picture file; here it is decoded already).
+  int32_t LoadFromPicture(TBitmapEx picture, int32_t patternWidth, int32_t patternHeight, int32_t textureWidth,
+                          int32_t textureHeight, int32_t format);
 
   // Texels of exactly this colour get alpha 0, every other texel 255.
   void SetTransparentColor(uint8_t r, uint8_t g, uint8_t b);
@@ -49,10 +53,12 @@ class TAGFImage {
 
   // Used by the device: the SDL texture, uploaded on first use after a change.
   void* DeviceTexture();
+  // Used by the device when it is destroyed before the image: the image keeps its
+  // picture and draws nothing from then on.
+  void DetachDevice();
 
  private:
-  void LoadPicture(TBitmapEx&& picture, int32_t patternWidth, int32_t patternHeight,
-                   int32_t textureWidth, int32_t textureHeight, int32_t format, int32_t* result);
+  void Unload();
 
   TPowerDraw* device_;
   TBitmapEx picture_;

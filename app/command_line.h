@@ -1,0 +1,15 @@
+// The program's two options, "novsync" and "windowed", read from the whole argument list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TCommandLine {
+  bool NoVSync = false;
+  bool Windowed = false;
+  friend bool operator==(const TCommandLine&, const TCommandLine&) = default;
+};
+
+// args[0] is the program's own path. Every argument is compared whole and case-sensitively;
+// anything else is ignored, and a repeated option counts once.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -1,0 +1,158 @@
+// Frames per second of the game scene's render on a typical frame of the largest map: the
+// twelve ground tiles a view can touch, the patches and trees under it, 40 soldiers, 100
+// blood spots, 100 bullets, the minimap and the HUD. Offscreen with the software renderer,
+// and in a real window when a display exists (run under xvfb-run -a). A third figure is the
+// game's own share: the same render against a device with no renderer, whose draws return
+// at once, so only the list walk, the HUD text layout and the calls remain.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/shell_state.h"
+#include "game/game_scene.h"
+#include "game/new_game.h"
+#include "game/world.h"
+#include "gfx/canv_font.h"
+#include "gfx/draw_list.h"
+#include "platform/agf_image.h"
+#include "platform/clock.h"
+#include "platform/power_draw.h"
+
+namespace {
+
+constexpr int32_t kLargestMap = 2304;
+
+// The game scene set up on a device, with one composed frame of the largest map in DrawList.
+class TTypicalFrame {
+ public:
+  explicit TTypicalFrame(std::unique_ptr<TPowerDraw> device) : device_(std::move(device)) {
+    SetShellDevice(device_.get());
+    AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    GuiTexture = new TAGFImage(device_.get());
+    GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    GuiTexture->SetTransparentColor(255, 0, 255);
+    GameSceneStart();
+    BuildWorld();
+    GameSceneProcess();
+  }
+  ~TTypicalFrame() {
+    GameSceneStop();
+    delete GuiTexture;
+    GuiTexture = nullptr;
+    SetShellDevice(nullptr);
+  }
+  TPowerDraw& Device() { return *device_; }
+
+ private:
+  void BuildWorld() {
+    // Laid out by hand rather than by the generator, whose seed comes from the clock: the
+    // same frame on every run. Patch and tree densities are the generator's averages.
+    ResetWorld();
+    MapWidth = MapHeight = kLargestMap;
+    BuildGroundTiles();
+    RoughCount = 33;
+    for (int32_t k = 0; k < RoughCount; ++k) RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
+    TreeCount = 19;
+    for (int32_t k = 0; k < TreeCount; ++k) Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
+    // A view whose corner lies just left of and above a tile corner touches 4 x 3 tiles.
+    PlayerX = 1152 - 10 + 400;
+    PlayerY = 1152 - 10 + 300;
+    PlayerTargetX = PlayerTargetY = -1;
+    PlayerHP = 40 * 284;
+    MouseX = 600;
+    MouseY = 200;
+    const double left = PlayerX - 400, top = PlayerY - 300;
+    Enemies->Count = 40;
+    for (int32_t i = 0; i < 40; ++i) {
+      TEnemy& e = Enemies->Items[i];
+      e = TEnemy{};
+      e.HP = i % 8 == 7 ? -4 : 1000;  // a few already lie dead
+      e.Frame = e.HP < 0 ? 52 : 0;
+      e.X = left + 60 + (i % 8) * 95;
+      e.Y = top + 60 + (i / 8) * 110;
+      e.Speed = 2.0;
+      e.TargetX = e.TargetY = -1;
+      e.AnimInterval = 20;
+      e.FireTick = clock_.Now();  // nobody shoots during the one composing tick
+    }
+    BloodSpots->Count = 100;
+    for (int32_t i = 0; i < 100; ++i) {
+      BloodSpots->Items[i] = TBloodSpot{static_cast<int32_t>(left) + 20 + (i % 10) * 76,
+                                        static_cast<int32_t>(top) + 20 + (i / 10) * 56, (i * 37) % 360, clock_.Now()};
+    }
+    Bullets->Count = 100;
+    for (int32_t i = 0; i < 100; ++i) {  // in the gaps between the soldiers' rows
+      Bullets->Items[i] = TMapBullet{static_cast<uint8_t>(i % 2), 0, 0, static_cast<long double>(left + 30 + (i % 25) * 30),
+                                     static_cast<long double>(top + 115 + (i / 25) * 110), 0};
+    }
+  }
+
+  TManualClock clock_{1000};
+  std::unique_ptr<TPowerDraw> device_;
+};
+
+std::unique_ptr<TPowerDraw> MakeDevice(bool offscreen) {
+  auto device = std::make_unique<TPowerDraw>();
+  device->Offscreen = offscreen;
+  device->Windowed = true;
+  device->VSync = false;  // a vsync'd present would measure the display, not the frame
+  if (device->Initialize() != 0 || device->SetVideoMode() != 0) return nullptr;
+  return device;
+}
+
+void RenderFrame(TPowerDraw& device) {
+  device.BeginScene();
+  device.Clear(0xFF000000);
+  GameSceneRender();
+  device.EndScene();
+  device.Present();
+}
+
+void RenderFrames(benchmark::State& state, TPowerDraw& device) {
+  // The first frames upload the textures and, with a GL driver in software, compile its
+  // shaders: that is start-up, not a frame.
+  for (int i = 0; i < 10; ++i) RenderFrame(device);
+  for (auto _ : state) RenderFrame(device);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sprites"] = DrawList->Count();
+}
+
+void BM_RenderTypicalFrame(benchmark::State& state) {
+  const bool offscreen = state.range(0) == 0;
+  if (!offscreen && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no display: run under xvfb-run -a for the window figure");
+    return;
+  }
+  auto device = MakeDevice(offscreen);
+  if (device == nullptr) {
+    state.SkipWithError("the rendering device did not come up");
+    return;
+  }
+  TTypicalFrame frame(std::move(device));
+  state.SetLabel(offscreen ? "offscreen software" : "window");
+  RenderFrames(state, frame.Device());
+}
+BENCHMARK(BM_RenderTypicalFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The render's own cost: the same frame with every draw refused at the device's door.
+void BM_RenderOwnWork(benchmark::State& state) {
+  auto device = MakeDevice(true);
+  if (device == nullptr) {
+    state.SkipWithError("the rendering device did not come up");
+    return;
+  }
+  TTypicalFrame frame(std::move(device));
+  TPowerDraw idle;  // never initialised: no renderer, so every draw returns at once
+  SetShellDevice(&idle);
+  TPowerDraw* fontDevice = GameFont->Device;
+  GameFont->Device = &idle;
+  for (auto _ : state) GameSceneRender();
+  GameFont->Device = fontDevice;
+  SetShellDevice(&frame.Device());
+  state.counters["sprites"] = DrawList->Count();
+}
+BENCHMARK(BM_RenderOwnWork)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

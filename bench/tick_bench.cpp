@@ -1,0 +1,145 @@
+// The cost of one game tick on the heaviest worlds: the largest generated map filled on every
+// grid cell, and an extreme one at the lists' capacities for enemies and rough patches.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/game_scene.h"
+#include "game/world.h"
+#include "gfx/draw_list.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "tests/world_fill.h"
+
+namespace {
+
+// Everything a tick changes, to put the world back every few iterations so it stays as heavy
+// as it started (bullets fly out of range, blood ages, enemies die).
+struct TSavedWorld {
+  TEnemyArray enemies;
+  TMapBulletArray bullets;
+  std::vector<TBloodSpot> blood;
+  double playerX, playerY;
+  int32_t playerHP, targetX, targetY, walkAngle;
+  uint32_t now;
+};
+
+class TBenchWorld {
+ public:
+  TBenchWorld() {
+    CreateWorldLists();
+    ResetWorld();
+    drawList_.Init(512);
+    DrawList = &drawList_;
+  }
+  ~TBenchWorld() {
+    DrawList = nullptr;
+    ResetWorld();
+    DestroyWorldLists();
+  }
+
+  // 500 bullets of both sides and 5000 blood spots of every age, scattered over the map; the
+  // player walks a long way, so the walk and the view change every tick.
+  void AddTraffic() {
+    RandSeed(7);
+    Bullets->Count = 0;
+    while (!Bullets->Full()) {
+      TMapBullet& b = Bullets->Items[Bullets->Count++];
+      b.Owner = static_cast<uint8_t>(Random(2));
+      b.StepX = (Random(97) - 48) / 10.0L;
+      b.StepY = (Random(97) - 48) / 10.0L;
+      b.X = Random(MapWidth);
+      b.Y = Random(MapHeight);
+      b.Travelled = Random(300);
+    }
+    BloodSpots->Count = 0;
+    for (int32_t i = 0; i < 5000; ++i) {
+      BloodSpots->Items[BloodSpots->Count++] =
+          TBloodSpot{Random(MapWidth), Random(MapHeight), Random(360), clock_.Now() - static_cast<uint32_t>(Random(13000))};
+    }
+    PlayerHP = 1 << 30;  // the game must not end while measured
+    PlayerTargetX = MapWidth - 200;
+    PlayerTargetY = MapHeight - 200;
+    MouseX = 650;
+    MouseY = 120;
+  }
+
+  void Save() {
+    saved_.enemies = *Enemies;
+    saved_.bullets = *Bullets;
+    saved_.blood.assign(BloodSpots->Items.begin(), BloodSpots->Items.begin() + BloodSpots->Count);
+    saved_.playerX = PlayerX;
+    saved_.playerY = PlayerY;
+    saved_.playerHP = PlayerHP;
+    saved_.targetX = PlayerTargetX;
+    saved_.targetY = PlayerTargetY;
+    saved_.walkAngle = PlayerWalkAngle;
+    saved_.now = clock_.Now();
+  }
+
+  void Restore() {
+    *Enemies = saved_.enemies;
+    *Bullets = saved_.bullets;
+    std::copy(saved_.blood.begin(), saved_.blood.end(), BloodSpots->Items.begin());
+    BloodSpots->Count = static_cast<int32_t>(saved_.blood.size());
+    PlayerX = saved_.playerX;
+    PlayerY = saved_.playerY;
+    PlayerHP = saved_.playerHP;
+    PlayerTargetX = saved_.targetX;
+    PlayerTargetY = saved_.targetY;
+    PlayerWalkAngle = saved_.walkAngle;
+    GameWon = GameLost = false;
+    clock_.Set(saved_.now);
+    RandSeed(11);
+  }
+
+  void Run(benchmark::State& state) {
+    Save();
+    Restore();
+    int64_t n = 0;
+    for (auto _ : state) {
+      if (++n % 32 == 0) {
+        state.PauseTiming();
+        Restore();
+        state.ResumeTiming();
+      }
+      clock_.Advance(7);
+      GameSceneProcess();
+      benchmark::DoNotOptimize(DrawList->Count());
+    }
+    state.counters["bullets"] = Bullets->Count;
+    state.counters["items"] = DrawList->Count();
+  }
+
+  TManualClock clock_{1000000};
+
+ private:
+  TPDR_ZBuffer drawList_;
+  TSavedWorld saved_{};
+};
+
+void BM_TickLargestMap(benchmark::State& state) {
+  auto world = std::make_unique<TBenchWorld>();
+  FillWorld(2304);  // 121 enemies, 300 rough patches, 324 trees
+  world->AddTraffic();
+  world->Run(state);
+}
+BENCHMARK(BM_TickLargestMap)->Unit(benchmark::kMicrosecond);
+
+void BM_TickExtreme(benchmark::State& state) {
+  auto world = std::make_unique<TBenchWorld>();
+  FillWorld(2304);
+  // Every slot the lists have for enemies and rough patches, scattered over the map.
+  RandSeed(3);
+  RoughCount = 0;
+  while (RoughCount < kMaxMapObjects) {
+    RoughPatches[RoughCount] = TMapObject{Random(2304 - 86), Random(2304 - 51), 4, Random(16)};
+    ++RoughCount;
+  }
+  while (Enemies->Count < kMaxEnemies) AddEnemy(100 + Random(2104), 100 + Random(2104));
+  world->AddTraffic();
+  world->Run(state);
+}
+BENCHMARK(BM_TickExtreme)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

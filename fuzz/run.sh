@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) and
+# runs each for the given number of seconds, seeded from the sample files and the game's own
+# data. Crashes land in fuzz/artifacts/. Usage: fuzz/run.sh [seconds-per-target] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-30}"
+shift || true
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \
+  -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF >/dev/null
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(decompress_stream_fuzzer load_game_fuzzer glyph_font_fuzzer
+  bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer)
+cmake --build "$build" --target "${targets[@]}" vorlix_assets -j"$(nproc)" >/dev/null
+img="$build/img"
+[ -d "$img" ] || "$build/vorlix_assets" "$img" >/dev/null
+testdata=../shared/testdata
+
+seed() {
+  local dir="fuzz/corpus/$1"
+  shift
+  mkdir -p "$dir"
+  for f in "$@"; do [ -f "$f" ] && cp -n "$f" "$dir/" 2>/dev/null || true; done
+}
+seed decompress_stream_fuzzer "$testdata"/saves/*.sav "$img/tahoma.gft"
+seed load_game_fuzzer "$testdata"/saves/*.sav
+seed glyph_font_fuzzer "$img/tahoma.gft"
+seed bmp_reader_fuzzer "$testdata"/bmp/*/*.bmp
+seed tga_reader_fuzzer "$testdata"/tga/*/*.tga "$img"/*.tga
+seed jpeg_reader_fuzzer "$testdata"/jpeg/*/*.jpg "$img"/*.jpg
+
+mkdir -p fuzz/artifacts
+status=0
+for t in "${targets[@]}"; do
+  log="fuzz/artifacts/$t.log"
+  if "$build/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+      -artifact_prefix="fuzz/artifacts/$t-" -print_final_stats=1 >"$log" 2>&1; then
+    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*' || echo "?")
+    echo "fuzz $t: ok, $execs executions, coverage $cov"
+  else
+    echo "fuzz $t: FAILED (see $log)"
+    tail -n 30 "$log"
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,179 @@
+#include "game/composition.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "app/shell_state.h"
+#include "game/walk.h"
+#include "gfx/draw_list.h"
+#include "platform/clock.h"
+#include "platform/numeric.h"
+#include "platform/power_draw.h"
+
+namespace {
+
+constexpr int32_t M = MinimapSize;
+
+// Screen coordinates are kept well inside the 32-bit range so that the corner helpers can add
+// sizes to them; anything that far out is off the screen anyway.
+constexpr int64_t kScreenLimit = int64_t{1} << 30;
+int32_t Screen(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kScreenLimit, kScreenLimit)); }
+
+TArea ViewArea() { return TArea{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
+                                int64_t{ViewRect.Bottom} - ViewRect.Top}; }
+
+void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
+           int32_t effect) {
+  if (DrawList == nullptr) return;
+  DrawList->Add(MakeDrawItem(depth, image, corners, cColor4(color), tex, effect));
+}
+
+TPoint4 ScreenRect(int64_t mapX, int64_t mapY, int32_t w, int32_t h) {
+  return pRect4(Screen(mapX - ViewRect.Left), Screen(mapY - ViewRect.Top), w, h);
+}
+
+// The turned corners depend on the centre only by a shift, so each rotation's offsets from the
+// centre are worked out once (four sines, cosines and arctangents saved per sprite).
+TPoint4 TurnedSquare(int64_t screenX, int64_t screenY, int32_t degrees) {
+  const int32_t cx = Screen(screenX);
+  const int32_t cy = Screen(screenY);
+  const int32_t r = AngleToRotation(degrees);
+  constexpr int32_t kCached = 512;  // game angles 0..360 give -256..0
+  if (r < -kCached || r > kCached) return pRotate4c(cx, cy, 64, 64, r);
+  static std::array<std::optional<TPoint4>, 2 * kCached + 1> offsets;
+  std::optional<TPoint4>& base = offsets[static_cast<size_t>(r + kCached)];
+  if (!base) base = pRotate4c(0, 0, 64, 64, r);
+  TPoint4 corners = *base;
+  for (TPoint& p : corners) {
+    p.X += cx;
+    p.Y += cy;
+  }
+  return corners;
+}
+
+// A full list drops what comes; building those items would be wasted work.
+bool Crowded() { return DrawList == nullptr || DrawList->Count() >= DrawList->Capacity(); }
+
+const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
+const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
+
+// A 4 x 4 dot on the minimap for a map position.
+void QueueMinimapDot(double x, double y, uint32_t color) {
+  const double fx = MapWidth != 0 ? x / MapWidth * M : 0.0;
+  const double fy = MapHeight != 0 ? y / MapHeight * M : 0.0;
+  const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
+  const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
+  Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, 5);
+}
+
+}  // namespace
+
+void BeginFrame() {
+  if (DrawList != nullptr) DrawList->Clear();
+}
+
+void QueueBullet(const TMapBullet& bullet) {
+  if (Crowded()) return;
+  Queue(kDepthBullet, &GuiTexture, ScreenRect(Rnd(bullet.X), Rnd(bullet.Y), 3, 3),
+        bullet.Owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, 0);
+}
+
+void QueueScenery() {
+  const TArea view = ViewArea();
+  static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
+  for (const TPoint& tile : GroundTiles) {
+    if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
+    Queue(kDepthGround, &GroundTexture, ScreenRect(tile.X, tile.Y, 384, 384), kWhite, kTile, 0);
+  }
+
+  const int32_t patches = std::clamp(RoughCount, 0, kMaxMapObjects);
+  for (int32_t i = 0; i < patches; ++i) {
+    const TMapObject& p = RoughPatches[i];
+    if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
+    Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(p.X, p.Y, 86, 51), kWhite,
+          tPattern(p.Pattern), 4);
+  }
+
+  // A tree the player stands under turns translucent so the soldier stays visible.
+  const TArea body{int64_t{Rnd(PlayerX)} - 12, int64_t{Rnd(PlayerY)} - 23, 23, 29};
+  const int32_t trees = std::clamp(TreeCount, 0, kMaxMapObjects);
+  for (int32_t i = 0; i < trees; ++i) {
+    const TMapObject& t = Trees[i];
+    const TArea square{t.X, t.Y, 128, 128};
+    const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;
+    if (!Overlaps(square, view)) continue;
+    Queue(static_cast<int16_t>(t.Depth), &TreeTexture, ScreenRect(t.X, t.Y, 128, 128), color,
+          tPattern(t.Pattern), 5);
+  }
+}
+
+void QueueMarkers() {
+  if (PlayerTargetX != -1) {
+    Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{PlayerTargetX} - 8, int64_t{PlayerTargetY} - 8, 16, 16),
+          kWalkMarkerColor, kMarker, 5);
+  }
+  if (ClickRefused) {
+    if (GetTickCount() - ClickTick >= 1000) {
+      ClickRefused = false;
+    } else {
+      Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{ClickX} - 8, int64_t{ClickY} - 8, 16, 16),
+            kRefusedMarkerColor, kMarker, 5);
+    }
+  }
+}
+
+void QueuePlayer() {
+  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, PlayerWalkAngle), kSoldierTint,
+        tPattern(PlayerFrame), 5);
+  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, PlayerAimAngle), kSoldierTint,
+        tPattern(SaturatingAdd(PlayerFrame, 16)), 5);
+  QueueMinimapDot(PlayerX, PlayerY, kWhite);
+}
+
+int32_t QueueEnemies() {
+  if (Enemies == nullptr) return 0;
+  const TArea view = ViewArea();
+  const int32_t count = std::clamp(Enemies->Count, 0, kMaxEnemies);
+  int32_t living = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const TEnemy& e = Enemies->Items[i];
+    if (e.HP > 0) ++living;
+    const TArea square{int64_t{Rnd(e.X)} - 32, int64_t{Rnd(e.Y)} - 32, 64, 64};
+    if (Overlaps(square, view)) {
+      const int64_t cx = Rnd(e.X - ViewRect.Left);
+      const int64_t cy = Rnd(e.Y - ViewRect.Top);
+      if (e.HP >= 0) {
+        Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint, tPattern(e.Frame), 5);
+        Queue(kDepthEnemyBody, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
+              tPattern(SaturatingAdd(e.Frame, 16)), 5);
+      } else {
+        Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame), 5);
+      }
+    }
+    if (e.HP >= 0) QueueMinimapDot(e.X, e.Y, kEnemyDotColor);
+  }
+  return living;
+}
+
+void QueueBloodSpot(const TBloodSpot& spot) {
+  if (Crowded()) return;
+  // The culling square reaches further right and down than left and up.
+  if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea())) return;
+  static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
+  Queue(kDepthBlood, &BloodTexture,
+        TurnedSquare(int64_t{spot.X} - ViewRect.Left, int64_t{spot.Y} - ViewRect.Top, spot.Angle), kBloodColor,
+        kSplash, 5);
+}
+
+void QueueMinimapFrame() {
+  const int32_t top = 600 - M - 6;
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, M + 6, 3), kMinimapFrameColor, kSolidPatch, 5);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(M + 3, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, 5);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, 5);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, 597, M + 6, 3), kMinimapFrameColor, kSolidPatch, 5);
+}
+
+void FinishFrame() {
+  if (DrawList != nullptr) DrawList->Sort(0, DrawList->Count() - 1);
+}

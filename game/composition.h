@@ -1,0 +1,40 @@
+// The picture half of the tick: each step queues sprites into DrawList for the render to draw
+// in depth order. Screen positions are map positions minus ViewRect's corner.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world.h"
+
+// Depths, bottom to top.
+inline constexpr int16_t kDepthGround = 0;
+inline constexpr int16_t kDepthMarker = 6;
+inline constexpr int16_t kDepthBlood = 7;
+inline constexpr int16_t kDepthBullet = 9;  // dying and dead enemies lie here too
+inline constexpr int16_t kDepthPlayerLegs = 10;
+inline constexpr int16_t kDepthPlayerBody = 11;
+inline constexpr int16_t kDepthEnemyLegs = 15;
+inline constexpr int16_t kDepthEnemyBody = 16;
+inline constexpr int16_t kDepthMinimap = 110;
+
+// Colours, $AABBGGRR.
+inline constexpr uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr uint32_t kShadedTree = 0x66FFFFFF;
+inline constexpr uint32_t kSoldierTint = 0xFF8888FF;
+inline constexpr uint32_t kPlayerBulletColor = 0xFF000084;
+inline constexpr uint32_t kEnemyBulletColor = 0xFF840000;
+inline constexpr uint32_t kWalkMarkerColor = 0xFF008000;
+inline constexpr uint32_t kRefusedMarkerColor = 0xFF000080;
+inline constexpr uint32_t kEnemyDotColor = 0xFF1111DD;
+inline constexpr uint32_t kBloodColor = 0xCC000066;
+inline constexpr uint32_t kMinimapFrameColor = 0xFF000088;
+
+void BeginFrame();                           // empties DrawList
+void QueueBullet(const TMapBullet& bullet);  // not culled
+void QueueScenery();                         // ground tiles, rough patches, trees (culled)
+void QueueMarkers();                         // walk target; refused click, which it ages out
+void QueuePlayer();                          // legs, upper body, minimap dot
+int32_t QueueEnemies();                      // sprites and dots; returns the count with HP > 0
+void QueueBloodSpot(const TBloodSpot& spot);  // culled
+void QueueMinimapFrame();
+void FinishFrame();  // sorts DrawList by depth

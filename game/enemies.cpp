@@ -1,0 +1,101 @@
+#include "game/enemies.h"
+
+#include <algorithm>
+
+#include "game/bullets.h"
+#include "game/heading.h"
+#include "game/walk.h"
+#include "game/world.h"
+#include "platform/clock.h"
+#include "platform/numeric.h"
+#include "platform/random.h"
+
+namespace {
+
+// Targets inside or on the border of (px - 10, py - 10, 90, 60) are refused.
+bool TargetRefused(int32_t tx, int32_t ty) {
+  const int32_t patches = std::clamp(RoughCount, 0, kMaxMapObjects);
+  for (int32_t i = 0; i < patches; ++i) {
+    const int64_t left = int64_t{RoughPatches[i].X} - 10;
+    const int64_t top = int64_t{RoughPatches[i].Y} - 10;
+    if (left <= tx && tx <= left + 90 && top <= ty && ty <= top + 60) return true;
+  }
+  return false;
+}
+
+void DrawTarget(TEnemy& e) {
+  e.TargetX = SaturatingAdd(int64_t{Rnd(e.X)} - 400, Random(800));
+  e.TargetY = SaturatingAdd(int64_t{Rnd(e.Y)} - 300, Random(600));
+}
+
+bool ElapsedAtLeast(uint32_t since, int64_t interval) {
+  return int64_t{GetTickCount() - since} >= interval;
+}
+
+}  // namespace
+
+void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
+  if (Enemies == nullptr || index < 0 || index >= std::min(Enemies->Count, kMaxEnemies)) return;
+  const TEnemy& stored = Enemies->Items[index];
+  TEnemy e = stored;
+
+  if (e.HP < 0) {
+    if (e.Frame <= 51 && ElapsedAtLeast(e.AnimTick, 20)) {
+      ++e.Frame;
+      e.AnimTick = GetTickCount();
+    }
+    Enemies->Items[index] = e;
+    return;
+  }
+
+  if (const auto face = HeadingTo(e.X, e.Y, PlayerX, PlayerY, THeadingForm::Inclusive)) e.FaceAngle = *face;
+
+  const double right = static_cast<double>(MapWidth) - kEnemyMargin;
+  const double bottom = static_cast<double>(MapHeight) - kEnemyMargin;
+  if (e.X < kEnemyMargin) { e.X = kEnemyMargin; e.TargetX = -1; }
+  if (e.X > right) { e.X = right; e.TargetX = -1; }
+  if (e.Y < kEnemyMargin) { e.Y = kEnemyMargin; e.TargetX = -1; }
+  if (e.Y > bottom) { e.Y = bottom; e.TargetX = -1; }
+
+  // Drawn on every tick, so the random sequence does not depend on the timers.
+  const int32_t roll = Random(3);
+
+  // Visibility is judged where the enemy stood before this tick's margin correction.
+  const TArea seen{int64_t{Rnd(stored.X)} - 12, int64_t{Rnd(stored.Y)} - 23, 23, 29};
+  const TArea view{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
+                   int64_t{ViewRect.Bottom} - ViewRect.Top};
+  if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
+    LaunchBullet(1, e.FaceAngle, e.X, e.Y);
+    e.FireTick = GetTickCount();
+  }
+
+  if (e.TargetX == -1) {
+    DrawTarget(e);
+    bool found = true;
+    for (int32_t draws = 1; TargetRefused(e.TargetX, e.TargetY); ++draws) {
+      if (draws == kMaxTargetDraws) {
+        found = false;
+        e.TargetX = -1;
+        break;
+      }
+      DrawTarget(e);
+    }
+    if (found) {
+      if (const auto heading = HeadingTo(e.X, e.Y, e.TargetX, e.TargetY, THeadingForm::Inclusive)) {
+        e.WalkAngle = *heading;
+      }
+      e.Speed = 2.0;
+      e.AnimInterval = 20;
+    }
+  }
+
+  if (ElapsedAtLeast(e.AnimTick, e.AnimInterval) && e.TargetX != -1) {
+    e.Frame = e.Frame == 14 ? 0 : SaturatingAdd(e.Frame, 1);
+    e.AnimTick = GetTickCount();
+    e.AnimInterval = 20;
+  }
+
+  WalkStep(TWalker{e.X, e.Y, e.TargetX, e.TargetY, e.Speed, e.WalkAngle, e.Frame, e.StepTick}, kEnemyWalk, grid);
+
+  Enemies->Items[index] = e;
+}

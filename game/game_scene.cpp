@@ -1,0 +1,148 @@
+// The game scene's start-up, teardown and input handlers.
+#include "game/game_scene.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "app/shell_state.h"
+#include "game/bullets.h"
+#include "game/new_game.h"
+#include "game/world.h"
+#include "gfx/canv_font.h"
+#include "gfx/draw_list.h"
+#include "platform/agf_image.h"
+#include "platform/clock.h"
+#include "platform/error_report.h"
+#include "platform/files.h"
+#include "platform/power_draw.h"
+#include "saves/saved_game.h"
+
+namespace {
+
+struct TGameTexture {
+  TAGFImage** Variable;
+  const char* File;
+  int32_t PatternWidth, PatternHeight, TextureWidth, TextureHeight, Format;
+};
+
+// The sprites rely on these exact pattern grids: pattern n is the n-th cell row by row.
+const TGameTexture kGameTextures[] = {
+    {&GroundTexture, "img\\dirt2.jpg", 0, 0, 512, 512, D3DFMT_R5G6B5},
+    {&RoughTexture, "img\\rough.tga", 86, 51, 256, 256, D3DFMT_A8R8G8B8},
+    {&TreeTexture, "img\\tree.tga", 128, 128, 256, 256, D3DFMT_A8R8G8B8},
+    {&BloodTexture, "img\\blood.tga", 0, 0, 64, 64, D3DFMT_A8R8G8B8},
+    {&ManTexture, "img\\man.tga", 64, 64, 512, 512, D3DFMT_A8R8G8B8},
+};
+
+// Clicks must keep this far from the map's edge to become a walk target.
+constexpr int64_t kClickMargin = 50;
+
+std::string QuickSavePath() { return AppDir + "auto.vsf"; }
+
+int32_t SaturateToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// A damaged or unwritable quick-save file must not end the game: the player is told and
+// plays on with the world as it was.
+template <typename Action>
+void RunReportingErrors(Action action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+}
+
+void LeftClick(int32_t x, int32_t y) {
+  ClickRefused = true;
+  ClickX = SaturateToInt32(static_cast<int64_t>(ViewRect.Left) + x);
+  ClickY = SaturateToInt32(static_cast<int64_t>(ViewRect.Top) + y);
+  ClickTick = GetTickCount();
+  if (ClickX < kClickMargin || ClickX > static_cast<int64_t>(MapWidth) - kClickMargin || ClickY < kClickMargin ||
+      ClickY > static_cast<int64_t>(MapHeight) - kClickMargin) {
+    return;  // the tick shows the refused-click marker; the old target stays
+  }
+  ClickRefused = false;
+  PlayerTargetX = ClickX;
+  PlayerTargetY = ClickY;
+  PlayerSpeed = 2.0;
+  PlayerAnimInterval = 10;
+}
+
+}  // namespace
+
+void GameSceneStart() {
+  CreateWorldLists();
+  for (const TGameTexture& t : kGameTextures) {
+    *t.Variable = new TAGFImage(&PDraw());
+    // A missing picture only means its sprites draw nothing; an undecodable one throws.
+    (void)(*t.Variable)
+        ->LoadFromFile(AppDir + t.File, t.PatternWidth, t.PatternHeight, t.TextureWidth, t.TextureHeight, t.Format);
+  }
+  DrawList = new TPDR_ZBuffer();
+  DrawList->Init(512);
+  GameFont = new TCanvFont(&PDraw());
+  GameFont->LoadFromFile(AppDir + "img\\tahoma.gft");
+}
+
+void GameSceneStop() {
+  DestroyWorldLists();
+  for (const TGameTexture& t : kGameTextures) {
+    if (*t.Variable == nullptr) continue;
+    (*t.Variable)->ReleaseTextures();
+    delete *t.Variable;
+    *t.Variable = nullptr;
+  }
+  ClearGroundTiles();
+  if (GameFont != nullptr) {
+    GameFont->Release();
+    delete GameFont;
+    GameFont = nullptr;
+  }
+  if (DrawList != nullptr) {
+    DrawList->Release();
+    delete DrawList;
+    DrawList = nullptr;
+  }
+}
+
+void GameSceneKeyDown(uint16_t key) {
+  const bool over = GameWon || GameLost;
+  switch (key) {
+    case VK_F3:  // loading also works after the end: it restarts the saved game
+      if (FileExists(QuickSavePath())) RunReportingErrors([] { LoadGame(QuickSavePath()); });
+      break;
+    case VK_F2:
+      if (!over) RunReportingErrors([] { SaveGame(QuickSavePath()); });
+      break;
+    case VK_P:
+      if (!over) CurrentScene = sceneGamePause;
+      break;
+    case VK_R:
+      ShowItemBounds = !ShowItemBounds;
+      break;
+    case VK_ESCAPE:
+      CurrentScene = sceneMainMenu;  // the world stays for a later return
+      break;
+    default:
+      break;
+  }
+}
+
+void GameSceneMouseMove(TShiftState /*shift*/, int32_t x, int32_t y) {
+  MouseX = x;
+  MouseY = y;
+}
+
+void GameSceneMouseDown(int32_t button, TShiftState /*shift*/, int32_t x, int32_t y) {
+  if (GameWon || GameLost) return;
+  if (button == mbLeft) {
+    LeftClick(x, y);
+  } else if (button == mbRight) {
+    // Fired from the player's rounded position as of the last tick; a full list refuses it.
+    (void)LaunchBullet(0, PlayerAimAngle, static_cast<long double>(ViewRect.Left) + 400,
+                       static_cast<long double>(ViewRect.Top) + 300);
+  }
+}
+
+void GameSceneMouseUp(int32_t /*button*/, TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}

@@ -1,0 +1,83 @@
+// The walk step every soldier takes, and the game's rectangle overlap rule.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/numeric.h"
+
+// The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,
+// NaN to 0), but rounding in-range values with rint, which does not save and restore the
+// floating-point environment as RoundToInt's nearbyint does (about 100 ns a call).
+inline int32_t Rnd(long double v) {
+  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::rint(v));
+  return RoundToInt(v);
+}
+inline int32_t Rnd(double v) {
+  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::rint(v));
+  return RoundToInt(v);
+}
+
+// A game rectangle (left, top, width, height) in 64 bits, so that sums of positions a saved
+// game may bring never overflow.
+struct TArea {
+  int64_t Left = 0, Top = 0, Width = 0, Height = 0;
+  int64_t Right() const { return Left + Width; }
+  int64_t Bottom() const { return Top + Height; }
+};
+
+// Strict on all four sides: an edge line overlaps only where it lies strictly inside the
+// other's span, and touching rectangles do not overlap.
+inline bool Overlaps(const TArea& a, const TArea& b) {
+  return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+// Where a soldier's box sits against its position, and how a rough patch at (px, py) blocks it.
+struct TWalkParams {
+  int32_t BoxOffset;
+  int32_t ObstacleDX, ObstacleDY, ObstacleWidth, ObstacleHeight;
+};
+
+inline constexpr TWalkParams kPlayerWalk{-32, 20, 20, 40, 20};
+inline constexpr TWalkParams kEnemyWalk{0, 50, 50, 40, 30};
+
+// The fields of one soldier that the step reads and writes.
+struct TWalker {
+  double& X;
+  double& Y;
+  int32_t& TargetX;
+  int32_t& TargetY;
+  double& Speed;
+  int32_t& WalkAngle;
+  int32_t& Frame;
+  uint32_t& StepTick;
+};
+
+// The rough patches filed by cells of at least 128 pixels, so that a step looks only at the
+// patches near the soldier instead of at all of them. It covers the obstacle rectangles of both
+// walkers above; it is valid until RoughPatches or RoughCount change (the tick builds one at
+// its start, since nothing changes them during a tick).
+class TPatchGrid {
+ public:
+  void Build();
+  // Whether a walker's obstacle rectangles lie inside the areas the grid filed.
+  bool Covers(const TWalkParams& p) const;
+  // Ascending indices of a superset of the patches whose obstacle rectangle can overlap `box`.
+  const std::vector<int32_t>& Near(const TArea& box) const;
+
+ private:
+  int64_t originX_ = 0, originY_ = 0, cell_ = 1;
+  int64_t cols_ = 0, rows_ = 0;
+  std::vector<int32_t> start_;  // per cell, into items_; one more entry than cells
+  std::vector<int32_t> items_;
+  mutable std::vector<int32_t> near_;
+};
+
+// One step towards the target (at most one per call, at least 2 ms apart), sliding along rough
+// patches; arrival stops the walk (TargetX = -1, Frame = 0). With a grid built for the current
+// patches the step visits only those near it, with the same result as scanning them all.
+void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid = nullptr);
+
+// a + b clamped to the 32-bit range.
+int32_t SaturatingAdd(int64_t a, int64_t b);

@@ -1,0 +1,111 @@
+#include "gfx/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/numeric.h"
+
+void TPDR_ZBuffer::Init(int32_t capacity) {
+  if (ready_ || capacity <= 0) return;
+  count_ = 0;
+  capacity_ = capacity;
+  items_.assign(static_cast<size_t>(capacity), TZBufferItem{});
+  ready_ = true;
+}
+
+void TPDR_ZBuffer::Release() {
+  ready_ = false;
+  items_.clear();
+  items_.shrink_to_fit();
+}
+
+void TPDR_ZBuffer::Add(const TZBufferItem& item) {
+  // The count is 16-bit: a list made larger than that still stops at 65535 items.
+  if (!ready_ || count_ >= capacity_ || count_ == std::numeric_limits<uint16_t>::max()) return;
+  items_[count_] = item;
+  ++count_;
+}
+
+void TPDR_ZBuffer::Clear() {
+  if (ready_) count_ = 0;
+}
+
+void TPDR_ZBuffer::GetItem(int32_t index, TZBufferItem& item) const {
+  if (!ready_ || index < 0 || index >= static_cast<int32_t>(items_.size())) return;
+  item = items_[static_cast<size_t>(index)];
+}
+
+void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
+  if (!ready_ || count_ == 0) return;
+  lo = std::max(lo, 0);
+  hi = std::min(hi, static_cast<int32_t>(count_) - 1);
+  // Hoare partitioning around the middle item's depth. The two parts of a partition are
+  // disjoint, so sorting the smaller one by recursion and the larger one in this loop gives the
+  // same order as sorting left then right, with the stack depth kept logarithmic.
+  while (lo < hi) {
+    const int16_t pivot = items_[static_cast<size_t>(lo + (hi - lo) / 2)].Depth;
+    int32_t i = lo;
+    int32_t j = hi;
+    while (i <= j) {
+      while (items_[static_cast<size_t>(i)].Depth < pivot) ++i;
+      while (items_[static_cast<size_t>(j)].Depth > pivot) --j;
+      if (i <= j) {
+        std::swap(items_[static_cast<size_t>(i)], items_[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    }
+    if (j - lo < hi - i) {
+      if (j > lo) Sort(lo, j);
+      lo = i;
+    } else {
+      if (i < hi) Sort(i, hi);
+      hi = j;
+    }
+  }
+}
+
+TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
+                       bool mirrorHorizontal) {
+  auto sum = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+  };
+  TTexCoord t;
+  t.Pattern = pattern;
+  t.SrcLeft = x;
+  t.SrcTop = y;
+  t.SrcRight = sum(x, w);
+  t.SrcBottom = sum(y, h);
+  t.FlipVertical = flipVertical;
+  t.MirrorHorizontal = mirrorHorizontal;
+  return t;
+}
+
+TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners, const TColor4& colors,
+                          const TTexCoord& texCoord, int32_t effect) {
+  TZBufferItem item;
+  item.Depth = depth;
+  item.Image = image;
+  item.Corners = corners;
+  item.Colors = colors;
+  item.TexCoord = texCoord;
+  item.Effect = effect;
+  return item;
+}
+
+int32_t AngleToRotation(long double degrees) {
+  // Every sprite of every frame comes through here: in-range values round with rint, which,
+  // unlike RoundToInt's nearbyint, does not save and restore the floating-point environment.
+  const long double v = -degrees * 256.0L / 360.0L;
+  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::rint(v));
+  return RoundToInt(v);
+}
+
+uint8_t SignOf(long double value) {
+  if (value > 0) return 1;
+  if (value < 0) return 2;
+  return 0;
+}

@@ -1,0 +1,382 @@
+#include "platform/canvas.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/numeric.h"
+
+namespace {
+
+// Glyph bitmaps beyond this em size would cost megabytes each and no caller wants them.
+constexpr int32_t kMaxPixelSize = 2048;
+
+// Windows-1252 gives 0x80..0x9F printable characters; the five codes it leaves unassigned
+// pass through as the C1 controls, as Windows' own conversion does. Every other byte is
+// Latin-1.
+constexpr std::array<uint16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t CodeToUnicode(uint8_t code) {
+  return (code >= 0x80 && code <= 0x9F) ? kCp1252High[code - 0x80] : code;
+}
+
+std::string FtMessage(const std::string& what, FT_Error err) {
+  const char* s = FT_Error_String(err);
+  return what + " (FreeType error " + std::to_string(err) + (s ? std::string(": ") + s : std::string()) + ")";
+}
+
+int64_t FloorPixels(FT_Pos v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
+int64_t CeilPixels(FT_Pos v) { return -FloorPixels(-v); }
+
+// One character rendered at one size: its coverage bitmap placed relative to the pen on
+// the baseline, and its advance in whole pixels.
+struct TGlyphImage {
+  int32_t Advance = 0;
+  int32_t Left = 0;  // from the pen to the bitmap's left column
+  int32_t Top = 0;   // from the baseline up to the bitmap's top row
+  int32_t Width = 0;
+  int32_t Rows = 0;
+  std::vector<uint8_t> Coverage;  // Width * Rows, 0 = none, 255 = full
+};
+
+// A face at one pixel size with every byte code it has drawn so far; building a glyph
+// sheet asks for the same characters over and over.
+struct TSizedFace {
+  FT_Face Face = nullptr;
+  int32_t PixelSize = 0;
+  int32_t Ascender = 0;   // pixels above the baseline
+  int32_t Descender = 0;  // pixels below it, as a negative number
+  std::array<std::unique_ptr<TGlyphImage>, 256> Glyphs;
+  int32_t LineHeight() const { return Ascender - Descender; }
+};
+
+struct TFaceFile {
+  std::string File;
+  int Index = 0;
+  auto operator<=>(const TFaceFile&) const = default;
+};
+
+// The process's FreeType library, the fontconfig answers and every face opened, kept for
+// the whole run: fonts are built a handful of times at start-up and faces are cheap to keep.
+class TFontLibrary {
+ public:
+  static TFontLibrary& Instance() {
+    static TFontLibrary library;
+    return library;
+  }
+
+  std::mutex Lock;
+
+  TFaceFile Resolve(const std::string& faceName) {
+    auto it = resolved_.find(faceName);
+    if (it != resolved_.end()) return it->second;
+    if (!FcInit()) throw EFontError("fontconfig could not be initialised");
+    // The face name goes in as a family, not through the pattern parser, so that names with
+    // '-' or ':' in them are taken literally.
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) throw EFontError("out of memory asking fontconfig for \"" + faceName + "\"");
+    if (!faceName.empty())
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    TFaceFile found;
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      found.File = reinterpret_cast<const char*>(file);
+      int index = 0;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.Index = index;
+    }
+    if (match) FcPatternDestroy(match);
+    if (found.File.empty()) throw EFontError("no installed font matches \"" + faceName + "\"");
+    resolved_.emplace(faceName, found);
+    return found;
+  }
+
+  TSizedFace& Sized(const std::string& faceName, int32_t pixelSize) {
+    const TFaceFile file = Resolve(faceName);
+    FT_Face face = OpenFace(file);
+    auto key = std::make_pair(face, pixelSize);
+    auto it = sized_.find(key);
+    if (it != sized_.end()) return *it->second;
+    auto sized = std::make_unique<TSizedFace>();
+    sized->Face = face;
+    sized->PixelSize = pixelSize;
+    SelectSize(*sized);
+    const FT_Size_Metrics& m = face->size->metrics;
+    sized->Ascender = static_cast<int32_t>(CeilPixels(m.ascender));
+    sized->Descender = static_cast<int32_t>(FloorPixels(m.descender));
+    if (sized->Ascender < sized->Descender) std::swap(sized->Ascender, sized->Descender);
+    TSizedFace& ref = *sized;
+    sized_.emplace(key, std::move(sized));
+    return ref;
+  }
+
+  const TGlyphImage& Glyph(TSizedFace& sized, uint8_t code) {
+    auto& slot = sized.Glyphs[code];
+    if (!slot) slot = Render(sized, code);
+    return *slot;
+  }
+
+ private:
+  TFontLibrary() {
+    if (FT_Error err = FT_Init_FreeType(&library_)) throw EFontError(FtMessage("FreeType could not start", err));
+  }
+  ~TFontLibrary() {
+    sized_.clear();
+    for (auto& [file, face] : faces_) FT_Done_Face(face);
+    FT_Done_FreeType(library_);
+  }
+
+  FT_Face OpenFace(const TFaceFile& file) {
+    auto it = faces_.find(file);
+    if (it != faces_.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_Error err = FT_New_Face(library_, file.File.c_str(), file.Index, &face))
+      throw EFontError(FtMessage("cannot open the font file " + file.File, err));
+    faces_.emplace(file, face);
+    return face;
+  }
+
+  // Faces are shared by all sizes, so the size is selected again before every use.
+  void SelectSize(const TSizedFace& sized) {
+    FT_Face face = sized.Face;
+    if (FT_IS_SCALABLE(face) || face->num_fixed_sizes == 0) {
+      if (FT_Error err = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(sized.PixelSize)))
+        throw EFontError(FtMessage("cannot set the font size " + std::to_string(sized.PixelSize), err));
+      return;
+    }
+    // A bitmap-only face: the strike nearest to the size asked for.
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i)
+      if (std::abs(face->available_sizes[i].height - sized.PixelSize) <
+          std::abs(face->available_sizes[best].height - sized.PixelSize))
+        best = i;
+    if (FT_Error err = FT_Select_Size(face, best)) throw EFontError(FtMessage("cannot select a font strike", err));
+  }
+
+  std::unique_ptr<TGlyphImage> Render(const TSizedFace& sized, uint8_t code) {
+    FT_Face face = sized.Face;
+    SelectSize(sized);
+    // A character the font lacks gets glyph 0, the font's .notdef box.
+    const FT_UInt index = FT_Get_Char_Index(face, CodeToUnicode(code));
+    FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+    if (FT_IS_SCALABLE(face)) flags |= FT_LOAD_NO_BITMAP;
+    if (FT_Error err = FT_Load_Glyph(face, index, flags))
+      throw EFontError(FtMessage("cannot load glyph " + std::to_string(index), err));
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+      if (FT_Error err = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+        throw EFontError(FtMessage("cannot render glyph " + std::to_string(index), err));
+
+    auto image = std::make_unique<TGlyphImage>();
+    image->Advance = std::max<int32_t>(0, static_cast<int32_t>(FloorPixels(slot->advance.x + 32)));
+    image->Left = slot->bitmap_left;
+    image->Top = slot->bitmap_top;
+
+    const FT_Bitmap* source = &slot->bitmap;
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    int levels = 256;
+    if (source->pixel_mode != FT_PIXEL_MODE_GRAY) {
+      if (FT_Error err = FT_Bitmap_Convert(library_, source, &converted, 1)) {
+        FT_Bitmap_Done(library_, &converted);
+        throw EFontError(FtMessage("cannot convert glyph " + std::to_string(index), err));
+      }
+      source = &converted;
+    }
+    levels = std::max(2, static_cast<int>(source->num_grays));
+    image->Width = static_cast<int32_t>(source->width);
+    image->Rows = static_cast<int32_t>(source->rows);
+    image->Coverage.resize(size_t(image->Width) * image->Rows);
+    for (int32_t y = 0; y < image->Rows; ++y) {
+      const unsigned char* row = source->pitch >= 0 ? source->buffer + size_t(y) * source->pitch
+                                                    : source->buffer + (image->Rows - 1 - y) * size_t(-source->pitch);
+      for (int32_t x = 0; x < image->Width; ++x) {
+        const int v = std::min<int>(row[x], levels - 1);
+        image->Coverage[size_t(y) * image->Width + x] = static_cast<uint8_t>((v * 255 + (levels - 1) / 2) / (levels - 1));
+      }
+    }
+    FT_Bitmap_Done(library_, &converted);
+    return image;
+  }
+
+  FT_Library library_ = nullptr;
+  std::map<std::string, TFaceFile> resolved_;
+  std::map<TFaceFile, FT_Face> faces_;
+  std::map<std::pair<FT_Face, int32_t>, std::unique_ptr<TSizedFace>> sized_;
+};
+
+// The size the renderer uses for a font: its em in pixels, kept within what makes sense.
+int32_t RenderPixelSize(const TFont& font) {
+  const int32_t px = font.PixelHeight();
+  return std::clamp(px < 0 ? (px == INT32_MIN ? INT32_MAX : -px) : px, 1, kMaxPixelSize);
+}
+
+uint8_t Blend(uint8_t under, uint8_t over, uint8_t alpha) {
+  return static_cast<uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
+}
+
+}  // namespace
+
+int32_t TFont::PixelHeight() const { return RoundToInt(static_cast<long double>(Size) * 96 / 72); }
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int32_t w, int32_t h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels)
+    throw EFontError("bitmap size " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
+  if (w == width_ && h == height_) return;
+  std::vector<uint8_t> grown(size_t(w) * h * 3);
+  const uint8_t brush[3] = {uint8_t(BrushColor), uint8_t(BrushColor >> 8), uint8_t(BrushColor >> 16)};
+  for (size_t i = 0; i < grown.size(); i += 3) std::memcpy(&grown[i], brush, 3);
+  const int32_t keepW = std::min(w, width_), keepH = std::min(h, height_);
+  for (int32_t y = 0; y < keepH; ++y)
+    std::memcpy(&grown[size_t(y) * w * 3], &rgb_[size_t(y) * width_ * 3], size_t(keepW) * 3);
+  rgb_ = std::move(grown);
+  width_ = w;
+  height_ = h;
+}
+
+int32_t TBitmap::TextWidth(const std::string& text) {
+  auto& library = TFontLibrary::Instance();
+  std::lock_guard lock(library.Lock);
+  TSizedFace& sized = library.Sized(Font.Name, RenderPixelSize(Font));
+  int64_t width = 0;
+  for (unsigned char c : text) width += library.Glyph(sized, c).Advance;
+  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+}
+
+int32_t TBitmap::TextHeight(const std::string&) {
+  auto& library = TFontLibrary::Instance();
+  std::lock_guard lock(library.Lock);
+  return library.Sized(Font.Name, RenderPixelSize(Font)).LineHeight();
+}
+
+void TBitmap::TextOut(int32_t x, int32_t y, const std::string& text) {
+  auto& library = TFontLibrary::Instance();
+  std::lock_guard lock(library.Lock);
+  TSizedFace& sized = library.Sized(Font.Name, RenderPixelSize(Font));
+  int64_t extent = 0;
+  for (unsigned char c : text) extent += library.Glyph(sized, c).Advance;
+  FillRect(x, y, static_cast<int32_t>(std::min<int64_t>(x + extent, INT32_MAX)),
+           static_cast<int32_t>(std::min<int64_t>(int64_t(y) + sized.LineHeight(), INT32_MAX)));
+
+  const uint8_t ink[3] = {uint8_t(Font.Color), uint8_t(Font.Color >> 8), uint8_t(Font.Color >> 16)};
+  int64_t pen = x;
+  const int64_t baseline = int64_t(y) + sized.Ascender;
+  for (unsigned char c : text) {
+    const TGlyphImage& g = library.Glyph(sized, c);
+    const int64_t left = pen + g.Left, top = baseline - g.Top;
+    for (int32_t gy = 0; gy < g.Rows; ++gy) {
+      const int64_t py = top + gy;
+      if (py < 0 || py >= height_) continue;
+      for (int32_t gx = 0; gx < g.Width; ++gx) {
+        const int64_t px = left + gx;
+        const uint8_t a = g.Coverage[size_t(gy) * g.Width + gx];
+        if (a == 0 || px < 0 || px >= width_) continue;
+        uint8_t* p = &rgb_[(size_t(py) * width_ + size_t(px)) * 3];
+        for (int k = 0; k < 3; ++k) p[k] = Blend(p[k], ink[k], a);
+      }
+    }
+    pen += g.Advance;
+  }
+}
+
+void TBitmap::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  const uint8_t brush[3] = {uint8_t(BrushColor), uint8_t(BrushColor >> 8), uint8_t(BrushColor >> 16)};
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x) std::memcpy(&rgb_[(size_t(y) * width_ + x) * 3], brush, 3);
+}
+
+void TBitmap::Draw(int32_t x, int32_t y, const TBitmap& source) {
+  const int64_t fromX = std::max<int64_t>(0, -int64_t(x)), fromY = std::max<int64_t>(0, -int64_t(y));
+  const int64_t toX = std::min<int64_t>(source.width_, int64_t(width_) - x);
+  const int64_t toY = std::min<int64_t>(source.height_, int64_t(height_) - y);
+  if (fromX >= toX) return;
+  for (int64_t sy = fromY; sy < toY; ++sy)
+    std::memcpy(&rgb_[(size_t(sy + y) * width_ + size_t(fromX + x)) * 3],
+                &source.rgb_[(size_t(sy) * source.width_ + size_t(fromX)) * 3], size_t(toX - fromX) * 3);
+}
+
+uint32_t TBitmap::Pixel(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const uint8_t* p = &rgb_[(size_t(y) * width_ + x) * 3];
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+std::vector<uint8_t> TBitmap::SaveToBmp() const {
+  const uint32_t stride = (uint32_t(width_) * 3 + 3) & ~3u;
+  const uint32_t imageSize = stride * uint32_t(height_);
+  std::vector<uint8_t> out(54 + size_t(imageSize), 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = uint8_t(v);
+    out[at + 1] = uint8_t(v >> 8);
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 54 + imageSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width_));
+  put32(22, uint32_t(height_));  // positive: bottom row first
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, imageSize);
+  put32(38, 3780);  // 96 dpi
+  put32(42, 3780);
+  for (int32_t y = 0; y < height_; ++y) {
+    uint8_t* row = &out[54 + size_t(height_ - 1 - y) * stride];
+    const uint8_t* src = &rgb_[size_t(y) * width_ * 3];
+    for (int32_t x = 0; x < width_; ++x) {
+      row[x * 3] = src[x * 3 + 2];
+      row[x * 3 + 1] = src[x * 3 + 1];
+      row[x * 3 + 2] = src[x * 3];
+    }
+  }
+  return out;
+}
+
+std::string ResolveFontFile(const std::string& faceName) {
+  auto& library = TFontLibrary::Instance();
+  std::lock_guard lock(library.Lock);
+  return library.Resolve(faceName).File;
+}
+
+// fontconfig's configuration parser loses a few hundred bytes once per process, on every
+// machine we run on; without this the leak checker fails every program that draws text.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLIX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLIX_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VORLIX_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,0 +1,393 @@
+#include "platform/power_draw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/agf_image.h"
+#include "platform/draw_reference.h"
+#include "platform/numeric.h"
+#include "platform/sdl_device.h"
+
+namespace {
+
+SDL_Window* gGameWindow = nullptr;
+
+// The game's colours are $AABBGGRR: red in the low byte.
+SDL_Color ToSdlColor(uint32_t c) {
+  return SDL_Color{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+                   static_cast<Uint8>(c >> 24)};
+}
+
+int32_t SaturateToInt32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+bool IsInvisibleDriver(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// Blending codes: bit 4 turns alpha blending on, bit 1 adds the colour's alpha to it.
+// Code 0 (and anything without bit 4) overwrites.
+bool BlendsByTexel(int32_t effect) { return (effect & 4) != 0; }
+bool BlendsByColorAlpha(int32_t effect) { return (effect & 5) == 5; }
+
+// Geometry far outside the picture is clipped anyway; keeping it inside this range keeps
+// SDL's float and int arithmetic away from overflow.
+constexpr int64_t kCoordLimit = 1 << 24;
+int64_t ClampCoord(int64_t v) { return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit); }
+
+}  // namespace
+
+SDL_Window* CurrentGameWindow() { return gGameWindow; }
+
+TLetterbox ComputeLetterbox(int32_t outputW, int32_t outputH, int32_t logicalW, int32_t logicalH) {
+  TLetterbox box;
+  if (outputW <= 0 || outputH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
+  // The same arithmetic as SDL's own logical-size scaling, so our reads land where it drew.
+  const float want = static_cast<float>(logicalW) / logicalH;
+  const float real = static_cast<float>(outputW) / outputH;
+  if (std::fabs(want - real) < 0.0001f) {
+    box.scale = static_cast<float>(outputW) / logicalW;
+    box.w = outputW;
+    box.h = outputH;
+  } else if (want > real) {
+    box.scale = static_cast<float>(outputW) / logicalW;
+    box.w = outputW;
+    box.h = static_cast<int32_t>(std::floor(logicalH * box.scale));
+    box.y = (outputH - box.h) / 2;
+  } else {
+    box.scale = static_cast<float>(outputH) / logicalH;
+    box.h = outputH;
+    box.w = static_cast<int32_t>(std::floor(logicalW * box.scale));
+    box.x = (outputW - box.w) / 2;
+  }
+  return box;
+}
+
+TPowerDraw::TPowerDraw() : impl_(std::make_unique<Impl>()) {}
+
+TPowerDraw::~TPowerDraw() {
+  Finalize();
+  // Images that outlive the device must not reach back into it.
+  const auto images = impl_->images;
+  for (TAGFImage* image : images) image->DetachDevice();
+}
+
+int32_t TPowerDraw::Initialize() {
+  if (impl_->initialized) return 0;
+  if (Offscreen) {
+    // The software renderer draws into a plain surface: no video driver involved.
+    if (SDL_Init(0) != 0) return 1;
+    impl_->initialized = true;
+    return 0;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+  // Without a display SDL quietly settles for a driver that shows nothing; a game
+  // nobody can see has failed to start.
+  if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  impl_->videoHeld = true;
+  impl_->initialized = true;
+  return 0;
+}
+
+bool TPowerDraw::Initialized() const { return impl_->initialized; }
+bool TPowerDraw::Ready() const { return impl_->renderer != nullptr; }
+
+namespace {
+
+void ReleaseDeviceObjects(TPowerDraw::Impl& d) {
+  for (TAGFImage* image : d.images) image->ReleaseTextures();
+  if (d.renderer) SDL_DestroyRenderer(d.renderer);
+  d.renderer = nullptr;
+  if (d.window) {
+    if (gGameWindow == d.window) gGameWindow = nullptr;
+    SDL_DestroyWindow(d.window);
+  }
+  d.window = nullptr;
+  if (d.surface) SDL_FreeSurface(d.surface);
+  d.surface = nullptr;
+}
+
+}  // namespace
+
+int32_t TPowerDraw::SetVideoMode() {
+  Impl& d = *impl_;
+  if (!d.initialized) return 1;
+  if (Width <= 0 || Height <= 0) return 1;
+  ReleaseDeviceObjects(d);
+  d.logicalWidth = Width;
+  d.logicalHeight = Height;
+
+  // Naming a driver or flags must not cost us command batching (one call per quad otherwise).
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+  if (Offscreen) {
+    if (OffscreenWidth <= 0 || OffscreenHeight <= 0) return 1;
+    d.surface = SDL_CreateRGBSurfaceWithFormat(0, OffscreenWidth, OffscreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (d.surface == nullptr) return 1;
+    d.renderer = SDL_CreateSoftwareRenderer(d.surface);
+  } else {
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    d.window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    if (d.window == nullptr) return 1;
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
+    if (VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    d.renderer = SDL_CreateRenderer(d.window, -1, rendererFlags);
+    // A machine without a usable accelerated driver still gets a picture.
+    if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+    if (d.renderer != nullptr && !Windowed) SDL_SetWindowGrab(d.window, SDL_TRUE);
+    gGameWindow = d.window;
+  }
+  if (d.renderer == nullptr || SDL_RenderSetLogicalSize(d.renderer, Width, Height) != 0) {
+    ReleaseDeviceObjects(d);
+    return 1;
+  }
+  SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+  return 0;
+}
+
+void TPowerDraw::Finalize() {
+  Impl& d = *impl_;
+  ReleaseDeviceObjects(d);
+  if (d.videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  d.videoHeld = false;
+  d.initialized = false;
+}
+
+int32_t TPowerDraw::BeginScene() { return Ready() ? 0 : 1; }
+
+int32_t TPowerDraw::Clear(uint32_t color) {
+  SDL_Renderer* r = impl_->renderer;
+  if (r == nullptr) return 1;
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  return SDL_RenderClear(r) == 0 ? 0 : 1;
+}
+
+int32_t TPowerDraw::EndScene() {
+  if (!Ready()) return 1;
+  return SDL_RenderFlush(impl_->renderer) == 0 ? 0 : 1;
+}
+
+int32_t TPowerDraw::Present() {
+  if (!Ready()) return 1;
+  SDL_RenderPresent(impl_->renderer);
+  return 0;
+}
+
+int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const TColor4& colors,
+                               const TTexCoord& texCoord, int32_t effect) {
+  Impl& d = *impl_;
+  if (d.renderer == nullptr || image == nullptr || !image->Loaded() || image->Device() != this) return 1;
+
+  // Which texels: pattern n is the n-th cell counted row by row; all in 64 bits, since a
+  // saved game can carry any pattern number.
+  const TBitmapEx& picture = image->Picture();
+  const int64_t patternW = image->PatternWidth();
+  const int64_t patternH = image->PatternHeight();
+  if (patternW <= 0 || patternH <= 0) return 1;
+  const int64_t columns = picture.Width / patternW;
+  const int64_t rows = picture.Height / patternH;
+  const int64_t pattern = texCoord.Pattern;
+  if (pattern < 0 || pattern >= columns * rows) return 1;
+  const int64_t cellX = (pattern % columns) * patternW;
+  const int64_t cellY = (pattern / columns) * patternH;
+
+  int64_t left = std::clamp<int64_t>(texCoord.SrcLeft, 0, patternW);
+  int64_t top = std::clamp<int64_t>(texCoord.SrcTop, 0, patternH);
+  int64_t right = texCoord.SrcRight < 1 ? patternW : std::min<int64_t>(texCoord.SrcRight, patternW);
+  int64_t bottom = texCoord.SrcBottom < 1 ? patternH : std::min<int64_t>(texCoord.SrcBottom, patternH);
+  if (right <= left || bottom <= top) return 1;
+
+  SDL_Texture* texture = static_cast<SDL_Texture*>(image->DeviceTexture());
+  if (texture == nullptr) return 1;
+
+  const float invW = 1.0f / static_cast<float>(picture.Width);
+  const float invH = 1.0f / static_cast<float>(picture.Height);
+  float u0 = static_cast<float>(cellX + left) * invW;
+  float u1 = static_cast<float>(cellX + right) * invW;
+  float v0 = static_cast<float>(cellY + top) * invH;
+  float v1 = static_cast<float>(cellY + bottom) * invH;
+  if (texCoord.MirrorHorizontal) std::swap(u0, u1);
+  if (texCoord.FlipVertical) std::swap(v0, v1);
+
+  const bool blend = BlendsByTexel(effect);
+  const bool colorAlpha = BlendsByColorAlpha(effect);
+  SDL_Vertex v[4];
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int k = 0; k < 4; ++k) {
+    v[k].position.x = static_cast<float>(ClampCoord(corners[k].X));
+    v[k].position.y = static_cast<float>(ClampCoord(corners[k].Y));
+    v[k].color = ToSdlColor(colors[k]);
+    if (!colorAlpha) v[k].color.a = 255;
+    v[k].tex_coord.x = us[k];
+    v[k].tex_coord.y = vs[k];
+  }
+
+  // Sampling is a texture property in SDL and some backends apply it at once rather than
+  // with the queued draws: flush before changing it.
+  const SDL_ScaleMode wanted = Antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode current = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+    SDL_RenderFlush(d.renderer);
+    SDL_SetTextureScaleMode(texture, wanted);
+  }
+  // The software renderer turns some quads into copies and leaves their vertex colour in
+  // the texture's modulation, so reset it for every draw.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(texture, mode);
+
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (d.capture != nullptr) {
+    TRawQuad q;
+    q.texture = texture;
+    q.blend = mode;
+    std::memcpy(q.vertices, v, sizeof v);
+    d.capture->push_back(q);
+  }
+  return SDL_RenderGeometry(d.renderer, texture, v, 4, kIndices, 6) == 0 ? 0 : 1;
+}
+
+int32_t TPowerDraw::FillRectBorder(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t fill,
+                                   uint32_t border, int32_t effect) {
+  SDL_Renderer* r = impl_->renderer;
+  if (r == nullptr) return 1;
+  // A negative side means the rectangle runs the other way from (left, top).
+  int64_t x = left, y = top, w = width, h = height;
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  if (w == 0 || h == 0) return 0;
+  // Clip to a generous area round the picture so every figure fits SDL's int rectangles.
+  const int64_t x0 = ClampCoord(x), y0 = ClampCoord(y);
+  const int64_t x1 = ClampCoord(x + w), y1 = ClampCoord(y + h);
+  const int cx = static_cast<int>(x0), cy = static_cast<int>(y0);
+  const int cw = static_cast<int>(x1 - x0), ch = static_cast<int>(y1 - y0);
+  if (cw <= 0 || ch <= 0) return 0;
+
+  SDL_SetRenderDrawBlendMode(r, BlendsByTexel(effect) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_Color c = ToSdlColor(fill);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  const SDL_Rect body{cx, cy, cw, ch};
+  if (SDL_RenderFillRect(r, &body) != 0) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    return 1;
+  }
+  // The border lies on the rectangle's outermost pixels; the side lines leave out the
+  // corners so that a translucent border does not cover them twice.
+  c = ToSdlColor(border);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_Rect lines[4];
+  int count = 0;
+  lines[count++] = SDL_Rect{cx, cy, cw, 1};
+  if (ch > 1) lines[count++] = SDL_Rect{cx, cy + ch - 1, cw, 1};
+  if (ch > 2) {
+    lines[count++] = SDL_Rect{cx, cy + 1, 1, ch - 2};
+    if (cw > 1) lines[count++] = SDL_Rect{cx + cw - 1, cy + 1, 1, ch - 2};
+  }
+  const int result = SDL_RenderFillRects(r, lines, count);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  return result == 0 ? 0 : 1;
+}
+
+std::vector<uint8_t> TPowerDraw::ReadPixels(int32_t* width, int32_t* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  Impl& d = *impl_;
+  if (d.renderer == nullptr) return {};
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  // SDL reads only inside the viewport; lift the letterbox for the read to get the bars too.
+  SDL_RenderSetLogicalSize(d.renderer, 0, 0);
+  const int result = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+  if (result != 0) return {};
+  if (width) *width = w;
+  if (height) *height = h;
+  return pixels;
+}
+
+uint32_t TPowerDraw::PixelAt(int32_t x, int32_t y) {
+  Impl& d = *impl_;
+  if (d.renderer == nullptr || x < 0 || y < 0 || x >= d.logicalWidth || y >= d.logicalHeight) return 0;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return 0;
+  const TLetterbox box = ComputeLetterbox(w, h, d.logicalWidth, d.logicalHeight);
+  // The output pixel under the centre of logical pixel (x, y).
+  const int ox = std::min(box.x + static_cast<int>(std::floor((x + 0.5f) * box.scale)), box.x + box.w - 1);
+  const int oy = std::min(box.y + static_cast<int>(std::floor((y + 0.5f) * box.scale)), box.y + box.h - 1);
+  const SDL_Rect one{ox, oy, 1, 1};
+  uint8_t rgba[4] = {0, 0, 0, 0};
+  if (SDL_RenderReadPixels(d.renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4) != 0) return 0;
+  return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
+}
+
+TPoint4 pRect4(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t right = SaturateToInt32(int64_t(x) + w);
+  const int32_t bottom = SaturateToInt32(int64_t(y) + h);
+  return {TPoint{x, y}, TPoint{right, y}, TPoint{right, bottom}, TPoint{x, bottom}};
+}
+
+TPoint4 pRotate4c(int32_t cx, int32_t cy, int32_t w, int32_t h, int32_t angle) {
+  // Extended precision as the corner formula was first worked in; corners of an unturned
+  // image, seen from its centre with y pointing down.
+  const long double hw = static_cast<long double>(w) / 2.0L;
+  const long double hh = static_cast<long double>(h) / 2.0L;
+  const long double dist = std::sqrt(hw * hw + hh * hh);
+  const long double alpha = static_cast<long double>(angle) * 3.14159265358979323846264338327950288L / 128.0L;
+  const long double cornerX[4] = {-hw, hw, hw, -hw};
+  const long double cornerY[4] = {-hh, -hh, hh, hh};
+  TPoint4 out;
+  for (int k = 0; k < 4; ++k) {
+    const long double theta = std::atan2(cornerY[k], cornerX[k]) + alpha;
+    out[k].X = SaturateToInt32(int64_t(cx) + RoundToInt(dist * std::cos(theta)));
+    out[k].Y = SaturateToInt32(int64_t(cy) + RoundToInt(dist * std::sin(theta)));
+  }
+  return out;
+}
+
+// The recording of quads for the benchmark's reference drawer.
+struct TQuadRecording::Data {
+  std::vector<TRawQuad> quads;
+};
+
+TQuadRecording::TQuadRecording() : data_(std::make_unique<Data>()) {}
+TQuadRecording::~TQuadRecording() = default;
+
+void TQuadRecording::Start(TPowerDraw& device) {
+  data_->quads.clear();
+  device.impl()->capture = &data_->quads;
+}
+
+void TQuadRecording::Stop(TPowerDraw& device) { device.impl()->capture = nullptr; }
+
+size_t TQuadRecording::Count() const { return data_->quads.size(); }
+
+int32_t TQuadRecording::Replay(TPowerDraw& device) const {
+  SDL_Renderer* r = device.impl()->renderer;
+  if (r == nullptr) return 1;
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  for (const TRawQuad& q : data_->quads) {
+    SDL_SetTextureBlendMode(q.texture, q.blend);
+    SDL_RenderGeometry(r, q.texture, q.vertices, 4, kIndices, 6);
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+// Private to the platform layer: the SDL side of the rendering device, shared by the
+// device, the texture images, the message loop and the error reporter.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/power_draw.h"
+
+class TAGFImage;
+
+// One quad exactly as it goes to SDL_RenderGeometry; the benchmark replays these to
+// measure what the device adds on top of SDL's own work.
+struct TRawQuad {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_Vertex vertices[4];
+};
+
+struct TPowerDraw::Impl {
+  bool initialized = false;
+  bool videoHeld = false;  // we hold a reference on SDL's video subsystem
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // offscreen target
+  SDL_Renderer* renderer = nullptr;
+  int32_t logicalWidth = 800;
+  int32_t logicalHeight = 600;
+  // Images created on this device: their textures go before the renderer does.
+  std::unordered_set<TAGFImage*> images;
+  // When set, TextureMap also records every quad it sends.
+  std::vector<TRawQuad>* capture = nullptr;
+};
+
+// The window of the device brought up last, or null (the error box's parent).
+SDL_Window* CurrentGameWindow();
+
+// The letterbox of a logical picture on an output of the given size, as SDL computes it.
+struct TLetterbox {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  float scale = 1.0f;
+};
+TLetterbox ComputeLetterbox(int32_t outputW, int32_t outputH, int32_t logicalW, int32_t logicalH);

@@ -1,0 +1,24 @@
+#include "gfx/compressed_stream.h"
+#include "platform/files.h"
+#include "platform/memory_stream.h"
+#include "saves/saved_game.h"
+#include "saves/saved_game_format.h"
+
+void LoadGame(const std::string& fileName) {
+  if (Enemies == nullptr || Bullets == nullptr || BloodSpots == nullptr) {
+    throw ESaveError("cannot load \"" + fileName + "\": the game scene has not started");
+  }
+  TMemoryStream stream(ReadWholeFile(fileName));
+  TSavedGame game;
+  try {
+    DecompressStream(stream);
+    game = DecodeSavedGame(stream.Bytes());
+    ValidateSavedGame(game);
+  } catch (const EStreamError& e) {
+    throw EStreamError("The saved game \"" + fileName + "\" is damaged: " + e.what());
+  } catch (const ESaveError& e) {
+    throw ESaveError("The saved game \"" + fileName + "\" is damaged: " + e.what());
+  }
+  // Nothing of the world has changed up to here.
+  ApplySavedGame(game);
+}

@@ -1,0 +1,13 @@
+#include "gfx/compressed_stream.h"
+#include "platform/files.h"
+#include "platform/memory_stream.h"
+#include "saves/saved_game.h"
+#include "saves/saved_game_format.h"
+
+void SaveGame(const std::string& fileName) {
+  TMemoryStream stream(EncodeSavedGame(CaptureWorld()));
+  CompressStream(stream);
+  // Through a temporary file and a rename, so a failed or interrupted save never costs the
+  // player the previous quick save.
+  WriteWholeFileSafely(fileName, stream.Bytes());
+}

@@ -1,0 +1,286 @@
+#include "game/bullets.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "game/composition.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+class BulletsTest : public TWorldTest {
+ protected:
+  void SetUp() override {
+    TWorldTest::SetUp();
+    MapWidth = MapHeight = 2304;
+    PlacePlayer(300, 300);
+    ViewRect = TRect{0, 0, 800, 600};
+  }
+};
+
+// A bullet that, after its next advance, stands with its top-left corner at (x, y).
+TMapBullet& PutBullet(uint8_t owner, long double x, long double y, long double stepX = 4.8L) {
+  TMapBullet& b = Bullets->Items[Bullets->Count++];
+  b = TMapBullet{};
+  b.Owner = owner;
+  b.StepX = stepX;
+  b.StepY = 0;
+  b.X = x - stepX;
+  b.Y = y;
+  return b;
+}
+
+}  // namespace
+
+TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
+  const long double cx = 1000.5L, cy = 700.25L;
+  const struct {
+    int32_t angle;
+    long double stepX, stepY, x, y;
+  } cases[] = {
+      {270, 4.8L, 0, cx - 2, cy - 4},  // right: cos u = 1, k = 4
+      {90, -4.8L, 0, cx - 2, cy + 2},  // left: cos u = -1, k = 2
+      {45, -3.39411255L, 3.39411255L, cx - 3.41421356L, cy + 1.41421356L},
+      {180, 0, -4.8L, cx + 2, cy},  // down: sin u = -1, cos u = 0 counts as not negative
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Bullets->Count = 0;
+    ASSERT_TRUE(LaunchBullet(1, c.angle, cx, cy));
+    ASSERT_EQ(Bullets->Count, 1);
+    const TMapBullet& b = Bullets->Items[0];
+    EXPECT_EQ(b.Owner, 1);
+    EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.stepX), 1e-8);
+    EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.stepY), 1e-8);
+    EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(c.x), 1e-8);
+    EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(c.y), 1e-8);
+    EXPECT_EQ(b.Travelled, 0);
+  }
+}
+
+TEST_F(BulletsTest, LaunchOnAFullListIsRefused) {
+  Bullets->Count = kMaxBullets;
+  EXPECT_FALSE(LaunchBullet(0, 0, 10, 10));
+  EXPECT_EQ(Bullets->Count, kMaxBullets);
+}
+
+TEST_F(BulletsTest, FlightAndRange) {
+  const struct {
+    int32_t angle;
+    int32_t advances;  // the one that removes it
+  } cases[] = {
+      {45, 89},  // 88 x 6.7882 = 597.4
+      // 4.8 in extended precision lies just below 4.8, so 125 axis steps stay short of 600.
+      {270, 126},
+      {0, 126},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Bullets->Count = 0;
+    LaunchBullet(0, c.angle, 1000, 1000);
+    const TMapBullet start = Bullets->Items[0];
+    for (int32_t n = 1; n < c.advances; ++n) {
+      BulletPass();
+      ASSERT_EQ(Bullets->Count, 1) << "advance " << n;
+    }
+    const TMapBullet& b = Bullets->Items[0];
+    const int32_t n = c.advances - 1;
+    EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(start.X + n * start.StepX), 1e-9);
+    EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(start.Y - n * start.StepY), 1e-9);
+    EXPECT_LT(b.Travelled, 600);
+    BulletPass();
+    EXPECT_EQ(Bullets->Count, 0);
+  }
+  // Up-left moves 3.3941 left and 3.3941 up per tick.
+  Bullets->Count = 0;
+  LaunchBullet(0, 45, 1000, 1000);
+  const long double x0 = Bullets->Items[0].X, y0 = Bullets->Items[0].Y;
+  BulletPass();
+  EXPECT_NEAR(static_cast<double>(Bullets->Items[0].X - x0), -3.3941, 1e-4);
+  EXPECT_NEAR(static_cast<double>(Bullets->Items[0].Y - y0), -3.3941, 1e-4);
+}
+
+TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
+  AddEnemy(1000, 1000);
+  AddEnemy(1001, 1000);
+  PutBullet(0, 990, 990);
+  BulletPass();
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(Enemies->Items[0].HP, 749);
+  EXPECT_EQ(Enemies->Items[1].HP, 1000);
+  ASSERT_EQ(BloodSpots->Count, 1);
+  EXPECT_EQ(BloodSpots->Items[0].X, 1000);
+  EXPECT_EQ(BloodSpots->Items[0].Y, 1000);
+  EXPECT_EQ(BloodSpots->Items[0].Tick, clock_.Now());
+  EXPECT_TRUE(ItemsAt(kDepthBullet).empty()) << "a bullet that hit is not drawn";
+}
+
+TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
+  AddEnemy(1000, 1000);
+  const int32_t expectedHP[] = {749, 498, 247, -4};
+  for (int32_t hit = 0; hit < 4; ++hit) {
+    PutBullet(0, 990, 990);
+    BulletPass();
+    EXPECT_EQ(Enemies->Items[0].HP, expectedHP[hit]);
+    EXPECT_EQ(Enemies->Items[0].Frame, hit == 3 ? 32 : 0);
+  }
+  // A dying enemy is flown over.
+  PutBullet(0, 990, 990);
+  BulletPass();
+  EXPECT_EQ(Enemies->Items[0].HP, -4);
+  EXPECT_EQ(Bullets->Count, 1);
+
+  Bullets->Count = 0;
+  Enemies->Items[0].HP = 0;
+  Enemies->Items[0].Frame = 5;
+  PutBullet(0, 990, 990);
+  BulletPass();
+  EXPECT_EQ(Enemies->Items[0].HP, -251);
+  EXPECT_EQ(Enemies->Items[0].Frame, 32);
+}
+
+TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
+  AddEnemy(1000, 1000);
+  PutBullet(1, 990, 990);  // an enemy bullet through an enemy
+  PutBullet(0, 290, 290);  // a player bullet through the player
+  BulletPass();
+  EXPECT_EQ(Bullets->Count, 2);
+  EXPECT_EQ(Enemies->Items[0].HP, 1000);
+  EXPECT_EQ(PlayerHP, 1136);
+  ASSERT_EQ(ItemsAt(kDepthBullet).size(), 2u);
+  EXPECT_EQ(ItemsAt(kDepthBullet)[0].Colors[0], kEnemyBulletColor);
+  EXPECT_EQ(ItemsAt(kDepthBullet)[1].Colors[0], kPlayerBulletColor);
+
+  Bullets->Count = 0;
+  PlayerX = 300.5;  // rounds to 300
+  PutBullet(1, 290, 290);
+  BulletPass();
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(PlayerHP, 1136 - 71);
+  ASSERT_EQ(BloodSpots->Count, 1);
+  EXPECT_EQ(BloodSpots->Items[0].X, 300);
+}
+
+TEST_F(BulletsTest, PlayerHitBoxEdges) {
+  // The body is (rnd(x) - 12, rnd(y) - 23, 23, 29): x 288..311, y 277..306 (exclusive ends).
+  const struct {
+    long double x, y;
+    bool hit;
+  } cases[] = {
+      {286, 290, true}, {285, 290, false}, {310, 290, true}, {311, 290, false},
+      {300, 275, true}, {300, 274, false}, {300, 305, true}, {300, 306, false},
+  };
+  for (const auto& c : cases) {
+    Bullets->Count = 0;
+    PlayerHP = 1000;
+    PutBullet(1, c.x, c.y);
+    BulletPass();
+    EXPECT_EQ(PlayerHP == 929, c.hit) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(BulletsTest, RangeComesBeforeTheHit) {
+  AddEnemy(1000, 1000);
+  TMapBullet& b = PutBullet(0, 990, 990);
+  b.Travelled = 595.2L;  // this advance reaches 600
+  BulletPass();
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(Enemies->Items[0].HP, 1000);
+}
+
+TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
+  AddEnemy(1000, 1000);
+  PutBullet(0, 990, 990);  // hits
+  PutBullet(0, 100, 100);
+  PutBullet(1, 200, 200);
+  BulletPass();
+  ASSERT_EQ(Bullets->Count, 2);
+  EXPECT_EQ(Bullets->Items[0].X, 100);
+  EXPECT_EQ(Bullets->Items[1].X, 200);
+  EXPECT_EQ(Bullets->Items[1].Owner, 1);
+  EXPECT_EQ(ItemsAt(kDepthBullet).size(), 2u);
+}
+
+TEST_F(BulletsTest, HitPointsSaturate) {
+  PlayerHP = std::numeric_limits<int32_t>::min() + 5;
+  PutBullet(1, 290, 290);
+  BulletPass();
+  EXPECT_EQ(PlayerHP, std::numeric_limits<int32_t>::min());
+}
+
+TEST(ListDelete, KeepsOrderAndIgnoresBadIndices) {
+  auto list = std::make_unique<TMapBulletArray>();
+  auto setup = [&] {
+    list->Count = 3;
+    for (int32_t i = 0; i < 3; ++i) list->Items[i].X = i;
+  };
+  auto xs = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < list->Count; ++i) out.push_back(static_cast<int32_t>(list->Items[i].X));
+    return out;
+  };
+  const struct {
+    int32_t index;
+    std::vector<int32_t> left;
+  } cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {3, {0, 1, 2}}, {-1, {0, 1, 2}}};
+  for (const auto& c : cases) {
+    setup();
+    list->Delete(c.index);
+    EXPECT_EQ(xs(), c.left) << c.index;
+  }
+  list->Count = 1;
+  list->Delete(0);
+  EXPECT_EQ(list->Count, 0);
+
+  auto blood = std::make_unique<TBloodArray>();
+  blood->Count = kMaxBloodSpots;
+  blood->Items[kMaxBloodSpots - 1].Angle = 77;
+  blood->Delete(0);
+  EXPECT_EQ(blood->Count, kMaxBloodSpots - 1);
+  EXPECT_EQ(blood->Items[kMaxBloodSpots - 2].Angle, 77);
+  blood->Delete(kMaxBloodSpots - 1);  // no longer in use
+  EXPECT_EQ(blood->Count, kMaxBloodSpots - 1);
+}
+
+TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
+  CreateBloodSpot(300.5, 299.5);  // rounds to (300, 300)
+  CreateBloodSpot(310, 310);
+  BloodSpots->Items[1].Tick = clock_.Now() + 1;
+  clock_.Advance(13999);
+  BloodPass();
+  EXPECT_EQ(BloodSpots->Count, 2);
+  EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
+
+  DrawList->Clear();
+  clock_.Advance(1);  // 14000 ms for the first spot
+  BloodPass();
+  EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
+  ASSERT_EQ(BloodSpots->Count, 1);
+  EXPECT_EQ(BloodSpots->Items[0].X, 310);
+
+  DrawList->Clear();
+  clock_.Advance(1);
+  BloodPass();
+  EXPECT_EQ(ItemsAt(kDepthBlood).size(), 1u);
+  EXPECT_EQ(BloodSpots->Count, 0);
+}
+
+TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
+  RandSeed(3);
+  const int32_t angle = Random(360);
+  const uint32_t after = RandomBits();
+  RandSeed(3);
+  CreateBloodSpot(2.5, -2.5);
+  EXPECT_EQ(BloodSpots->Items[0].X, 2);  // halves to even
+  EXPECT_EQ(BloodSpots->Items[0].Y, -2);
+  EXPECT_EQ(BloodSpots->Items[0].Angle, angle);
+  EXPECT_EQ(BloodSpots->Items[0].Tick, clock_.Now());
+
+  // A full list drops the spot but draws its angle all the same.
+  BloodSpots->Count = kMaxBloodSpots;
+  RandSeed(3);
+  CreateBloodSpot(1, 1);
+  EXPECT_EQ(BloodSpots->Count, kMaxBloodSpots);
+  EXPECT_EQ(RandomBits(), after);
+}

@@ -1,0 +1,113 @@
+# Shared helpers of the end-to-end tests: each test starts its own Xvfb and its own copy
+# of the game, drives it with xdotool, reads pixels from screenshots and cleans up by pid.
+# Usage: source lib.sh <build dir>
+set -euo pipefail
+
+E2E_BUILD="$(cd "$1" && pwd)"
+E2E_WORK="$(mktemp -d /tmp/vorlix-e2e.XXXXXX)"
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_WID=""
+
+e2e_cleanup() {
+  [ -n "$E2E_GAME_PID" ] && kill "$E2E_GAME_PID" 2>/dev/null || true
+  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  sleep 0.2
+  [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null || true
+  [ -n "$E2E_XVFB_PID" ] && kill -9 "$E2E_XVFB_PID" 2>/dev/null || true
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A private copy of the program folder, so that log.txt and auto.vsf stay the test's own.
+e2e_copy_program() {
+  mkdir -p "$E2E_WORK/game"
+  cp "$E2E_BUILD/vorlix" "$E2E_WORK/game/"
+  cp -r "$E2E_BUILD/img" "$E2E_WORK/game/"
+  E2E_GAME_DIR="$E2E_WORK/game"
+}
+
+e2e_start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+# Starts the game with the given arguments and waits until its window exists and has focus.
+e2e_start_game() {
+  (cd "$E2E_GAME_DIR" && exec ./vorlix "$@") >"$E2E_WORK/game.out" 2>&1 &
+  E2E_GAME_PID=$!
+  for _ in $(seq 1 100); do
+    E2E_WID="$(xdotool search --name '^Vorlix$' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$E2E_WID" ]; then
+      xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_WID" ] && { sleep 0.5; return 0; }
+    fi
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended during start-up: $(cat "$E2E_WORK/game.out")"
+    sleep 0.1
+  done
+  fail "no focused window named Vorlix"
+}
+
+# Window-relative mouse and keys.
+e2e_move() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; sleep 0.1; }
+e2e_click() { e2e_move "$1" "$2"; xdotool click "$3"; sleep 0.15; }
+e2e_key() { xdotool key "$@"; sleep 0.25; }
+
+# Saves a screenshot of the game window as $E2E_WORK/<name>.png and a raw RGB dump beside it.
+e2e_shot() {
+  import -window "$E2E_WID" "$E2E_WORK/$1.png"
+  convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
+  [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$1.png" "$VORLIX_E2E_KEEP/" || true
+}
+
+# Prints "r g b" of pixel (x, y) of a screenshot.
+e2e_pixel() {
+  python3 - "$E2E_WORK/$1.rgb" "$2" "$3" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+x, y = int(sys.argv[2]), int(sys.argv[3])
+i = (y * 800 + x) * 3
+print(data[i], data[i + 1], data[i + 2])
+PY
+}
+
+# Runs a python predicate over a screenshot's pixels: px(x, y) -> (r, g, b), W=800, H=600.
+e2e_check() {
+  local shot="$1" message="$2" expr="$3"
+  python3 - "$E2E_WORK/$shot.rgb" <<PY || fail "$message"
+import sys
+data = open(sys.argv[1], "rb").read()
+W, H = 800, 600
+def px(x, y):
+    i = (y * W + x) * 3
+    return data[i], data[i + 1], data[i + 2]
+def count(x0, y0, x1, y1, pred):
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(*px(x, y)))
+sys.exit(0 if ($expr) else 1)
+PY
+}
+
+e2e_wait_exit() {
+  local timeout="$1" i
+  for i in $(seq 1 $((timeout * 10))); do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || { wait "$E2E_GAME_PID"; local rc=$?; E2E_GAME_PID=""; return $rc; }
+    sleep 0.1
+  done
+  fail "the game did not end within ${timeout}s"
+}

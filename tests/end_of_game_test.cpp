@@ -1,0 +1,136 @@
+// The end of the game: when the flags are set, and what a set flag stops.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/bullets.h"
+#include "game/composition.h"
+#include "game/game_scene.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+class EndOfGameTest : public TWorldTest {
+ protected:
+  void SetUp() override {
+    TWorldTest::SetUp();
+    MapWidth = MapHeight = 2304;
+    BuildGroundTiles();
+    PlacePlayer(1000, 1000);
+  }
+  void Tick() {
+    clock_.Advance(7);
+    GameSceneProcess();
+  }
+  // A bullet whose next advance puts its 3 x 3 box at (x, y).
+  static void BulletLandingAt(uint8_t owner, double x, double y) {
+    TMapBullet& b = Bullets->Items[Bullets->Count++];
+    b = TMapBullet{};
+    b.Owner = owner;
+    b.StepX = 4.8L;
+    b.X = x - 4.8L;
+    b.Y = y;
+  }
+  static size_t Soldiers() {
+    return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() + ItemsAt(kDepthEnemyLegs).size() +
+           ItemsAt(kDepthEnemyBody).size();
+  }
+};
+
+}  // namespace
+
+TEST_F(EndOfGameTest, BothFlagsOnOneTickThenTheWorldStandsStill) {
+  const int32_t last = AddEnemy(1200, 1000);
+  Enemies->Items[last].HP = 100;
+  const int32_t dead = AddEnemy(1300, 1100);
+  Enemies->Items[dead].HP = -4;
+  Enemies->Items[dead].Frame = 40;
+  PlayerHP = 71;
+  BulletLandingAt(0, 1198, 992);  // into the last living enemy, however it steps this tick
+  BulletLandingAt(1, 998, 990);   // into the player
+  Tick();
+
+  EXPECT_TRUE(GameWon);
+  EXPECT_TRUE(GameLost);
+  EXPECT_EQ(PlayerHP, 0);
+  EXPECT_EQ(Enemies->Items[last].HP, -151);
+  EXPECT_EQ(Enemies->Items[last].Frame, 32);
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(BloodSpots->Count, 2);
+  // That tick's frame still shows the soldiers, the last enemy in its first death frame.
+  EXPECT_EQ(ItemsAt(kDepthPlayerLegs).size(), 1u);
+  EXPECT_EQ(ItemsAt(kDepthPlayerBody).size(), 1u);
+  std::multiset<int32_t> bodies;  // the dead one keeps frame 40: 20 ms have not passed
+  for (const auto& item : ItemsAt(kDepthBullet)) bodies.insert(item.TexCoord.Pattern);
+  EXPECT_EQ(bodies, (std::multiset<int32_t>{32, 40}));
+
+  // From the next tick on nothing moves and no soldier, bullet, marker or dot is queued.
+  PlayerTargetX = 1500;
+  PlayerTargetY = 1000;
+  ClickRefused = true;
+  ClickTick = clock_.Now();
+  BulletLandingAt(0, 600, 600);
+  const TMapBullet parked = Bullets->Items[0];
+  const double enemyX = Enemies->Items[0].X;
+  MouseX = 0;
+  MouseY = 300;
+  const int32_t aim = PlayerAimAngle;
+  for (int32_t t = 0; t < 10; ++t) Tick();
+  EXPECT_EQ(PlayerX, 1000);
+  EXPECT_EQ(PlayerAimAngle, aim);
+  EXPECT_EQ(Enemies->Items[0].X, enemyX);
+  EXPECT_EQ(Enemies->Items[last].Frame, 32) << "dying enemies stop too";
+  EXPECT_EQ(Bullets->Items[0].X, parked.X);
+  EXPECT_EQ(Soldiers(), 0u);
+  EXPECT_TRUE(ItemsAt(kDepthBullet).empty());
+  EXPECT_TRUE(ItemsAt(kDepthMarker).empty());
+  EXPECT_TRUE(ClickRefused) << "the marker is not even aged";
+  EXPECT_EQ(ItemsAt(kDepthMinimap).size(), 4u) << "the frame bars only";
+  EXPECT_FALSE(ItemsAt(kDepthGround).empty());
+  EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
+
+  // Blood goes on ageing.
+  clock_.Advance(14000);
+  Tick();
+  EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
+  EXPECT_EQ(BloodSpots->Count, 0);
+}
+
+TEST_F(EndOfGameTest, WhoCountsAsLivingAndWhatLoses) {
+  const struct {
+    const char* what;
+    int32_t enemyHP, playerHP;
+    bool won, lost;
+    int32_t hpAfter;
+  } cases[] = {
+      {"a healthy enemy", 1000, 500, false, false, 500},
+      {"an enemy at exactly 0 is not living", 0, 500, true, false, 500},
+      {"a dying enemy is not living", -1, 500, true, false, 500},
+      {"player at exactly 0 loses", 1000, 0, false, true, 0},
+      {"negative hit points show as 0", 1000, -50, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameWon = GameLost = false;
+    Enemies->Count = 0;
+    const int32_t i = AddEnemy(1100, 1000);
+    Enemies->Items[i].HP = c.enemyHP;
+    PlayerHP = c.playerHP;
+    Tick();
+    EXPECT_EQ(GameWon, c.won);
+    EXPECT_EQ(GameLost, c.lost);
+    EXPECT_EQ(PlayerHP, c.hpAfter);
+    // An enemy at 0 is still drawn standing on this tick.
+    EXPECT_EQ(ItemsAt(kDepthEnemyLegs).size(), c.enemyHP >= 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(EndOfGameTest, ThePlayerSurvivesFourHitsPerEnemyLessOne) {
+  for (int32_t i = 0; i < 3; ++i) AddEnemy(2000, 300 + 300 * i);  // far off, never shooting
+  PlayerHP = 3 * 284;
+  for (int32_t hit = 1; hit <= 12; ++hit) {
+    BulletLandingAt(1, 998, 990);
+    Tick();
+    EXPECT_EQ(GameLost, hit == 12) << "hit " << hit;
+  }
+}

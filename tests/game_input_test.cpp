@@ -1,0 +1,248 @@
+// The game scene's keys and mouse: walk targets and the refused-click margin, the player's
+// shot, the quick save and load keys, and that nothing but F3, R and Escape works after the end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "app/shell_state.h"
+#include "game/game_scene.h"
+#include "game/world.h"
+#include "platform/clock.h"
+#include "platform/error_report.h"
+#include "platform/files.h"
+#include "saves/saved_game.h"
+#include "tests/test_support.h"
+#include "tests/world_snapshot.h"
+
+namespace {
+
+class GameInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorBoxesEnabled(false);
+    CreateWorldLists();
+    ResetWorld();
+    MapWidth = MapHeight = 1152;
+    PlayerX = PlayerY = 500;
+    PlayerHP = 284;
+    PlayerTargetX = PlayerTargetY = -1;
+    savedAppDir_ = AppDir;
+    AppDir = dir_.Str();
+    CurrentScene = sceneGame;
+  }
+  void TearDown() override {
+    AppDir = savedAppDir_;
+    ResetWorld();
+    DestroyWorldLists();
+  }
+  std::string QuickSave() const { return dir_.Str() + "auto.vsf"; }
+
+  TManualClock clock_{5000};
+  TTempDir dir_;
+  std::string savedAppDir_;
+};
+
+TEST_F(GameInputTest, LeftClickTargetsInsideTheMarginAndRefusesOutside) {
+  const struct {
+    TRect View;
+    int32_t X, Y;
+    bool Accepted;
+    int32_t MapX, MapY;
+  } cases[] = {
+      {{0, 0, 800, 600}, 50, 50, true, 50, 50},
+      {{1000, 1000, 1800, 1600}, 102, 102, true, 1102, 1102},
+      {{0, 300, 800, 900}, 49, 300, false, 49, 600},
+      {{1000, 300, 1800, 900}, 103, 300, false, 1103, 600},
+      {{0, 0, 800, 600}, 600, 49, false, 600, 49},
+      {{0, 1000, 800, 1600}, 600, 103, false, 600, 1103},
+      {{100, 200, 900, 800}, 300, 300, true, 400, 500},
+      // Far-off views and window points saturate instead of wrapping round into the map.
+      {{INT32_MAX - 10, 0, 0, 0}, 600, 300, false, INT32_MAX, 300},
+      {{INT32_MIN + 10, 0, 0, 0}, -600, 300, false, INT32_MIN, 300},
+      {{0, INT32_MIN, 0, 0}, 500, INT32_MIN, false, 500, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "click at map (" << c.MapX << ", " << c.MapY << ")");
+    PlayerTargetX = 700;  // the walk in progress
+    PlayerTargetY = 710;
+    PlayerSpeed = 0;
+    PlayerAnimInterval = 20;
+    ClickRefused = c.Accepted;  // the opposite of what the click must leave
+    ViewRect = c.View;
+    clock_.Advance(7);
+    GameSceneMouseDown(mbLeft, 0, c.X, c.Y);
+    EXPECT_EQ(ClickX, c.MapX);
+    EXPECT_EQ(ClickY, c.MapY);
+    EXPECT_EQ(ClickTick, clock_.Now());
+    EXPECT_EQ(ClickRefused, !c.Accepted);
+    EXPECT_EQ(PlayerTargetX, c.Accepted ? c.MapX : 700);
+    EXPECT_EQ(PlayerTargetY, c.Accepted ? c.MapY : 710);
+    EXPECT_EQ(PlayerSpeed, c.Accepted ? 2.0 : 0.0);
+    EXPECT_EQ(PlayerAnimInterval, c.Accepted ? 10 : 20);
+  }
+}
+
+TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
+  const struct {
+    int32_t Aim;
+    long double StepX, StepY, DX, DY;
+  } cases[] = {
+      {270, 4.8L, 0, 398, 296},   // facing right: the muzzle sits 4 px out
+      {90, -4.8L, 0, 398, 302},   // facing left: 2 px
+  };
+  ViewRect = {100, 200, 900, 800};
+  PlayerTargetX = 640;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Aim);
+    PlayerAimAngle = c.Aim;
+    const int32_t before = Bullets->Count;
+    GameSceneMouseDown(mbRight, ssRight, 10, 10);
+    ASSERT_EQ(Bullets->Count, before + 1);
+    const TMapBullet& b = Bullets->Items[before];
+    EXPECT_EQ(b.Owner, 0);
+    EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.StepX), 1e-9);
+    EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.StepY), 1e-9);
+    EXPECT_NEAR(static_cast<double>(b.X), 100 + static_cast<double>(c.DX), 1e-9);
+    EXPECT_NEAR(static_cast<double>(b.Y), 200 + static_cast<double>(c.DY), 1e-9);
+    EXPECT_EQ(b.Travelled, 0);
+  }
+  EXPECT_EQ(PlayerTargetX, 640);  // shooting never touches the walk
+}
+
+TEST_F(GameInputTest, RightClickWithAFullBulletListIsRefused) {
+  Bullets->Count = kMaxBullets;
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  GameSceneMouseDown(mbRight, 0, 400, 300);
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+}
+
+TEST_F(GameInputTest, MiddleButtonAndMouseUpChangeNothing) {
+  FillWorldWithMarkers();
+  GameLost = false;
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  GameSceneMouseDown(mbMiddle, ssMiddle, 300, 300);
+  GameSceneMouseUp(mbLeft, 0, 300, 300);
+  GameSceneMouseUp(mbRight, 0, 300, 300);
+  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+  EXPECT_TRUE(changed.empty()) << JoinNames(changed);
+}
+
+TEST_F(GameInputTest, MouseMoveOnlyStoresThePosition) {
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  GameSceneMouseMove(0, 795, 590);
+  EXPECT_EQ(MouseX, 795);
+  EXPECT_EQ(MouseY, 590);
+  MouseX = before.MouseX;
+  MouseY = before.MouseY;
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+}
+
+TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
+  GameSceneKeyDown(VK_P);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  CurrentScene = sceneGame;
+  GameSceneKeyDown(VK_R);
+  EXPECT_TRUE(ShowItemBounds);
+  GameSceneKeyDown(VK_R);
+  EXPECT_FALSE(ShowItemBounds);
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  for (uint16_t other : {uint16_t{65}, uint16_t{13}, uint16_t{32}, uint16_t{112}, uint16_t{115}}) {
+    GameSceneKeyDown(other);
+  }
+  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  GameSceneKeyDown(VK_ESCAPE);
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());  // the game waits for a return
+}
+
+TEST_F(GameInputTest, F2ThenF3RestoresTheSavedGame) {
+  PlayerTargetX = 800;
+  PlayerTargetY = 810;
+  Enemies->Count = 1;
+  Enemies->Items[0] = TEnemy{1000, 300, 300, 2.0, -1, -1, 0, 0, 0, 20, 0, 0, 0};
+  GameSceneKeyDown(VK_F2);
+  ASSERT_TRUE(FileExists(QuickSave()));
+
+  PlayerX = 900;
+  PlayerTargetX = -1;
+  Enemies->Items[0].HP = -251;
+  Bullets->Count = 3;
+  GameSceneKeyDown(VK_F3);
+  EXPECT_EQ(PlayerX, 500.0);
+  EXPECT_EQ(PlayerTargetX, 800);
+  EXPECT_EQ(PlayerTargetY, 810);
+  EXPECT_EQ(Enemies->Items[0].HP, 1000);
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(CurrentScene, sceneGame);
+}
+
+TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
+  GameSceneKeyDown(VK_F2);  // a save from while the game still ran
+  ASSERT_TRUE(FileExists(QuickSave()));
+  const std::vector<uint8_t> saved = ReadBytes(QuickSave());
+
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    GameWon = won;
+    GameLost = !won;
+    PlayerHP = 17;
+    ViewRect = {0, 0, 800, 600};
+    const TWorldSnapshot before = TakeWorldSnapshot();
+    GameSceneMouseDown(mbLeft, 0, 300, 300);
+    GameSceneMouseDown(mbRight, 0, 300, 300);
+    GameSceneKeyDown(VK_F2);
+    GameSceneKeyDown(VK_P);
+    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_EQ(ReadBytes(QuickSave()), saved);
+    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+    EXPECT_TRUE(changed.empty()) << JoinNames(changed);
+
+    GameSceneKeyDown(VK_R);
+    EXPECT_TRUE(ShowItemBounds);
+    GameSceneKeyDown(VK_F3);  // loads the running game back and clears the end
+    EXPECT_FALSE(GameWon || GameLost || ShowItemBounds);
+    EXPECT_EQ(PlayerHP, 284);
+    GameSceneKeyDown(VK_ESCAPE);
+    EXPECT_EQ(CurrentScene, sceneMainMenu);
+    CurrentScene = sceneGame;
+  }
+}
+
+TEST_F(GameInputTest, F3WithoutAQuickSaveDoesNothing) {
+  FillWorldWithMarkers();
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  testing::internal::CaptureStderr();
+  GameSceneKeyDown(VK_F3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+}
+
+TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
+  for (const char* content : {"", "garbage that is no saved game", "\x44\x00\x00\x00\x78\xDA\x01"}) {
+    SCOPED_TRACE(content);
+    std::ofstream(QuickSave(), std::ios::binary) << content;
+    FillWorldWithMarkers();
+    const TWorldSnapshot before = TakeWorldSnapshot();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(GameSceneKeyDown(VK_F3));
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("auto.vsf"), std::string::npos) << report;
+    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+    EXPECT_TRUE(changed.empty()) << JoinNames(changed);
+    EXPECT_EQ(CurrentScene, sceneGame);
+  }
+}
+
+TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
+  std::ofstream(dir_.Str() + "plain-file") << "x";
+  AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(GameSceneKeyDown(VK_F2));
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+}
+
+}  // namespace

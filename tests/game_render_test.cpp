@@ -1,0 +1,312 @@
+// Real frames of the game scene, rendered offscreen and read back: sprites through their
+// texture variables with their tint, the outlines, the HUD texts and the mouse cursor; and
+// the scene's start-up and teardown of what it draws with.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/shell_state.h"
+#include "game/game_scene.h"
+#include "game/world.h"
+#include "gfx/canv_font.h"
+#include "gfx/draw_list.h"
+#include "platform/agf_image.h"
+#include "platform/power_draw.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct TRgb {
+  int R, G, B;
+};
+
+// One rendered frame as RGBA bytes of the 800 x 600 picture.
+class TFrame {
+ public:
+  explicit TFrame(TPowerDraw& device) {
+    int32_t w = 0, h = 0;
+    pixels_ = device.ReadPixels(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+  }
+  TRgb At(int x, int y) const {
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * 800 + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // The smallest box holding every pixel of the area that passes the test; empty: Left > Right.
+  template <typename Test>
+  TRect Ink(const TRect& area, Test test) const {
+    TRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int y = area.Top; y < area.Bottom; ++y) {
+      for (int x = area.Left; x < area.Right; ++x) {
+        if (!test(At(x, y))) continue;
+        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+      }
+    }
+    return box;
+  }
+
+ private:
+  std::vector<uint8_t> pixels_;
+};
+
+bool IsBrightRed(TRgb c) { return c.R > 180 && c.G < 70 && c.B < 70; }
+bool IsDarkRed(TRgb c) { return c.R > 50 && c.R < 160 && c.G < 40 && c.B < 40; }
+bool Near(TRgb a, TRgb b, int tolerance) {
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+}
+std::string Show(TRgb c) {
+  return "(" + std::to_string(c.R) + ", " + std::to_string(c.G) + ", " + std::to_string(c.B) + ")";
+}
+
+class GameRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = MakeOffscreenDevice();
+    ASSERT_NE(device_, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(ImgPath("man.tga"))) << "build the vorlix_img target first";
+    SetShellDevice(device_.get());
+    savedAppDir_ = AppDir;
+    AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    GuiTexture = new TAGFImage(device_.get());
+    GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    GuiTexture->SetTransparentColor(255, 0, 255);
+    GameSceneStart();
+    ResetWorld();
+    PlayerHP = 1136;
+    MouseX = 700;  // out of the way of what the tests look at
+    MouseY = 50;
+  }
+  void TearDown() override {
+    GameSceneStop();
+    delete GuiTexture;
+    GuiTexture = nullptr;
+    ResetWorld();
+    AppDir = savedAppDir_;
+    SetShellDevice(nullptr);
+  }
+
+  TFrame Render() {
+    device_->BeginScene();
+    device_->Clear(0xFF000000);
+    GameSceneRender();
+    device_->EndScene();
+    return TFrame(*device_);
+  }
+  static void AddSprite(TAGFImage** image, const TPoint4& corners, uint32_t color, int32_t pattern, int32_t effect) {
+    DrawList->Add(MakeDrawItem(10, image, corners, cColor4(color), tPattern(pattern), effect));
+  }
+
+  std::unique_ptr<TPowerDraw> device_;
+  std::string savedAppDir_;
+};
+
+TEST_F(GameRenderTest, TintedSoldierAtTheCentreMultipliesItsTexels) {
+  const uint32_t tint = 0xFF4080FF;  // red 255, green 128, blue 64
+  const int32_t upperBody = 16;  // pattern n is the n-th 64 x 64 cell, row by row
+  const int32_t columns = ManTexture->Picture().Width / 64;
+  ASSERT_GT(columns, 0);
+  const int32_t left = upperBody % columns * 64, top = upperBody / columns * 64;
+  AddSprite(&ManTexture, pRect4(368, 268, 64, 64), tint, upperBody, 5);
+  const TFrame frame = Render();
+  int opaque = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t texel = ManTexture->GetPixel(0, left + x, top + y);
+      const TRgb screen = frame.At(368 + x, 268 + y);
+      if ((texel >> 24) == 0) {
+        ASSERT_TRUE(Near(screen, {0, 0, 0}, 0)) << x << "," << y << " " << Show(screen);
+        continue;
+      }
+      if ((texel >> 24) != 255) continue;
+      ++opaque;
+      const TRgb expected{int(texel & 0xFF), int((texel >> 8) & 0xFF) * 128 / 255, int((texel >> 16) & 0xFF) * 64 / 255};
+      ASSERT_TRUE(Near(screen, expected, 2)) << x << "," << y << " " << Show(screen) << " vs " << Show(expected);
+    }
+  }
+  EXPECT_GT(opaque, 100);
+}
+
+TEST_F(GameRenderTest, SpriteDrawsWhateverItsTextureVariableHoldsAtRenderTime) {
+  TAGFImage* slot = nullptr;  // filled after the item was queued
+  AddSprite(&slot, pRect4(368, 268, 64, 64), 0xFFFFFFFF, 0, 0);
+  EXPECT_EQ(Render().Ink({368, 268, 432, 332}, [](TRgb c) { return c.R + c.G + c.B > 0; }).Left, INT32_MAX);
+  slot = GroundTexture;
+  const TFrame frame = Render();
+  const uint32_t texel = GroundTexture->GetPixel(0, 10, 10);
+  EXPECT_TRUE(Near(frame.At(378, 278), {int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)}, 8))
+      << Show(frame.At(378, 278));
+}
+
+TEST_F(GameRenderTest, OutlinesFollowEachSpriteSoLaterSpritesCoverThem) {
+  AddSprite(&GroundTexture, pRect4(100, 100, 200, 150), 0xFFFFFFFF, 0, 0);
+  AddSprite(&GroundTexture, pRect4(150, 150, 64, 64), 0xFFFFFFFF, 0, 0);
+  const TFrame plain = Render();
+  ShowItemBounds = true;
+  const TFrame outlined = Render();
+
+  EXPECT_TRUE(Near(outlined.At(100, 100), {0, 255, 0}, 0)) << Show(outlined.At(100, 100));
+  EXPECT_TRUE(Near(outlined.At(299, 249), {0, 255, 0}, 0)) << Show(outlined.At(299, 249));
+  // Inside only the first sprite, and inside the second (which covers the first outline):
+  // each pixel carries exactly one 68/255 layer of green 136.
+  for (TPoint p : {TPoint{120, 200}, TPoint{180, 180}}) {
+    const TRgb under = plain.At(p.X, p.Y);
+    const TRgb expected{under.R * 187 / 255, (under.G * 187 + 136 * 68) / 255, under.B * 187 / 255};
+    EXPECT_TRUE(Near(outlined.At(p.X, p.Y), expected, 3))
+        << p.X << "," << p.Y << " " << Show(outlined.At(p.X, p.Y)) << " vs " << Show(expected);
+  }
+}
+
+TEST_F(GameRenderTest, EmptyListStillDrawsHelpHitPointsAndCursor) {
+  const int32_t c = GameFont->TextHeight("|", 128);
+  const int32_t base = 600 - 192 - 23;
+  ASSERT_GT(c, 0);
+  const TFrame frame = Render();
+  // "Minimap: " and "HotKeys:" in dark red at their rows, the row between them left empty.
+  EXPECT_NE(frame.Ink({10, base, 120, base + c + 3}, IsDarkRed).Left, INT32_MAX);
+  EXPECT_NE(frame.Ink({10, base - 6 * c, 120, base - 5 * c}, IsDarkRed).Left, INT32_MAX);
+  EXPECT_EQ(frame.Ink({10, base - c + 4, 300, base}, IsDarkRed).Left, INT32_MAX);
+
+  // "HP: 1136" in bright red, starting at (202, 500) and as wide as the font measures it.
+  const int32_t width = GameFont->TextWidth("HP: 1136", 384);
+  const TRect hp = frame.Ink({150, 450, 800, 600}, IsBrightRed);
+  EXPECT_GE(hp.Left, 202);
+  EXPECT_LE(hp.Left, 215);
+  EXPECT_GE(hp.Top, 500);
+  EXPECT_LE(hp.Right, 202 + width);
+  EXPECT_GE(hp.Right, 202 + width - 25);
+  // No end-of-game text while the game runs.
+  EXPECT_EQ(frame.Ink({0, 100, 800, 450}, IsBrightRed).Left, INT32_MAX);
+}
+
+TEST_F(GameRenderTest, CursorShowsItsTexelsAtTheMouse) {
+  for (TPoint mouse : {TPoint{300, 200}, TPoint{795, 590}}) {
+    SCOPED_TRACE(mouse.X);
+    MouseX = mouse.X;
+    MouseY = mouse.Y;
+    const TFrame frame = Render();
+    int checked = 0;
+    for (int dy = 0; dy < 20 && mouse.Y + dy < 600; ++dy) {
+      for (int dx = 0; dx < 14 && mouse.X + dx < 800; ++dx) {
+        const uint32_t texel = GuiTexture->GetPixel(0, 242 + dx, dy);
+        if ((texel >> 24) != 255) continue;
+        ++checked;
+        const TRgb expected{int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)};
+        ASSERT_TRUE(Near(frame.At(mouse.X + dx, mouse.Y + dy), expected, 1)) << dx << "," << dy;
+      }
+    }
+    EXPECT_GT(checked, 5);
+  }
+}
+
+TEST_F(GameRenderTest, EndOfGameTextIsCentred) {
+  const struct {
+    bool Won, Lost;
+    const char* Widest;
+  } cases[] = {{true, false, "YOU WIN"}, {false, true, "YOU LOOSE"}, {true, true, "YOU LOOSE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Widest);
+    GameWon = c.Won;
+    GameLost = c.Lost;
+    const int32_t w = GameFont->TextWidth(c.Widest, 768);
+    const int32_t h = GameFont->TextHeight(c.Widest, 768);
+    const TRect ink = Render().Ink({0, 100, 800, 470}, IsBrightRed);
+    ASSERT_NE(ink.Left, INT32_MAX);
+    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 400, 12);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 300, 20);
+    EXPECT_GE(ink.Left, (800 - w) / 2);
+    EXPECT_LE(ink.Right, (800 - w) / 2 + w);
+    EXPECT_GE(ink.Right - ink.Left, w - 40);
+    EXPECT_GE(ink.Top, (600 - h) / 2);
+  }
+}
+
+// The start-up from a program folder with all, some or broken data files.
+class GameSceneStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = MakeOffscreenDevice();
+    ASSERT_NE(device_, nullptr);
+    SetShellDevice(device_.get());
+    savedAppDir_ = AppDir;
+    std::filesystem::create_directories(dir_.Path() / "img");
+    AppDir = dir_.Str();
+  }
+  void TearDown() override {
+    GameSceneStop();
+    AppDir = savedAppDir_;
+    SetShellDevice(nullptr);
+  }
+  void Place(const char* name) {
+    std::filesystem::copy_file(ImgPath(name), dir_.Path() / "img" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  std::unique_ptr<TPowerDraw> device_;
+  TTempDir dir_;
+  std::string savedAppDir_;
+};
+
+TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
+  for (const char* f : {"dirt2.jpg", "rough.tga", "tree.tga", "blood.tga", "man.tga", "tahoma.gft"}) Place(f);
+  GroundTiles.assign(9, TPoint{});
+  GameSceneStart();
+  ASSERT_NE(Enemies, nullptr);
+  ASSERT_NE(Bullets, nullptr);
+  ASSERT_NE(BloodSpots, nullptr);
+  EXPECT_EQ(Enemies->Count + Bullets->Count + BloodSpots->Count, 0);
+  const struct {
+    TAGFImage* Texture;
+    int32_t PatternWidth, PatternHeight;
+  } textures[] = {{GroundTexture, GroundTexture ? GroundTexture->Picture().Width : -1, 0},
+                  {RoughTexture, 86, 51},
+                  {TreeTexture, 128, 128},
+                  {BloodTexture, BloodTexture ? BloodTexture->Picture().Width : -1, 0},
+                  {ManTexture, 64, 64}};
+  for (const auto& t : textures) {
+    ASSERT_NE(t.Texture, nullptr);
+    EXPECT_TRUE(t.Texture->Loaded());
+    EXPECT_EQ(t.Texture->Device(), device_.get());
+    EXPECT_EQ(t.Texture->PatternWidth(), t.PatternWidth);
+    if (t.PatternHeight != 0) {
+      EXPECT_EQ(t.Texture->PatternHeight(), t.PatternHeight);
+    }
+  }
+  // The ground is stored without alpha: every texel opaque.
+  EXPECT_EQ(GroundTexture->GetAlpha(0, 3, 3), 255);
+  ASSERT_NE(DrawList, nullptr);
+  EXPECT_TRUE(DrawList->Ready());
+  EXPECT_EQ(DrawList->Capacity(), 512);
+  ASSERT_NE(GameFont, nullptr);
+  EXPECT_GT(GameFont->TextWidth("HP", 256), 0);
+
+  GameSceneStop();
+  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture}) EXPECT_EQ(t, nullptr);
+  EXPECT_EQ(DrawList, nullptr);
+  EXPECT_EQ(GameFont, nullptr);
+  EXPECT_EQ(Enemies, nullptr);
+  EXPECT_TRUE(GroundTiles.empty());
+}
+
+TEST_F(GameSceneStartTest, MissingTexturesAreQuietBrokenOnesAndAMissingFontAreFatal) {
+  Place("tahoma.gft");
+  GameSceneStart();  // no picture at all: every texture simply stays empty
+  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture}) {
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->Loaded());
+  }
+  GameSceneStop();
+
+  std::ofstream(dir_.Path() / "img" / "tree.tga", std::ios::binary) << "not a picture at all, just text";
+  EXPECT_ANY_THROW(GameSceneStart());
+  GameSceneStop();  // a start-up cut short still tears down cleanly
+
+  std::filesystem::remove(dir_.Path() / "img" / "tree.tga");
+  std::filesystem::remove(dir_.Path() / "img" / "tahoma.gft");
+  EXPECT_ANY_THROW(GameSceneStart());
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "game/new_game.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/game_scene.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+class NewGameTest : public TWorldTest {};
+
+std::vector<TPoint> Grid(int32_t across, int32_t down) {
+  std::vector<TPoint> out;
+  for (int32_t y = 0; y < down; ++y) {
+    for (int32_t x = 0; x < across; ++x) out.push_back(TPoint{x * 384, y * 384});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(NewGameTest, GeneratedMapsFollowTheGrids) {
+  std::set<int32_t> sides;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    RandSeed(seed);
+    GenerateWorld();
+    const int32_t s = MapWidth;
+    sides.insert(s);
+    ASSERT_EQ(MapHeight, s);
+    ASSERT_TRUE(s == 1152 || s == 1536 || s == 1920 || s == 2304) << s;
+    EXPECT_EQ(GroundTiles, Grid(s / 384, s / 384));
+
+    ASSERT_LE(RoughCount, (s / 150) * (s / 115));
+    for (int32_t i = 0; i < RoughCount; ++i) {
+      const TMapObject& p = RoughPatches[i];
+      EXPECT_EQ(p.X % 150, 0);
+      EXPECT_EQ(p.Y % 115, 0);
+      EXPECT_LT(p.X, 150 * (s / 150));
+      EXPECT_LT(p.Y, 115 * (s / 115));
+      EXPECT_EQ(p.Depth, 4);
+      EXPECT_TRUE(p.Pattern >= 0 && p.Pattern < 16);
+    }
+    ASSERT_LE(TreeCount, (s / 128) * (s / 128));
+    for (int32_t i = 0; i < TreeCount; ++i) {
+      const TMapObject& t = Trees[i];
+      EXPECT_EQ(t.X % 128, 0);
+      EXPECT_EQ(t.Y % 128, 0);
+      EXPECT_LT(t.X, s);
+      EXPECT_EQ(t.Depth, 24);
+      EXPECT_TRUE(t.Pattern >= 0 && t.Pattern < 16);
+    }
+    ASSERT_LE(Enemies->Count, (s / 192 - 1) * (s / 192 - 1));
+    for (int32_t i = 0; i < Enemies->Count; ++i) {
+      const TEnemy& e = Enemies->Items[i];
+      EXPECT_EQ(static_cast<int32_t>(e.X) % 192, 0);
+      EXPECT_EQ(static_cast<int32_t>(e.Y) % 192, 0);
+      EXPECT_GE(e.X, 192);
+      EXPECT_GE(e.Y, 192);
+      EXPECT_LT(e.X, s);
+    }
+    EXPECT_EQ(PlayerHP, 284 * Enemies->Count);
+    // Placement order: i (x) outer, j (y) inner.
+    for (int32_t i = 1; i < RoughCount; ++i) {
+      const TMapObject &a = RoughPatches[i - 1], &b = RoughPatches[i];
+      EXPECT_TRUE(a.X < b.X || (a.X == b.X && a.Y < b.Y));
+    }
+  }
+  EXPECT_EQ(sides.size(), 4u) << "sixty seeds should reach every map size";
+}
+
+TEST_F(NewGameTest, StartValuesOfPlayerAndEnemies) {
+  clock_.Set(777000);
+  CurrentScene = sceneNewGame;
+  GenerateWorld();
+  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(ViewRect, (TRect{0, 0, 800, 600}));
+  EXPECT_EQ(PlayerX, 500.0);
+  EXPECT_EQ(PlayerY, 500.0);
+  EXPECT_EQ(PlayerTargetX, -1);
+  EXPECT_EQ(PlayerTargetY, -1);
+  EXPECT_EQ(PlayerAnimTick, 777000u);
+  EXPECT_EQ(PlayerStepTick, 777000u);
+  ASSERT_GT(Enemies->Count, 0);
+  for (int32_t i = 0; i < Enemies->Count; ++i) {
+    const TEnemy& e = Enemies->Items[i];
+    EXPECT_EQ(e.HP, 1000);
+    EXPECT_EQ(e.Speed, 2.0);
+    EXPECT_EQ(e.TargetX, -1);
+    EXPECT_EQ(e.TargetY, -1);
+    EXPECT_EQ(e.StepTick, 777000u);
+    EXPECT_EQ(e.AnimTick, 777000u);
+    EXPECT_EQ(e.Frame, 0);
+    EXPECT_EQ(e.AnimInterval, 20);
+    EXPECT_EQ(e.WalkAngle, 0);
+    EXPECT_EQ(e.FaceAngle, 0);
+  }
+}
+
+TEST_F(NewGameTest, SameSeedSameWorld) {
+  RandSeed(99);
+  GenerateWorld();
+  const auto rough = RoughPatches;
+  const auto trees = Trees;
+  const int32_t counts[] = {MapWidth, RoughCount, TreeCount, Enemies->Count};
+  RandSeed(99);
+  GenerateWorld();
+  EXPECT_EQ(rough, RoughPatches);
+  EXPECT_EQ(trees, Trees);
+  EXPECT_EQ((std::vector<int32_t>{counts, counts + 4}),
+            (std::vector<int32_t>{MapWidth, RoughCount, TreeCount, Enemies->Count}));
+}
+
+TEST_F(NewGameTest, ReplacesTheGameButKeepsClickSpeedAndAngles) {
+  ClickRefused = true;
+  ClickX = 11;
+  ClickY = 22;
+  ClickTick = 33;
+  PlayerSpeed = 2.0;
+  PlayerAnimInterval = 10;
+  PlayerWalkAngle = 123;
+  PlayerAimAngle = 45;
+  GameWon = GameLost = ShowItemBounds = true;
+  Bullets->Count = 7;
+  BloodSpots->Count = 9;
+  Enemies->Items[0].FireTick = 4242;  // never written by the generator
+  PlayerFrame = 9;
+
+  NewGame();  // the real reseed: the map is unknown, its invariants are not
+  EXPECT_FALSE(GameWon);
+  EXPECT_FALSE(GameLost);
+  EXPECT_FALSE(ShowItemBounds);
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(BloodSpots->Count, 0);
+  EXPECT_EQ(PlayerFrame, 0);
+  EXPECT_TRUE(ClickRefused);
+  EXPECT_EQ(ClickX, 11);
+  EXPECT_EQ(ClickY, 22);
+  EXPECT_EQ(ClickTick, 33u);
+  EXPECT_EQ(PlayerAnimInterval, 10);
+  EXPECT_EQ(PlayerWalkAngle, 123);
+  EXPECT_EQ(PlayerAimAngle, 45);
+  EXPECT_EQ(Enemies->Items[0].FireTick, 4242u);
+  EXPECT_EQ(PlayerHP, 284 * Enemies->Count);
+}
+
+TEST_F(NewGameTest, MapWithoutEnemiesEndsBothWaysOnTheFirstTick) {
+  // About one 1152 map in 250 places no enemy; look for a seed that makes one.
+  uint64_t seed = 1;
+  for (;; ++seed) {
+    ASSERT_LT(seed, 20000u);
+    RandSeed(seed);
+    GenerateWorld();
+    if (Enemies->Count == 0) break;
+  }
+  EXPECT_EQ(PlayerHP, 0);
+  GameSceneProcess();
+  EXPECT_TRUE(GameWon);
+  EXPECT_TRUE(GameLost);
+}
+
+TEST_F(NewGameTest, GroundTilesForAnySide) {
+  const struct {
+    int32_t width, height;
+    std::vector<TPoint> tiles;
+  } cases[] = {
+      {1152, 1152, Grid(3, 3)},
+      {2304, 2304, Grid(6, 6)},
+      {384, 768, Grid(1, 2)},
+      // Sides a saved game may bring: the partly covered row and column still get a tile.
+      {1000, 400, Grid(3, 2)},
+      {1, 1, Grid(1, 1)},
+      {0, 1152, {}},
+      {-384, 1152, {}},
+  };
+  for (const auto& c : cases) {
+    MapWidth = c.width;
+    MapHeight = c.height;
+    BuildGroundTiles();
+    EXPECT_EQ(GroundTiles, c.tiles) << c.width << " x " << c.height;
+  }
+  // The tile corners of a 1152 map, spelled out.
+  MapWidth = MapHeight = 1152;
+  BuildGroundTiles();
+  const std::vector<TPoint> corners{{0, 0},   {384, 0},   {768, 0},   {0, 384},  {384, 384},
+                                    {768, 384}, {0, 768}, {384, 768}, {768, 768}};
+  EXPECT_EQ(GroundTiles, corners);
+  ClearGroundTiles();
+  EXPECT_TRUE(GroundTiles.empty());
+}
+
+TEST_F(NewGameTest, AbsurdSidesStopAtATileLimit) {
+  MapWidth = MapHeight = 2147483647;
+  BuildGroundTiles();
+  EXPECT_EQ(GroundTiles.size(), 65536u);
+  EXPECT_EQ(GroundTiles.back().Y, 0);  // the first row alone is longer than the limit
+}
+
+TEST_F(NewGameTest, DrawsComeInTheGeneratorsOrder) {
+  // The draws replayed by hand: side, then per cell the chance and, on success only, the
+  // pattern; x index outer, y index inner; patches, trees, enemies.
+  for (uint64_t seed : {5u, 6u, 7u}) {
+    RandSeed(seed);
+    const int32_t s = (Random(4) + 3) * 384;
+    std::vector<TMapObject> rough, trees;
+    std::vector<TPoint> enemies;
+    for (int32_t i = 0; i < s / 150; ++i) {
+      for (int32_t j = 0; j < s / 115; ++j) {
+        if (Random(9) == 8) rough.push_back(TMapObject{i * 150, j * 115, 4, Random(16)});
+      }
+    }
+    for (int32_t i = 0; i < s / 128; ++i) {
+      for (int32_t j = 0; j < s / 128; ++j) {
+        if (Random(17) == 16) trees.push_back(TMapObject{i * 128, j * 128, 24, Random(16)});
+      }
+    }
+    for (int32_t i = 1; i < s / 192; ++i) {
+      for (int32_t j = 1; j < s / 192; ++j) {
+        if (Random(5) == 4) enemies.push_back(TPoint{i * 192, j * 192});
+      }
+    }
+    const uint32_t next = RandomBits();
+
+    RandSeed(seed);
+    GenerateWorld();
+    EXPECT_EQ(MapWidth, s);
+    EXPECT_EQ(std::vector<TMapObject>(RoughPatches.begin(), RoughPatches.begin() + RoughCount), rough);
+    EXPECT_EQ(std::vector<TMapObject>(Trees.begin(), Trees.begin() + TreeCount), trees);
+    std::vector<TPoint> placed;
+    for (int32_t i = 0; i < Enemies->Count; ++i) {
+      placed.push_back(TPoint{static_cast<int32_t>(Enemies->Items[i].X), static_cast<int32_t>(Enemies->Items[i].Y)});
+    }
+    EXPECT_EQ(placed, enemies);
+    EXPECT_EQ(RandomBits(), next) << "the generator draws nothing more";
+  }
+}

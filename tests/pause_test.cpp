@@ -1,0 +1,166 @@
+#include "menus/pause.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "gfx/canv_font.h"
+#include "platform/canvas.h"
+#include "platform/power_draw.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class PauseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = MakeOffscreenDevice();
+    ASSERT_NE(device, nullptr);
+    SetShellDevice(device.get());
+    GamePauseStart();
+    CurrentScene = sceneGamePause;
+  }
+  void TearDown() override {
+    GamePauseStop();
+    SetShellDevice(nullptr);
+  }
+  std::unique_ptr<TPowerDraw> device;
+};
+
+TEST_F(PauseTest, TicksTurnSmoothingOffAndAnyKeyResumesWithItOn) {
+  EXPECT_TRUE(device->Antialias);
+  GamePauseProcess();
+  EXPECT_FALSE(device->Antialias);
+  GamePauseProcess();
+  EXPECT_FALSE(device->Antialias);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+
+  // Escape resumes too: the pause never leads back to the menu. Modifiers count as keys.
+  for (uint16_t key : {uint16_t(27), uint16_t('P'), uint16_t(16), uint16_t(113), uint16_t(0)}) {
+    SCOPED_TRACE(key);
+    CurrentScene = sceneGamePause;
+    device->Antialias = false;
+    uint16_t k = key;
+    GamePauseKeyDown(k, 0);
+    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_TRUE(device->Antialias);
+  }
+  // Resuming sets smoothing on whatever it was.
+  CurrentScene = sceneGamePause;
+  device->Antialias = true;
+  uint16_t key = 'A';
+  GamePauseKeyDown(key, 0);
+  EXPECT_TRUE(device->Antialias);
+}
+
+TEST_F(PauseTest, MouseDoesNothing) {
+  device->Antialias = false;
+  GamePauseMouseMove(0, 400, 300);
+  GamePauseMouseDown(mbLeft, ssLeft, 400, 300);
+  GamePauseMouseUp(mbLeft, 0, 400, 300);
+  GamePauseMouseDown(mbRight, ssRight, 0, 0);
+  GamePauseMouseUp(mbRight, 0, 0, 0);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_FALSE(device->Antialias);
+}
+
+struct TBox {
+  int32_t left = 800, top = 600, right = -1, bottom = -1;  // inclusive
+  bool Empty() const { return right < 0; }
+};
+
+// The lit pixels of rows top .. bottom - 1.
+TBox LitBox(const std::vector<uint8_t>& rgba, int32_t top, int32_t bottom) {
+  TBox box;
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = 0; x < 800; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * 800 + x) * 4];
+      if (p[0] + p[1] + p[2] < 60) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  return box;
+}
+
+TEST_F(PauseTest, TextsAreCentredOnTheScreen) {
+  device->BeginScene();
+  device->Clear(0);
+  GamePauseRender();
+  device->EndScene();
+  int32_t w = 0, h = 0;
+  const auto rgba = device->ReadPixels(&w, &h);
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+
+  // The big "Pause" fills the middle band; the hint line starts one big "P" lower. Rows
+  // from the pixels alone: the first lit row belongs to "Pause", the first gap after it
+  // separates the two lines.
+  const TBox all = LitBox(rgba, 0, 600);
+  ASSERT_FALSE(all.Empty());
+  int32_t gap = all.top;
+  while (gap <= all.bottom && !LitBox(rgba, gap, gap + 1).Empty()) ++gap;
+  const TBox title = LitBox(rgba, 0, gap);
+  const TBox hint = LitBox(rgba, gap, 600);
+  ASSERT_FALSE(hint.Empty());
+
+  // Centred horizontally within the glyphs' side bearings.
+  EXPECT_NEAR((title.left + title.right) / 2.0, 399.5, 6);
+  EXPECT_NEAR((hint.left + hint.right) / 2.0, 399.5, 6);
+  // "Pause" at twice the size is wider and taller than the hint.
+  EXPECT_GT(title.right - title.left, 60);
+  EXPECT_LT(hint.right - hint.left, 400);
+  EXPECT_GT(title.bottom - title.top, 2 * (hint.bottom - hint.top) - 4);
+  // Vertically around the screen's middle, the hint below it.
+  EXPECT_LT(title.top, 300);
+  EXPECT_GT(title.bottom, 300 - 10);
+  EXPECT_GT(hint.top, title.bottom);
+  EXPECT_LT(hint.bottom, 400);
+
+  // The text colour, 205, 220, 205: the brightest texel of "Pause" is that pale green-grey
+  // (edge smoothing keeps it a little under full strength).
+  const uint8_t* brightest = nullptr;
+  for (int32_t y = title.top; y <= title.bottom; ++y)
+    for (int32_t x = title.left; x <= title.right; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * 800 + x) * 4];
+      if (brightest == nullptr || p[1] > brightest[1]) brightest = p;
+    }
+  ASSERT_NE(brightest, nullptr);
+  EXPECT_GE(brightest[1], 200);
+  EXPECT_LE(brightest[1], 220);
+  EXPECT_NEAR(brightest[0], brightest[1] * 205.0 / 220.0, 3);
+  EXPECT_NEAR(brightest[2], brightest[1] * 205.0 / 220.0, 3);
+  // Inside the places the font's own measures give: "Pause" centred on the screen, the hint
+  // one large "P" below the top of "Pause".
+  TCanvFont font(device.get());
+  font.Font().Name = "System";
+  font.Font().Size = 12;
+  font.BuildFromFont();
+  const std::string hintText = "Press any key to continue";
+  const int32_t titleW = font.TextWidth("Pause", 512), titleH = font.TextHeight("Pause", 512);
+  const int32_t titleX = (800 - titleW) / 2, titleY = (600 - titleH) / 2;
+  const int32_t hintW = font.TextWidth(hintText, 256), hintH = font.TextHeight(hintText, 256);
+  const int32_t hintX = (800 - hintW) / 2, hintY = titleY + font.TextHeight("P", 512);
+  EXPECT_GE(title.left, titleX);
+  EXPECT_LE(title.right, titleX + titleW + 2);  // bold adds a column
+  EXPECT_GE(title.top, titleY);
+  // A measured height stops three pixels short of the drawn glyph cell.
+  EXPECT_LT(title.bottom, titleY + titleH + 3);
+  EXPECT_GE(hint.left, hintX);
+  EXPECT_LE(hint.right, hintX + hintW);
+  EXPECT_GE(hint.top, hintY);
+  EXPECT_LT(hint.bottom, hintY + hintH + 3);
+  EXPECT_LT(hint.top, hintY + hintH / 2);
+  font.Release();
+
+  // No cursor, nothing in the corners.
+  EXPECT_TRUE(LitBox(rgba, 0, 100).Empty());
+  EXPECT_TRUE(LitBox(rgba, 500, 600).Empty());
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The rendering device drawn for real into an offscreen surface and read back.
+#include "platform/power_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/agf_image.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueBlue = 0xFFFF0000;  // $AABBGGRR
+constexpr uint32_t kOpaqueRed = 0xFF0000FF;
+constexpr uint32_t kOpaqueGreen = 0xFF00FF00;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+uint8_t R(uint32_t c) { return c & 0xFF; }
+uint8_t G(uint32_t c) { return (c >> 8) & 0xFF; }
+uint8_t B(uint32_t c) { return (c >> 16) & 0xFF; }
+
+void ExpectRgbNear(uint32_t got, int r, int g, int b, int tolerance, const std::string& what) {
+  EXPECT_LE(std::abs(int(R(got)) - r), tolerance) << what << ": red " << int(R(got)) << " want " << r;
+  EXPECT_LE(std::abs(int(G(got)) - g), tolerance) << what << ": green " << int(G(got)) << " want " << g;
+  EXPECT_LE(std::abs(int(B(got)) - b), tolerance) << what << ": blue " << int(B(got)) << " want " << b;
+}
+
+// A picture whose every texel is `fill`, loaded as one pattern.
+std::unique_ptr<TAGFImage> SolidImage(TPowerDraw* device, int w, int h, uint32_t fill) {
+  auto image = std::make_unique<TAGFImage>(device);
+  EXPECT_EQ(image->LoadFromPicture(TBitmapEx(w, h, fill), 0, 0, 256, 256, D3DFMT_A8R8G8B8), 0);
+  return image;
+}
+
+void SetTexel(TBitmapEx& p, int x, int y, uint32_t c) {
+  uint8_t* t = p.At(x, y);
+  t[0] = R(c);
+  t[1] = G(c);
+  t[2] = B(c);
+  t[3] = c >> 24;
+}
+
+class PowerDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = MakeOffscreenDevice();
+    ASSERT_NE(device_, nullptr);
+    device_->Antialias = false;
+    ASSERT_EQ(device_->BeginScene(), 0);
+    ASSERT_EQ(device_->Clear(kOpaqueBlue), 0);
+  }
+  std::unique_ptr<TPowerDraw> device_;
+};
+
+// Axis-aligned quads and turned ones take different roads through the software renderer
+// (a copy and a triangle pair), so every blending case is drawn both ways.
+TEST_F(PowerDrawTest, BlendingCodesOnStraightAndTurnedQuads) {
+  auto image = SolidImage(device_.get(), 8, 8, 0x80FFFFFF);  // white, texel alpha 128
+  struct Case {
+    int32_t effect;
+    uint32_t color;
+    int r, g, b;
+  } cases[] = {
+      {0, 0x80FFFFFF, 255, 255, 255},  // overwrites, alpha ignored
+      {4, 0x80FFFFFF, 128, 128, 255},  // texel alpha only
+      {4, 0x00FFFFFF, 128, 128, 255},  // colour alpha really ignored
+      {5, 0x80FFFFFF, 64, 64, 255},    // texel alpha times colour alpha
+      {5, 0xFFFFFFFF, 128, 128, 255},
+  };
+  for (bool turned : {false, true}) {
+    for (const Case& c : cases) {
+      ASSERT_EQ(device_->Clear(kOpaqueBlue), 0);
+      const TPoint4 corners = turned ? pRotate4c(400, 300, 64, 64, 32) : pRect4(368, 268, 64, 64);
+      ASSERT_EQ(device_->TextureMap(image.get(), corners, cColor4(c.color), tPattern(0), c.effect), 0);
+      ExpectRgbNear(device_->PixelAt(400, 300), c.r, c.g, c.b, 3,
+                    "effect " + std::to_string(c.effect) + (turned ? " turned" : " straight"));
+      EXPECT_EQ(device_->PixelAt(300, 300) & 0xFFFFFF, kOpaqueBlue & 0xFFFFFF) << "outside the quad";
+    }
+  }
+}
+
+TEST_F(PowerDrawTest, ColourMultipliesTexelsInGameByteOrder) {
+  auto image = SolidImage(device_.get(), 4, 4, kWhite);
+  ASSERT_EQ(device_->TextureMap(image.get(), pRect4(10, 10, 20, 20), cColor4(kOpaqueRed), tPattern(0), 0), 0);
+  ExpectRgbNear(device_->PixelAt(20, 20), 255, 0, 0, 0, "0xFF0000FF");
+  ASSERT_EQ(device_->TextureMap(image.get(), pRotate4c(100, 100, 20, 20, 16), cColor4(0xFF008000), tPattern(0), 4), 0);
+  ExpectRgbNear(device_->PixelAt(100, 100), 0, 128, 0, 1, "0xFF008000 turned");
+  // The colour of one draw must not leak into the next, straight or turned.
+  ASSERT_EQ(device_->TextureMap(image.get(), pRect4(40, 10, 20, 20), cColor4(0x80FFFF00), tPattern(0), 5), 0);
+  ASSERT_EQ(device_->TextureMap(image.get(), pRotate4c(200, 200, 40, 40, 32), cColor4(kWhite), tPattern(0), 4), 0);
+  ExpectRgbNear(device_->PixelAt(200, 200), 255, 255, 255, 0, "turned white after a tinted copy");
+  ASSERT_EQ(device_->TextureMap(image.get(), pRect4(40, 10, 20, 20), cColor4(kWhite), tPattern(0), 0), 0);
+  ExpectRgbNear(device_->PixelAt(50, 20), 255, 255, 255, 0, "white after red");
+}
+
+// A 12 x 8 picture of 4 x 4 patterns (3 across, 2 down); each 2 x 2 quarter of a pattern
+// has its own colour, so both the pattern and the texel rectangle show in the result.
+uint32_t QuarterColor(int pattern, int quarter) {
+  return 0xFF000000u | uint32_t(40 * pattern + 10) | (uint32_t(60 * quarter + 20) << 8);
+}
+
+TEST_F(PowerDrawTest, PatternsAndSourceRectangles) {
+  TBitmapEx picture(12, 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const int pattern = (y / 4) * 3 + x / 4;
+      const int quarter = ((y % 4) / 2) * 2 + (x % 4) / 2;
+      SetTexel(picture, x, y, QuarterColor(pattern, quarter));
+    }
+  TAGFImage image(device_.get());
+  ASSERT_EQ(image.LoadFromPicture(picture, 4, 4, 16, 16, D3DFMT_A8R8G8B8), 0);
+  EXPECT_EQ(image.PatternCount(), 6);
+
+  for (int pattern = 0; pattern < 6; ++pattern) {
+    ASSERT_EQ(device_->Clear(0), 0);
+    ASSERT_EQ(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(pattern), 0), 0);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const uint32_t want = QuarterColor(pattern, quarter);
+      ExpectRgbNear(device_->PixelAt(110 + 20 * (quarter % 2), 110 + 20 * (quarter / 2)), R(want), G(want), B(want), 0,
+                    "pattern " + std::to_string(pattern) + " quarter " + std::to_string(quarter));
+    }
+  }
+
+  // Texels (2, 0) to (4, 2) of pattern 4: its top-right quarter, stretched over the quad.
+  TTexCoord rect = tPattern(4);
+  rect.SrcLeft = 2;
+  rect.SrcTop = 0;
+  rect.SrcRight = 4;
+  rect.SrcBottom = 2;
+  ASSERT_EQ(device_->TextureMap(&image, pRect4(200, 200, 40, 40), cColor4(kWhite), rect, 0), 0);
+  for (auto [x, y] : {std::pair{202, 202}, {237, 237}}) {
+    const uint32_t want = QuarterColor(4, 1);
+    ExpectRgbNear(device_->PixelAt(x, y), R(want), G(want), B(want), 0, "source rectangle");
+  }
+  // SrcRight/SrcBottom below 1 mean the pattern's far edge: left half and full height.
+  rect.SrcLeft = 0;
+  rect.SrcRight = 2;
+  rect.SrcTop = 0;
+  rect.SrcBottom = 0;
+  ASSERT_EQ(device_->TextureMap(&image, pRect4(300, 200, 20, 40), cColor4(kWhite), rect, 0), 0);
+  const uint32_t top = QuarterColor(4, 0), bottom = QuarterColor(4, 2);
+  ExpectRgbNear(device_->PixelAt(310, 205), R(top), G(top), B(top), 0, "full height, top");
+  ExpectRgbNear(device_->PixelAt(310, 235), R(bottom), G(bottom), B(bottom), 0, "full height, bottom");
+
+  // Patterns that do not exist draw nothing, whatever the number.
+  ASSERT_EQ(device_->Clear(0), 0);
+  for (int32_t bad : {6, -1, INT_MAX, INT_MIN}) {
+    EXPECT_NE(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(bad), 0), 0) << bad;
+  }
+  TTexCoord empty = tPattern(0);
+  empty.SrcLeft = 3;
+  empty.SrcRight = 2;
+  EXPECT_NE(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), empty, 0), 0);
+  TTexCoord huge = tPattern(0);
+  huge.SrcLeft = INT_MIN;
+  huge.SrcRight = INT_MAX;
+  huge.SrcTop = INT_MAX;
+  EXPECT_NE(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), huge, 0), 0);
+  EXPECT_EQ(device_->PixelAt(120, 120) & 0xFFFFFF, 0u);
+}
+
+TEST_F(PowerDrawTest, MirrorAndFlip) {
+  TBitmapEx picture(2, 2, 0);
+  SetTexel(picture, 0, 0, kOpaqueRed);
+  SetTexel(picture, 1, 0, kOpaqueGreen);
+  SetTexel(picture, 1, 1, kOpaqueBlue);
+  SetTexel(picture, 0, 1, kWhite);
+  TAGFImage image(device_.get());
+  ASSERT_EQ(image.LoadFromPicture(picture, 0, 0, 2, 2, D3DFMT_A8R8G8B8), 0);
+  struct Case {
+    bool mirror, flip;
+    uint32_t topLeft, bottomRight;
+  } cases[] = {{false, false, kOpaqueRed, kOpaqueBlue},
+               {true, false, kOpaqueGreen, kWhite},
+               {false, true, kWhite, kOpaqueGreen},
+               {true, true, kOpaqueBlue, kOpaqueRed}};
+  for (bool turned : {false, true}) {
+    for (const Case& c : cases) {
+      TTexCoord t = tPattern(0);
+      t.MirrorHorizontal = c.mirror;
+      t.FlipVertical = c.flip;
+      // A full turn takes the triangle road and lands on the same square.
+      const TPoint4 corners = turned ? pRotate4c(140, 140, 40, 40, 256) : pRect4(120, 120, 40, 40);
+      ASSERT_EQ(device_->TextureMap(&image, corners, cColor4(kWhite), t, 0), 0);
+      const std::string what = std::string(c.mirror ? "mirror " : "") + (c.flip ? "flip " : "") + (turned ? "turned" : "");
+      EXPECT_EQ(device_->PixelAt(125, 125) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << what;
+      EXPECT_EQ(device_->PixelAt(155, 155) & 0xFFFFFF, c.bottomRight & 0xFFFFFF) << what;
+    }
+  }
+}
+
+TEST(PowerDrawGeometry, TurnedSquareCorners) {
+  struct Case {
+    int32_t angle;
+    TPoint4 want;
+  } cases[] = {
+      {0, {{{368, 268}, {432, 268}, {432, 332}, {368, 332}}}},
+      // A quarter turn clockwise on the screen: the top-left corner goes to the top right.
+      {64, {{{432, 268}, {432, 332}, {368, 332}, {368, 268}}}},
+      {192, {{{368, 332}, {368, 268}, {432, 268}, {432, 332}}}},
+      // AngleToRotation(90) (the game's "left"): a quarter turn counter-clockwise.
+      {-64, {{{368, 332}, {368, 268}, {432, 268}, {432, 332}}}},
+      // An eighth: corners on the axes at 32 * sqrt(2) = 45.25, rounded to 45.
+      {32, {{{400, 255}, {445, 300}, {400, 345}, {355, 300}}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pRotate4c(400, 300, 64, 64, c.angle), c.want) << "angle " << c.angle;
+  // Not square: the corners keep their own polar angles.
+  const TPoint4 wide = pRotate4c(0, 0, 100, 50, 64);
+  EXPECT_EQ(wide, (TPoint4{{{25, -50}, {25, 50}, {-25, 50}, {-25, -50}}}));
+  EXPECT_EQ(pRect4(10, 20, 30, 40), (TPoint4{{{10, 20}, {40, 20}, {40, 60}, {10, 60}}}));
+  // Hostile figures saturate instead of wrapping.
+  EXPECT_EQ(pRect4(INT_MAX - 1, INT_MIN + 1, 10, -10)[2], (TPoint{INT_MAX, INT_MIN}));
+  const TPoint4 far = pRotate4c(INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0);
+  EXPECT_EQ(far[2].X, INT_MAX);
+  EXPECT_EQ(far[0].Y, INT_MIN);
+}
+
+TEST(PowerDrawLetterbox, WideSurfaceShowsPictureBetweenBlackBars) {
+  auto device = MakeOffscreenDevice(1024, 600);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->Clear(0xFF000000), 0);
+  ASSERT_EQ(device->FillRectBorder(0, 0, 800, 600, kWhite, kWhite, 0), 0);
+  // Drawing past the picture's edge stays out of the bars.
+  ASSERT_EQ(device->FillRectBorder(-100, 0, 100, 600, kOpaqueRed, kOpaqueRed, 0), 0);
+  ASSERT_EQ(device->FillRectBorder(800, 0, 100, 600, kOpaqueRed, kOpaqueRed, 0), 0);
+  ASSERT_EQ(device->FillRectBorder(0, 0, 1, 1, kOpaqueGreen, kOpaqueGreen, 0), 0);
+  int32_t w = 0, h = 0;
+  const std::vector<uint8_t> rgba = device->ReadPixels(&w, &h);
+  ASSERT_EQ(w, 1024);
+  ASSERT_EQ(h, 600);
+  ASSERT_EQ(rgba.size(), size_t(1024) * 600 * 4);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+  };
+  for (int y : {0, 299, 599}) {
+    EXPECT_EQ(at(0, y), 0u);
+    EXPECT_EQ(at(111, y), 0u) << y;
+    EXPECT_EQ(at(912, y), 0u) << y;
+    EXPECT_EQ(at(1023, y), 0u);
+    EXPECT_EQ(at(500, y), 0xFFFFFFu);
+    EXPECT_EQ(at(911, y), 0xFFFFFFu) << y;
+  }
+  EXPECT_EQ(at(112, 0), 0x00FF00u) << "logical (0, 0) lies at x 112";
+  EXPECT_EQ(at(113, 0), 0xFFFFFFu);
+  // PixelAt reads in the picture's own coordinates.
+  EXPECT_EQ(device->PixelAt(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(device->PixelAt(799, 599) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(device->PixelAt(800, 0), 0u);
+  EXPECT_EQ(device->PixelAt(-1, 0), 0u);
+}
+
+TEST(PowerDrawSampling, AntialiasChoosesLinearOrNearest) {
+  auto device = MakeOffscreenDevice();
+  ASSERT_NE(device, nullptr);
+  TBitmapEx checker(4, 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) SetTexel(checker, x, y, (x + y) % 2 ? kWhite : 0xFF000000);
+  TAGFImage image(device.get());
+  ASSERT_EQ(image.LoadFromPicture(checker, 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
+  auto midTones = [&](bool antialias) {
+    device->Antialias = antialias;
+    device->Clear(0xFF000000);
+    EXPECT_EQ(device->TextureMap(&image, pRect4(0, 0, 8, 8), cColor4(kWhite), tPattern(0), 0), 0);
+    int count = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int r = R(device->PixelAt(x, y));
+        if (r > 20 && r < 235) ++count;
+      }
+    return count;
+  };
+  EXPECT_EQ(midTones(false), 0);
+  EXPECT_GT(midTones(true), 8);
+  EXPECT_EQ(midTones(false), 0) << "switching back to nearest";
+}
+
+TEST_F(PowerDrawTest, FillRectBorderFillAndBorder) {
+  struct Case {
+    int32_t left, top, width, height;
+  } cases[] = {{10, 20, 30, 40}, {40, 20, -30, 40}, {10, 60, 30, -40}, {40, 60, -30, -40}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(device_->Clear(0xFF000000), 0);
+    ASSERT_EQ(device_->FillRectBorder(c.left, c.top, c.width, c.height, kOpaqueRed, kOpaqueGreen, 0), 0);
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+    for (auto [x, y] : {std::pair{10, 20}, {39, 20}, {39, 59}, {10, 59}, {25, 20}, {10, 40}, {39, 40}, {25, 59}})
+      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueGreen & 0xFFFFFF) << what << " border at " << x << "," << y;
+    for (auto [x, y] : {std::pair{11, 21}, {38, 58}, {25, 40}})
+      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF) << what << " fill at " << x << "," << y;
+    for (auto [x, y] : {std::pair{9, 40}, {40, 40}, {25, 19}, {25, 60}})
+      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, 0u) << what << " outside at " << x << "," << y;
+  }
+  // Effect 4: the fill is blended by its colour's alpha; the border is blended the same way.
+  ASSERT_EQ(device_->Clear(0xFF000000), 0);
+  ASSERT_EQ(device_->FillRectBorder(100, 100, 50, 50, 0x44008800, 0x80FFFFFF, 4), 0);
+  ExpectRgbNear(device_->PixelAt(120, 120), 0, 136 * 68 / 255, 0, 2, "blended fill");
+  ExpectRgbNear(device_->PixelAt(100, 120), 128, 128 + 136 * 68 / 255 * 127 / 255, 128, 3, "blended border");
+  // Huge and empty rectangles: no overflow, nothing or everything clipped.
+  EXPECT_EQ(device_->FillRectBorder(INT_MIN, INT_MIN, INT_MAX, INT_MAX, kWhite, kWhite, 0), 0);
+  EXPECT_EQ(device_->FillRectBorder(INT_MAX, INT_MAX, INT_MIN, INT_MIN, kWhite, kWhite, 0), 0);
+  EXPECT_EQ(device_->FillRectBorder(5, 5, 0, 10, kWhite, kWhite, 0), 0);
+}
+
+TEST(PowerDrawLifecycle, FailsWithoutRendererAndSurvivesImagesOutlivingIt) {
+  TPowerDraw cold;
+  cold.Offscreen = true;
+  EXPECT_NE(cold.SetVideoMode(), 0) << "video mode before initialising";
+  EXPECT_FALSE(cold.Initialized());
+  TAGFImage orphan(&cold);
+  ASSERT_EQ(orphan.LoadFromPicture(TBitmapEx(4, 4, kWhite), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
+  EXPECT_NE(cold.TextureMap(&orphan, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+  EXPECT_NE(cold.FillRectBorder(0, 0, 4, 4, kWhite, kWhite, 0), 0);
+  EXPECT_NE(cold.Clear(0), 0);
+  EXPECT_TRUE(cold.ReadPixels().empty());
+
+  auto device = MakeOffscreenDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->Initialized());
+  EXPECT_NE(device->TextureMap(nullptr, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+  TAGFImage unloaded(device.get());
+  EXPECT_NE(device->TextureMap(&unloaded, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+
+  auto image = std::make_unique<TAGFImage>(device.get());
+  ASSERT_EQ(image->LoadFromPicture(TBitmapEx(4, 4, kOpaqueRed), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
+  ASSERT_EQ(device->TextureMap(image.get(), pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+  ASSERT_NE(image->DeviceTexture(), nullptr);
+  // Finalising drops the image's texture with the renderer; bringing the device back up
+  // uploads it afresh on the next draw.
+  device->Finalize();
+  EXPECT_FALSE(device->Initialized());
+  EXPECT_EQ(image->DeviceTexture(), nullptr);
+  ASSERT_EQ(device->Initialize(), 0);
+  ASSERT_EQ(device->SetVideoMode(), 0);
+  ASSERT_EQ(device->Clear(0), 0);
+  ASSERT_EQ(device->TextureMap(image.get(), pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+  EXPECT_EQ(device->PixelAt(1, 1) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF);
+  // The device going first leaves the image usable for texel work and harmless to destroy.
+  device.reset();
+  EXPECT_EQ(image->Device(), nullptr);
+  EXPECT_EQ(image->GetPixel(0, 1, 1), kOpaqueRed);
+  image.reset();
+}
+
+}  // namespace

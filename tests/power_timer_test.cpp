@@ -1,0 +1,295 @@
+// The frame timer driven by a hand-set counter, and the message loop that runs it.
+#include "platform/power_timer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/power_draw.h"
+#include "platform/window_loop.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr uint64_t kFrequency = 3'000'000;  // counts per second, divisible by every rate below
+
+// A timer on a manual counter that logs its events as letters: R render, P process, T real time.
+struct TimerRig {
+  TPowerTimer timer;
+  uint64_t now = 5'000'000'000ull;
+  std::string log;
+  int renders = 0, processes = 0;
+
+  TimerRig() {
+    timer.Counter = [this] { return now; };
+    timer.Frequency = kFrequency;
+    timer.MayRender = true;
+    timer.MayProcess = true;
+    timer.OnRender = [this] { log += 'R'; ++renders; };
+    timer.OnProcess = [this] { log += 'P'; ++processes; };
+    timer.OnRealTime = [this] { log += 'T'; };
+  }
+  // One pass `counts` after the previous one; returns what it raised.
+  std::string PassAfter(uint64_t counts) {
+    log.clear();
+    now += counts;
+    timer.Pass();
+    return log;
+  }
+};
+
+TEST(PowerTimer, ProcessesAtFpsWhateverThePassRate) {
+  for (uint64_t passesPerSecond : {60, 100, 150, 1000, 3000}) {
+    TimerRig rig;
+    rig.PassAfter(0);  // sets the measuring point
+    rig.processes = rig.renders = 0;
+    for (uint64_t i = 0; i < 10 * passesPerSecond; ++i) rig.PassAfter(kFrequency / passesPerSecond);
+    // 150 a second for ten seconds; summing fractions may leave the last one just short.
+    EXPECT_GE(rig.processes, 1499) << passesPerSecond << " passes/s";
+    EXPECT_LE(rig.processes, 1500) << passesPerSecond << " passes/s";
+    EXPECT_EQ(rig.renders, int(10 * passesPerSecond));
+  }
+}
+
+TEST(PowerTimer, RenderComesFirstAndTicksKeepTheirFraction) {
+  TimerRig rig;
+  EXPECT_EQ(rig.PassAfter(0), "R") << "the first pass renders and measures nothing";
+  // 60 passes a second: 2.5 ticks a pass, alternating 2 and 3.
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "RPP");
+  EXPECT_NEAR(rig.timer.Accumulator(), 0.5, 1e-6);
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "RPPP");
+  rig.timer.MayRealTime = true;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "RPPT");
+}
+
+TEST(PowerTimer, StallsRunAtMostEightTicksAndLongStallsExactlyOne) {
+  TimerRig rig;
+  rig.PassAfter(0);
+  EXPECT_EQ(rig.PassAfter(kFrequency), "RPPPPPPPP") << "one second due 150, capped at 8";
+  EXPECT_DOUBLE_EQ(rig.timer.Accumulator(), 0.0);
+  EXPECT_EQ(rig.PassAfter(kFrequency / 10), "RPPPPPPPP") << "R = 10: 15 due, capped";
+  // Leave a fraction behind, then stall for more than two seconds (R rounds to 0): the
+  // accumulator becomes 1, the fraction is not added.
+  rig.PassAfter(kFrequency / 60);
+  ASSERT_DOUBLE_EQ(rig.timer.Accumulator(), 0.5);
+  EXPECT_EQ(rig.PassAfter(kFrequency * 5 / 2), "RP");
+  EXPECT_DOUBLE_EQ(rig.timer.Accumulator(), 0.0);
+  EXPECT_EQ(rig.PassAfter(kFrequency * 1000), "RP");
+  // Just under two seconds: R = round(0.5x) = 1 is still a rate: 150 due, capped.
+  EXPECT_EQ(rig.PassAfter(kFrequency * 2 - 10), "RPPPPPPPP");
+  // No time at all: the largest rate, practically nothing due.
+  EXPECT_EQ(rig.PassAfter(0), "R");
+}
+
+TEST(PowerTimer, InactiveHoldsRendersBackButNotTicks) {
+  TimerRig rig;
+  int activations = 0, deactivations = 0;
+  rig.timer.OnAppActivate = [&] { ++activations; };
+  rig.timer.OnAppDeactivate = [&] { ++deactivations; };
+  rig.PassAfter(0);
+  rig.timer.AppDeactivated();
+  EXPECT_FALSE(rig.timer.AppActive());
+  EXPECT_EQ(deactivations, 1);
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "PP");
+  rig.timer.AppActivated();
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "RPPP");
+}
+
+TEST(PowerTimer, SwitchesGateEachEvent) {
+  TimerRig rig;
+  rig.PassAfter(0);
+  rig.timer.MayRender = false;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "PP");
+  rig.timer.MayRender = true;
+  rig.timer.MayProcess = false;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "R");
+  // Units due while processing was off are gone, not saved up.
+  rig.timer.MayProcess = true;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 60), "RPP");
+  // All off: the pass does nothing, not even read the counter.
+  rig.timer.MayRender = rig.timer.MayProcess = false;
+  int reads = 0;
+  rig.timer.Counter = [&] { ++reads; return rig.now; };
+  EXPECT_EQ(rig.PassAfter(kFrequency), "");
+  EXPECT_EQ(reads, 0);
+}
+
+// The message loop, driven by hand on the offscreen device.
+struct LoopRig {
+  std::unique_ptr<TPowerDraw> device = MakeOffscreenDevice();
+  TimerRig timerRig;
+  TApplication app;
+  TFormEvents form;
+  std::string calls;
+
+  LoopRig() {
+    form.OnCloseQuery = [this](bool& canClose) {
+      calls += "Q";
+      canClose = allowClose;
+    };
+    form.OnClose = [this] { calls += "C"; };
+  }
+  bool allowClose = true;
+  bool Step() {
+    timerRig.now += kFrequency / 60;
+    return app.Step(*device, timerRig.timer, form);
+  }
+};
+
+TEST(MessageLoop, TerminateBeforeRunEndsAtFirstTurnWithoutAPass) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  rig.app.Terminate();
+  rig.app.Run(*rig.device, rig.timerRig.timer, rig.form);
+  EXPECT_EQ(rig.timerRig.renders, 0);
+  EXPECT_EQ(rig.timerRig.processes, 0);
+  EXPECT_EQ(rig.calls, "");
+}
+
+TEST(MessageLoop, CloseRunsQueryThenCloseOnce) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(rig.timerRig.renders, 1);
+
+  // A refused close keeps the loop going.
+  rig.allowClose = false;
+  rig.app.CloseForm();
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(rig.calls, "Q");
+  EXPECT_EQ(rig.timerRig.renders, 2);
+
+  rig.allowClose = true;
+  rig.app.CloseForm();
+  rig.app.CloseForm();
+  EXPECT_FALSE(rig.Step());
+  EXPECT_EQ(rig.calls, "QQC");
+  EXPECT_TRUE(rig.app.Terminated());
+  EXPECT_EQ(rig.timerRig.renders, 2) << "no pass once closed";
+  rig.app.CloseForm();
+  EXPECT_FALSE(rig.Step());
+  EXPECT_EQ(rig.calls, "QQC");
+}
+
+TEST(MessageLoop, RunEndsAfterACloseAskedFromATick) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  // The quit scene's tick asks the form to close; the ticks left in that pass still run,
+  // and the close follows at the next turn.
+  rig.timerRig.timer.OnProcess = [&] {
+    ++rig.timerRig.processes;
+    rig.timerRig.now += kFrequency / 60;
+    if (rig.timerRig.processes == 20) rig.app.CloseForm();
+  };
+  rig.timerRig.timer.OnRender = [&] {
+    ++rig.timerRig.renders;
+    rig.timerRig.now += kFrequency / 60;
+  };
+  rig.app.Run(*rig.device, rig.timerRig.timer, rig.form);
+  EXPECT_EQ(rig.calls, "QC");
+  EXPECT_GE(rig.timerRig.processes, 20);
+  EXPECT_LE(rig.timerRig.processes, 20 + 7);
+}
+
+TEST(MessageLoop, VirtualKeyCodes) {
+  struct Case {
+    int32_t sdl;
+    uint16_t vk;
+  } cases[] = {
+      {SDLK_a, 65},       {SDLK_p, 80},      {SDLK_r, 82},          {SDLK_z, 90},        {SDLK_0, 48},
+      {SDLK_9, 57},       {SDLK_F1, 112},    {SDLK_F2, 113},        {SDLK_F3, 114},      {SDLK_F12, 123},
+      {SDLK_ESCAPE, 27},  {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},   {SDLK_SPACE, 32},    {SDLK_TAB, 9},
+      {SDLK_BACKSPACE, 8}, {SDLK_LEFT, 37},  {SDLK_UP, 38},         {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
+      {SDLK_LSHIFT, 16},  {SDLK_RSHIFT, 16}, {SDLK_LCTRL, 17},      {SDLK_RALT, 18},     {SDLK_DELETE, 46},
+      {SDLK_KP_0, 96},    {SDLK_KP_9, 105},  {SDLK_MINUS, 189},     {SDLK_UNKNOWN, 0},   {SDLK_MUTE, 0},
+      {SDLK_F24 + 1, 0},  {-1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << "SDL key " << c.sdl;
+}
+
+// SDL's event queue works without a display: synthetic events go through the same
+// translation as real ones.
+TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::string got;
+  rig.form.OnMouseMove = [&](TShiftState s, int32_t x, int32_t y) {
+    got += "move " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y) + ";";
+  };
+  rig.form.OnMouseDown = [&](int32_t b, TShiftState s, int32_t x, int32_t y) {
+    got += "down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y) + ";";
+  };
+  rig.form.OnMouseUp = [&](int32_t b, TShiftState s, int32_t, int32_t) {
+    got += "up " + std::to_string(b) + " " + std::to_string(s) + ";";
+  };
+  rig.form.OnKeyDown = [&](uint16_t& key, TShiftState s) {
+    got += "key " + std::to_string(key) + " " + std::to_string(s) + ";";
+  };
+  rig.form.OnActivate = [&] { got += "activate;"; };
+  rig.form.OnDeactivate = [&] { got += "deactivate;"; };
+
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 120;
+  e.motion.y = 450;
+  e.motion.state = SDL_BUTTON_RMASK;
+  push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 7;
+  e.button.y = 9;
+  push(e);
+  e.button.button = SDL_BUTTON_X1;  // no such button on the form
+  push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  push(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_MIDDLE;
+  push(e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F2;
+  e.key.keysym.mod = KMOD_LSHIFT | KMOD_RCTRL;
+  push(e);
+  e.key.repeat = 1;  // held keys repeat as key downs
+  push(e);
+  e.key.keysym.sym = SDLK_MUTE;  // no virtual key: nothing
+  push(e);
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;  // already inactive: reported once
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_RESTORED;
+  push(e);
+
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(got,
+            "move 16 120,450;"
+            "down 0 24 7,9;"   // ssLeft joins the held right button
+            "up 0 16;"
+            "down 2 48 7,9;"
+            "key 113 5;key 113 5;"
+            "deactivate;activate;");
+  EXPECT_TRUE(rig.timerRig.timer.AppActive());
+
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  push(e);
+  EXPECT_FALSE(rig.Step());
+  EXPECT_EQ(rig.calls, "QC");
+
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+// Quick saves: the exact file layout, what a load restores and restarts, and that a bad
+// file or a failed write never costs the player the running game or the previous save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "game/new_game.h"
+#include "game/world.h"
+#include "gfx/compressed_stream.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "saves/saved_game.h"
+#include "saves/saved_game_format.h"
+#include "tests/test_support.h"
+#include "tests/world_snapshot.h"
+
+namespace {
+
+const std::vector<uint8_t> kExamplePayload = {
+    0x80, 0x04, 0x00, 0x00, 0x80, 0x04, 0x00, 0x00, 0x1C, 0x01, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00, 0xF4,
+    0x01, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00,
+    0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+std::vector<uint8_t> Payload(const std::vector<uint8_t>& fileBytes) {
+  TMemoryStream s(fileBytes);
+  DecompressStream(s);
+  return s.Bytes();
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A whole compressed save file made from a plain record (which may be one no game writes).
+std::vector<uint8_t> FileFromRecord(const TSavedGame& g) {
+  TMemoryStream s(EncodeSavedGame(g));
+  CompressStream(s);
+  return s.Bytes();
+}
+
+// The world of the 68-byte example: the smallest map, one enemy, nothing else.
+void SetUpExampleWorld() {
+  MapWidth = MapHeight = 1152;
+  PlayerHP = 284;
+  PlayerX = PlayerY = 500;
+  PlayerTargetX = PlayerTargetY = -1;
+  RoughCount = TreeCount = 0;
+  Enemies->Count = 1;
+  Enemies->Items[0] = TEnemy{};
+  Enemies->Items[0].HP = 1000;
+  Enemies->Items[0].X = Enemies->Items[0].Y = 192;
+  Enemies->Items[0].TargetX = Enemies->Items[0].TargetY = -1;
+}
+
+TSavedGame ExampleRecord() {
+  TSavedGame g;
+  g.MapWidth = g.MapHeight = 1152;
+  g.PlayerHP = 284;
+  g.PlayerX = g.PlayerY = 500;
+  g.PlayerTargetX = g.PlayerTargetY = -1;
+  g.Enemies = {{1000, 192, 192, -1, -1, 0, 0}};
+  return g;
+}
+
+class SavesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateWorldLists();
+    ResetWorld();
+  }
+  void TearDown() override {
+    ResetWorld();
+    DestroyWorldLists();
+  }
+  std::string TempFile(const std::string& name) const { return dir_.Str() + name; }
+
+  TManualClock clock_{70000};
+  TTempDir dir_;
+};
+
+TEST_F(SavesTest, ExampleWorldGivesTheDocumentedBytes) {
+  SetUpExampleWorld();
+  SaveGame(TempFile("auto.vsf"));
+  const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
+  ASSERT_GE(file.size(), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 6),
+            (std::vector<uint8_t>{0x44, 0x00, 0x00, 0x00, 0x78, 0xDA}));
+  EXPECT_EQ(Payload(file), kExamplePayload);
+  // The sample file made by an outside zlib holds the same payload.
+  EXPECT_EQ(Payload(ReadBytes(TestDataPath("saves/valid_1152.sav"))), kExamplePayload);
+}
+
+TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
+  MapWidth = MapHeight = 1536;
+  PlayerHP = 852;
+  PlayerX = 500.5;  // rounds to the even 500
+  PlayerY = 501.5;  // rounds to the even 502
+  PlayerTargetX = 700;
+  PlayerTargetY = 710;
+  RoughCount = 2;
+  RoughPatches[0] = {300, 450, 4, 3};
+  RoughPatches[1] = {600, 115, 4, 15};
+  TreeCount = 1;
+  Trees[0] = {128, 256, 24, 7};
+  Enemies->Count = 3;
+  Enemies->Items[0] = TEnemy{1000, 300.4, 420.6, 2.0, 650, -120, 1, 9, 2, 20, 45, 180, 3};
+  Enemies->Items[1] = TEnemy{-4, 812.5, 813.5, 2.0, -1, 77, 1, 40, 2, 20, 270, 90, 3};  // dying
+  Enemies->Items[2] = TEnemy{0, 1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360, 5, 3};      // 0 HP lies dead too
+  SaveGame(TempFile("auto.vsf"));
+  const std::vector<uint8_t> payload = Payload(ReadBytes(TempFile("auto.vsf")));
+  EXPECT_EQ(payload.size(), 40u + 16u * 3u + 28u * 3u);
+
+  // What the load must restart or clear, and what it must leave alone.
+  Bullets->Count = 12;
+  BloodSpots->Count = 30;
+  ShowItemBounds = GameWon = GameLost = true;
+  PlayerFrame = 9;
+  PlayerX = PlayerY = 3.0;
+  RoughCount = TreeCount = 0;
+  Enemies->Count = 5;
+  Enemies->Items[0].FireTick = 4444;
+  Enemies->Items[3].HP = 3333;  // beyond the loaded count
+  ClickRefused = true;
+  ClickX = 17;
+  ViewRect = {1, 2, 801, 602};
+  PlayerAimAngle = 33;
+  PlayerWalkAngle = 44;
+  PlayerSpeed = 1.0;
+  PlayerAnimInterval = 10;
+  clock_.Set(90000);
+  const TWorldSnapshot before = TakeWorldSnapshot();
+
+  LoadGame(TempFile("auto.vsf"));
+
+  EXPECT_EQ(MapWidth, 1536);
+  EXPECT_EQ(MapHeight, 1536);
+  ASSERT_EQ(GroundTiles.size(), 16u);
+  EXPECT_EQ(GroundTiles[5], (TPoint{384, 384}));
+  EXPECT_EQ(PlayerHP, 852);
+  EXPECT_EQ(PlayerX, 500.0);
+  EXPECT_EQ(PlayerY, 502.0);
+  EXPECT_EQ(PlayerTargetX, 700);
+  EXPECT_EQ(PlayerTargetY, 710);
+  EXPECT_EQ(PlayerFrame, 0);
+  EXPECT_EQ(PlayerAnimTick, 90000u);
+  EXPECT_EQ(PlayerStepTick, 90000u);
+  ASSERT_EQ(RoughCount, 2);
+  EXPECT_EQ(RoughPatches[0], (TMapObject{300, 450, 4, 3}));
+  EXPECT_EQ(RoughPatches[1], (TMapObject{600, 115, 4, 15}));
+  ASSERT_EQ(TreeCount, 1);
+  EXPECT_EQ(Trees[0], (TMapObject{128, 256, 24, 7}));
+  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(BloodSpots->Count, 0);
+  EXPECT_FALSE(ShowItemBounds);
+  EXPECT_FALSE(GameWon);
+  EXPECT_FALSE(GameLost);
+
+  ASSERT_EQ(Enemies->Count, 3);
+  const struct {
+    int32_t HP;
+    double X, Y;
+    int32_t TargetX, TargetY, Walk, Face, Frame;
+  } expected[] = {{1000, 300, 421, 650, -120, 45, 180, 0},
+                  {-4, 812, 814, -1, 77, 270, 90, 52},
+                  {0, 1000, 1000, -1, -1, 360, 5, 52}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TEnemy& e = Enemies->Items[i];
+    EXPECT_EQ(e.HP, expected[i].HP);
+    EXPECT_EQ(e.X, expected[i].X);
+    EXPECT_EQ(e.Y, expected[i].Y);
+    EXPECT_EQ(e.TargetX, expected[i].TargetX);
+    EXPECT_EQ(e.TargetY, expected[i].TargetY);
+    EXPECT_EQ(e.WalkAngle, expected[i].Walk);
+    EXPECT_EQ(e.FaceAngle, expected[i].Face);
+    EXPECT_EQ(e.Frame, expected[i].Frame);
+    EXPECT_EQ(e.Speed, 2.0);
+    EXPECT_EQ(e.AnimInterval, 20);
+    EXPECT_EQ(e.StepTick, 90000u);
+    EXPECT_EQ(e.AnimTick, 90000u);
+  }
+  EXPECT_EQ(Enemies->Items[0].FireTick, 4444u);
+  EXPECT_EQ(Enemies->Items[3].HP, 3333);
+  EXPECT_TRUE(ClickRefused);
+  EXPECT_EQ(ClickX, 17);
+  EXPECT_EQ(ViewRect, before.ViewRect);
+  EXPECT_EQ(PlayerAimAngle, 33);
+  EXPECT_EQ(PlayerWalkAngle, 44);
+  EXPECT_EQ(PlayerSpeed, 1.0);
+  EXPECT_EQ(PlayerAnimInterval, 10);
+}
+
+TEST_F(SavesTest, FreshGameSavesItsDocumentedLength) {
+  NewGame();
+  SaveGame(TempFile("auto.vsf"));
+  const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
+  const size_t expected = 40u + 16u * static_cast<size_t>(RoughCount + TreeCount) + 28u * Enemies->Count;
+  EXPECT_EQ(Payload(file).size(), expected);
+  EXPECT_EQ(file[0] | file[1] << 8 | file[2] << 16 | file[3] << 24, static_cast<int>(expected));
+}
+
+// Files that must load; re-saving gives their payload again, minus what the reader never reads.
+TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
+  const struct {
+    const char* File;
+    size_t IgnoredTail;
+  } cases[] = {{"valid_1152.sav", 0},
+               {"valid_patches_trees.sav", 0},
+               {"enemies_200.sav", 0},
+               {"junk_after_stream.sav", 0},
+               {"trailing_int.sav", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    ResetWorld();
+    const std::string path = TestDataPath(std::string("saves/") + c.File);
+    ASSERT_NO_THROW(LoadGame(path));
+    SaveGame(TempFile("again.vsf"));
+    const std::vector<uint8_t> original = Payload(ReadBytes(path));
+    ASSERT_GE(original.size(), c.IgnoredTail);
+    EXPECT_EQ(Payload(ReadBytes(TempFile("again.vsf"))),
+              std::vector<uint8_t>(original.begin(), original.end() - static_cast<std::ptrdiff_t>(c.IgnoredTail)));
+  }
+}
+
+TEST_F(SavesTest, PatchesTreesSampleLoadsItsWalkingPlayerAndDeadEnemy) {
+  LoadGame(TestDataPath("saves/valid_patches_trees.sav"));
+  EXPECT_EQ(MapWidth, 2304);
+  EXPECT_EQ(GroundTiles.size(), 36u);
+  EXPECT_EQ(RoughCount, 3);
+  EXPECT_EQ(TreeCount, 2);
+  ASSERT_EQ(Enemies->Count, 3);
+  EXPECT_EQ(PlayerTargetX, 1300);
+  EXPECT_EQ(PlayerTargetY, 1400);
+  int dead = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (Enemies->Items[i].HP == -4) {
+      ++dead;
+      EXPECT_EQ(Enemies->Items[i].Frame, 52);
+    } else {
+      EXPECT_EQ(Enemies->Items[i].Frame, 0);
+    }
+  }
+  EXPECT_EQ(dead, 1);
+}
+
+// Rejected files change nothing: not a count, not a flag, not a slot beyond a count.
+void ExpectRejectedWithWorldUnchanged(const std::string& path) {
+  FillWorldWithMarkers();
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  try {
+    LoadGame(path);
+    ADD_FAILURE() << "loaded " << path;
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()), "");
+  }
+  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+  EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
+}
+
+TEST_F(SavesTest, HostileSampleFilesAreRejectedWithTheWorldUnchanged) {
+  for (const char* file :
+       {"empty.sav", "short_header.sav", "header_only.sav", "truncated_stream.sav", "not_zlib.sav",
+        "raw_uncompressed.sav", "len_too_large.sav", "len_too_small.sav", "len_zero.sav", "len_4GiB.sav",
+        "inflate_bomb_64MiB.sav", "payload_not_int_aligned.sav", "map_side_0.sav", "map_w_1000.sav",
+        "map_side_negative.sav", "map_side_huge.sav", "rough_1001.sav", "enemies_201.sav", "rough_count_neg1.sav",
+        "trees_count_neg1.sav", "enemy_count_intmin.sav", "enemy_mid_record.sav", "enemy_count_2_one_record.sav",
+        "player_x_negative.sav", "enemy_target_huge.sav"}) {
+    SCOPED_TRACE(file);
+    ExpectRejectedWithWorldUnchanged(TestDataPath(std::string("saves/") + file));
+  }
+}
+
+TEST_F(SavesTest, DamagedChecksumSamplesEitherFailCleanlyOrLoadTheSampleWorld) {
+  LoadGame(TestDataPath("saves/valid_1152.sav"));
+  const TWorldSnapshot reference = TakeWorldSnapshot();
+  for (const char* file : {"truncated_last_byte.sav", "bad_adler32.sav"}) {
+    SCOPED_TRACE(file);
+    ResetWorld();
+    const TWorldSnapshot blank = TakeWorldSnapshot();
+    bool loaded = true;
+    try {
+      LoadGame(TestDataPath(std::string("saves/") + file));
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    const std::vector<std::string> changed = WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot());
+    EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
+  }
+}
+
+TEST_F(SavesTest, RecordsNoGameCouldWriteAreRejectedAndBoundariesAccepted) {
+  const struct {
+    const char* Name;
+    std::function<void(TSavedGame&)> Edit;
+    bool Loads;
+  } cases[] = {
+      {"non-square map", [](TSavedGame& g) { g.MapHeight = 768; }, true},
+      {"largest map whose tile product fits", [](TSavedGame& g) { g.MapWidth = g.MapHeight = 46080; }, true},
+      {"tile product overflows", [](TSavedGame& g) { g.MapWidth = g.MapHeight = 46464; }, false},
+      {"width not a multiple of 384", [](TSavedGame& g) { g.MapWidth = 1151; }, false},
+      {"player hit points 0", [](TSavedGame& g) { g.PlayerHP = 0; }, true},
+      {"player hit points -1", [](TSavedGame& g) { g.PlayerHP = -1; }, false},
+      {"player x at the far slack edge", [](TSavedGame& g) { g.PlayerX = 1152 + 1024; }, true},
+      {"player x beyond the slack", [](TSavedGame& g) { g.PlayerX = 1152 + 1025; }, false},
+      {"player y beyond the slack", [](TSavedGame& g) { g.PlayerY = 1152 + 1025; }, false},
+      {"player target at the near slack edge", [](TSavedGame& g) { g.PlayerTargetY = -1024; }, true},
+      {"player target beyond the slack", [](TSavedGame& g) { g.PlayerTargetY = -1025; }, false},
+      {"enemy target 400 px outside", [](TSavedGame& g) { g.Enemies[0].TargetX = -400; }, true},
+      {"enemy target far outside", [](TSavedGame& g) { g.Enemies[0].TargetY = 1152 + 1025; }, false},
+      {"enemy stored at -1 (unsigned: 4294967295)", [](TSavedGame& g) { g.Enemies[0].Y = -1; }, false},
+      {"rough patch pattern 15", [](TSavedGame& g) { g.Rough = {{10, 10, 4, 15}}; }, true},
+      {"rough patch pattern 16", [](TSavedGame& g) { g.Rough = {{10, 10, 4, 16}}; }, false},
+      {"tree pattern -1", [](TSavedGame& g) { g.Trees = {{10, 10, 24, -1}}; }, false},
+      {"tree far outside", [](TSavedGame& g) { g.Trees = {{-2000, 10, 24, 1}}; }, false},
+      {"rough patch far outside", [](TSavedGame& g) { g.Rough = {{10, 5000, 4, 1}}; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSavedGame record = ExampleRecord();
+    c.Edit(record);
+    const std::string path = TempFile("edited.vsf");
+    WriteFile(path, FileFromRecord(record));
+    if (c.Loads) {
+      ResetWorld();
+      EXPECT_NO_THROW(LoadGame(path));
+      EXPECT_EQ(CaptureWorld(), record);
+    } else {
+      ExpectRejectedWithWorldUnchanged(path);
+    }
+  }
+}
+
+TEST_F(SavesTest, MissingFileIsAFileErrorAndChangesNothing) {
+  FillWorldWithMarkers();
+  const TWorldSnapshot before = TakeWorldSnapshot();
+  EXPECT_THROW(LoadGame(TempFile("nothing-here.vsf")), EFileError);
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+}
+
+TEST_F(SavesTest, RejectionNamesTheFileAndTheReason) {
+  try {
+    LoadGame(TestDataPath("saves/enemies_201.sav"));
+    FAIL() << "loaded";
+  } catch (const ESaveError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("enemies_201.sav"), std::string::npos) << message;
+    EXPECT_NE(message.find("201"), std::string::npos) << message;
+  }
+}
+
+TEST_F(SavesTest, FailedSaveThrowsAndKeepsThePreviousFile) {
+  SetUpExampleWorld();
+  const std::string good = TempFile("auto.vsf");
+  SaveGame(good);
+  const std::vector<uint8_t> previous = ReadBytes(good);
+  PlayerHP = 10;  // a different world, so an overwrite would show
+
+  // Root may write anywhere, so make the folder itself impossible: its "parent" is a file.
+  EXPECT_THROW(SaveGame(good + "/auto.vsf"), EFileError);
+  // A folder standing where the file should go cannot be replaced by the new save.
+  std::filesystem::create_directory(TempFile("taken"));
+  std::ofstream(TempFile("taken") + "/inside") << "x";
+  EXPECT_THROW(SaveGame(TempFile("taken")), EFileError);
+
+  EXPECT_EQ(ReadBytes(good), previous);
+  EXPECT_TRUE(std::filesystem::is_directory(TempFile("taken")));
+  // Nothing but the two entries made above is left in the folder (no stray temporary file).
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  EXPECT_EQ(entries, 2u);
+}
+
+}  // namespace

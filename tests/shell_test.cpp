@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_form.h"
+#include "app/shell_state.h"
+#include "gfx/canv_font.h"
+#include "platform/agf_image.h"
+#include "platform/bitmap_ex.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/power_draw.h"
+#include "tests/test_support.h"
+#include "tools/glyph_font_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kImgFiles[] = {"tex0.tga", "tex1.tga", "dirt2.jpg", "rough.tga",
+                                 "tree.tga", "blood.tga", "man.tga",   "tahoma.gft"};
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const fs::path& path) {
+  const auto bytes = ReadBytes(path.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A program folder with img/ beside it: the build's generated files where they exist,
+// otherwise small stand-ins for the files start-up cannot do without.
+void FillProgramFolder(const TTempDir& dir) {
+  const fs::path img = dir.Path() / "img";
+  fs::create_directories(img);
+  for (const char* name : kImgFiles) {
+    if (FileExists(ImgPath(name))) {
+      fs::copy_file(ImgPath(name), img / name);
+      continue;
+    }
+    const std::string file = name;
+    if (file == "tex0.tga" || file == "tex1.tga")
+      WriteFile(img / name, EncodeTga32(TBitmapEx(256, 256, 0xFF808080), false));
+    else if (file == "tahoma.gft")
+      WriteFile(img / name, RenderGlyphFontFile(TGlyphFontSource{}));
+  }
+}
+
+std::vector<std::string> LogLines(const std::string& log) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(log.substr(start, end + 2 - start));
+  EXPECT_EQ(start, log.size()) << "text after the last line end";
+  return lines;
+}
+
+// Pins the regional formats so log lines have a known shape.
+class FixedRegion {
+ public:
+  FixedRegion() { setenv("LC_ALL", "C", 1); }
+  ~FixedRegion() { unsetenv("LC_ALL"); }
+};
+
+// "MM/DD/YY HH:MM:SS" then the message and CR LF.
+bool IsLogLine(const std::string& line, const std::string& message) {
+  static const std::regex stamp(R"(^\d\d/\d\d/\d\d \d\d:\d\d:\d\d)");
+  return std::regex_search(line, stamp) && line.size() == 17 + message.size() + 2 &&
+         line.compare(17, message.size(), message) == 0 && line.ends_with("\r\n");
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillProgramFolder(dir);
+    CurrentScene = 99;  // start-up must set it
+  }
+  void TearDown() override { form.reset(); }
+
+  // The form as the program makes it, but drawing into memory.
+  Tfmain& Create(std::vector<std::string> args = {"/opt/vorlix/vorlix"}, bool offscreen = true) {
+    form.emplace(app, dir.Str(), offscreen);
+    form->FormCreate(args);
+    events = form->Events();
+    return *form;
+  }
+  std::string Log() { return ReadText(dir.Path() / "log.txt"); }
+  bool LogExists() { return fs::exists(dir.Path() / "log.txt"); }
+
+  TTempDir dir;
+  FixedRegion region;
+  TApplication app;
+  std::optional<Tfmain> form;
+  TFormEvents events;
+};
+
+TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
+  Tfmain& f = Create();
+  EXPECT_FALSE(app.Terminated());
+  EXPECT_FALSE(LogExists());
+  EXPECT_EQ(AppDir, dir.Str());
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_TRUE(f.PTimer.MayRender);
+  EXPECT_TRUE(f.PTimer.MayProcess);
+  EXPECT_FALSE(f.PTimer.MayRealTime);
+  EXPECT_EQ(f.PTimer.FPS, 150);
+  EXPECT_TRUE(f.PDraw.Initialized());
+  EXPECT_TRUE(f.PDraw.VSync);
+  EXPECT_FALSE(f.PDraw.Windowed);
+  EXPECT_TRUE(f.PDraw.Antialias);
+  EXPECT_EQ(f.BorderStyle, TFormBorderStyle::bsNone);
+  EXPECT_EQ(&PDraw(), &f.PDraw);
+  ASSERT_NE(GuiTexture, nullptr);
+  EXPECT_TRUE(GuiTexture->Loaded());
+  ASSERT_NE(f.FpsFont, nullptr);
+  EXPECT_EQ(f.FpsFont->Font().Name, "Courier New");
+  EXPECT_EQ(f.FpsFont->Font().Size, 8);
+  EXPECT_EQ(f.FrameCount, 0);
+  EXPECT_EQ(f.ShownFps, 0);
+
+  // The first turn of the loop draws a frame.
+  EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_EQ(f.FrameCount, 1);
+}
+
+TEST_F(ShellTest, InterfaceTextureHasMagentaKeyedOut) {
+  TBitmapEx picture(256, 256, 0xFF00FF00);
+  picture.At(3, 4)[0] = 255;  // one magenta texel
+  picture.At(3, 4)[1] = 0;
+  picture.At(3, 4)[2] = 255;
+  picture.At(5, 4)[3] = 0;  // the file's own alpha does not count
+  WriteFile(dir.Path() / "img" / "tex0.tga", EncodeTga32(picture, false));
+  Create();
+  ASSERT_NE(GuiTexture, nullptr);
+  EXPECT_EQ(GuiTexture->GetAlpha(0, 3, 4), 0);
+  EXPECT_EQ(GuiTexture->GetAlpha(0, 5, 4), 255);
+  EXPECT_EQ(GuiTexture->GetAlpha(0, 200, 200), 255);
+  EXPECT_EQ(GuiTexture->PatternWidth(), 256);
+}
+
+TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
+  struct TCase {
+    std::vector<std::string> missing;
+    std::string named;
+  };
+  const TCase cases[] = {
+      {{"tex0.tga"}, "tex0.tga"},
+      {{"tex1.tga"}, "tex1.tga"},
+      {{"tex0.tga", "tex1.tga"}, "tex0.tga"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.named);
+    TTempDir folder;
+    FillProgramFolder(folder);
+    for (const std::string& name : c.missing) fs::remove(folder.Path() / "img" / name);
+    // Earlier lines stay: the log only grows.
+    WriteFile(folder.Path() / "log.txt", {'o', 'l', 'd', '\r', '\n'});
+
+    TApplication application;
+    Tfmain f(application, folder.Str(), true);
+    GuiTexture = nullptr;
+    f.FormCreate({"/opt/vorlix/vorlix"});
+
+    const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "old\r\n");
+    // The message names the file beside the program, without the img folder.
+    EXPECT_TRUE(IsLogLine(lines[1], "> FATAL ERROR: File \"" + folder.Str() + c.named + "\" not found!"))
+        << lines[1];
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_FALSE(f.PDraw.Initialized());
+    EXPECT_FALSE(f.PTimer.MayRender);
+    EXPECT_FALSE(f.PTimer.MayProcess);
+    EXPECT_EQ(GuiTexture, nullptr);
+    EXPECT_EQ(f.FpsFont, nullptr);
+    EXPECT_EQ(CurrentScene, 99);
+
+    TFormEvents e = f.Events();
+    EXPECT_FALSE(application.Step(f.PDraw, f.PTimer, e));
+    EXPECT_EQ(f.FrameCount, 0);
+  }
+}
+
+TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
+  // No display: the real device cannot come up.
+  std::optional<std::string> display, wayland;
+  if (const char* d = std::getenv("DISPLAY")) display = d;
+  if (const char* w = std::getenv("WAYLAND_DISPLAY")) wayland = w;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+
+  Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed"}, false);
+
+  if (display) setenv("DISPLAY", display->c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", wayland->c_str(), 1);
+
+  const auto lines = LogLines(Log());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(IsLogLine(lines[0], "> Error initializing PowerDraw!")) << lines[0];
+  EXPECT_TRUE(IsLogLine(lines[1], "> Error initializing video mode!")) << lines[1];
+  EXPECT_TRUE(app.Terminated());
+  // The rest of start-up still ran, against no device.
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_NE(f.FpsFont, nullptr);
+  EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_EQ(f.FrameCount, 0);
+}
+
+TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
+  const char* const broken[] = {"tahoma.gft", "tex0.tga", "tex1.tga"};
+  for (const char* name : broken) {
+    SCOPED_TRACE(name);
+    TTempDir folder;
+    FillProgramFolder(folder);
+    WriteFile(folder.Path() / "img" / name, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    CurrentScene = 99;
+
+    TApplication application;
+    Tfmain f(application, folder.Str(), true);
+    f.FormCreate({"/opt/vorlix/vorlix"});
+
+    const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(IsLogLine(lines[0], "> FATAL ERROR: Initialization failed!")) << lines[0];
+    EXPECT_TRUE(application.Terminated());
+    // The steps after the failing one did not run.
+    EXPECT_EQ(f.FpsFont, nullptr);
+    EXPECT_EQ(CurrentScene, 99);
+    EXPECT_FALSE(f.PTimer.MayRender);
+    EXPECT_FALSE(f.PTimer.MayProcess);
+  }
+}
+
+TEST(CommandLine, OnlyTheExactWordsCount) {
+  struct TCase {
+    std::vector<std::string> args;
+    TCommandLine expected;
+  };
+  const TCase cases[] = {
+      {{"/opt/vorlix/vorlix"}, {false, false}},
+      {{}, {false, false}},
+      {{"vorlix", "novsync"}, {true, false}},
+      {{"vorlix", "windowed"}, {false, true}},
+      {{"vorlix", "novsync", "windowed"}, {true, true}},
+      {{"vorlix", "windowed", "novsync"}, {true, true}},
+      {{"vorlix", "windowed", "windowed", "junk"}, {false, true}},
+      {{"vorlix", "NOVSYNC", "Windowed"}, {false, false}},
+      {{"vorlix", "/novsync", "-windowed", "--windowed"}, {false, false}},
+      {{"vorlix", "novsync ", "windowedx", "window"}, {false, false}},
+  };
+  for (const TCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    EXPECT_EQ(ParseCommandLine(c.args), c.expected);
+  }
+}
+
+TEST_F(ShellTest, CommandLineSetsTheDeviceBeforeItComesUp) {
+  Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed", "novsync"});
+  EXPECT_FALSE(app.Terminated());
+  EXPECT_FALSE(f.PDraw.VSync);
+  EXPECT_TRUE(f.PDraw.Windowed);
+  EXPECT_EQ(f.BorderStyle, TFormBorderStyle::bsToolWindow);
+}
+
+// The frame is black with the frame-rate text only, as it is for any id without a render.
+std::vector<uint8_t> TopLeftOf(TPowerDraw& device) {
+  int32_t w = 0, h = 0;
+  const auto pixels = device.ReadPixels(&w, &h);
+  std::vector<uint8_t> corner;
+  for (int32_t y = 0; y < 20; ++y)
+    corner.insert(corner.end(), pixels.begin() + (size_t(y) * w) * 4, pixels.begin() + (size_t(y) * w + 120) * 4);
+  return corner;
+}
+
+std::vector<uint8_t> ReferenceFpsFrame(Tfmain& f, const std::string& text) {
+  f.PDraw.BeginScene();
+  f.PDraw.Clear(0);
+  f.FpsFont->TextOut(text, 0, 0, 256, 0xFF0D0DEE, 0, 0);
+  f.PDraw.EndScene();
+  return TopLeftOf(f.PDraw);
+}
+
+TEST_F(ShellTest, FrameRateCountsPresentedFramesPerSecond) {
+  TManualClock clock(0xFFFFFE0Cu);  // 500 ms before the count wraps
+  Tfmain& f = Create();
+  CurrentScene = 3;  // no scene: black frames with the counter
+  EXPECT_EQ(f.FpsTick, 0xFFFFFE0Cu);
+
+  for (int i = 0; i < 3; ++i) f.PTimerRender();
+  EXPECT_EQ(f.FrameCount, 3);
+  clock.Advance(999);
+  f.PTimerProcess();
+  EXPECT_EQ(f.ShownFps, 0);
+  EXPECT_EQ(f.FrameCount, 3);
+  f.PTimerRender();
+  // During the first second the counter reads 0.
+  EXPECT_EQ(f.FpsText(), "FPS: 0");
+  EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 0"));
+
+  clock.Advance(1);  // 1000 ms after the mark, across the wrap of the count
+  f.PTimerProcess();
+  EXPECT_EQ(f.ShownFps, 4);
+  EXPECT_EQ(f.FrameCount, 0);
+  EXPECT_EQ(f.FpsTick, 500u);
+
+  for (int i = 0; i < 12; ++i) f.PTimerRender();
+  clock.Advance(2500);  // a long second still shows the plain count
+  f.PTimerProcess();
+  EXPECT_EQ(f.ShownFps, 12);
+  f.PTimerRender();
+  EXPECT_EQ(f.FpsText(), "FPS: 12");
+  EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 12"));
+  EXPECT_NE(ReferenceFpsFrame(f, "FPS: 12"), ReferenceFpsFrame(f, "FPS: 0"));
+}
+
+TEST_F(ShellTest, InactiveApplicationNeitherCountsNorTicks) {
+  TManualClock clock(1000);
+  Tfmain& f = Create();
+  CurrentScene = 3;
+  f.PTimerRender();
+  f.PTimerRender();
+  f.FormDeactivate();
+  EXPECT_FALSE(AppActive);
+  for (int i = 0; i < 5; ++i) f.PTimerRender();
+  clock.Advance(1500);
+  f.PTimerProcess();
+  EXPECT_EQ(f.ShownFps, 0);  // no mark while inactive
+  CurrentScene = sceneNewGame;
+  f.PTimerProcess();
+  EXPECT_EQ(CurrentScene, sceneNewGame);  // and no tick
+
+  f.FormActivate();
+  EXPECT_TRUE(AppActive);
+  CurrentScene = 3;
+  f.PTimerRender();
+  f.PTimerProcess();
+  // Only the frames of the interval's active part.
+  EXPECT_EQ(f.ShownFps, 3);
+}
+
+TEST_F(ShellTest, ProcessAndRenderFollowTheSceneId) {
+  Tfmain& f = Create();
+  // Id 2: the tick generates a game, which switches to the game scene.
+  CurrentScene = sceneNewGame;
+  f.PTimerProcess();
+  EXPECT_EQ(CurrentScene, sceneGame);
+
+  // Ids without a scene: a frame with only the counter, no tick, no input handler.
+  for (uint8_t id : {uint8_t(2), uint8_t(3), uint8_t(12), uint8_t(255)}) {
+    SCOPED_TRACE(int(id));
+    CurrentScene = id;
+    const int32_t frames = f.FrameCount;
+    f.PTimerRender();
+    EXPECT_EQ(f.FrameCount, frames + 1);
+    EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 0"));
+    EXPECT_EQ(f.PDraw.PixelAt(400, 300) & 0xFFFFFF, 0u);
+    if (id != sceneNewGame) f.PTimerProcess();
+    uint16_t key = 'P';
+    f.FormKeyDown(key, 0);
+    f.FormMouseMove(0, 400, 200);
+    f.FormMouseDown(mbLeft, ssLeft, 400, 200);
+    f.FormMouseUp(mbLeft, 0, 400, 200);
+    EXPECT_EQ(CurrentScene, id);
+  }
+}
+
+TEST_F(ShellTest, InputGoesToTheCurrentScene) {
+  Tfmain& f = Create();
+  uint16_t key = 'P';
+  // The menu takes no keys, but its buttons take clicks: (400, 200) is the new-game entry.
+  f.FormKeyDown(key, 0);
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  f.FormMouseMove(0, 400, 200);
+  f.FormMouseDown(mbLeft, ssLeft, 400, 200);
+  f.FormMouseUp(mbLeft, 0, 400, 200);
+  EXPECT_EQ(CurrentScene, sceneNewGame);
+
+  // The pause ignores the mouse and resumes on any key.
+  CurrentScene = sceneGamePause;
+  f.PDraw.Antialias = false;
+  f.FormMouseDown(mbLeft, ssLeft, 400, 310);
+  f.FormMouseUp(mbLeft, 0, 400, 310);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  uint16_t escape = 27;
+  f.FormKeyDown(escape, 0);
+  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_TRUE(f.PDraw.Antialias);
+}
+
+TEST_F(ShellTest, PauseFrameBeforeItsFirstTickIsStillSmoothed) {
+  Tfmain& f = Create();
+  uint64_t counts = 0;
+  f.PTimer.Frequency = 1000;
+  f.PTimer.Counter = [&] { return counts; };
+  std::vector<bool> smoothing;
+  auto render = f.PTimer.OnRender;
+  f.PTimer.OnRender = [&] {
+    smoothing.push_back(f.PDraw.Antialias);
+    render();
+  };
+  CurrentScene = sceneGamePause;
+  for (int pass = 0; pass < 3; ++pass) {
+    EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
+    counts += 20;  // three ticks due at each later pass
+  }
+  EXPECT_EQ(smoothing, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(f.FrameCount, 3);
+}
+
+TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
+  Tfmain& f = Create();
+  CurrentScene = sceneQuit;
+  f.PTimerProcess();
+  EXPECT_FALSE(app.Terminated());  // closing happens at the loop's next turn
+  EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_TRUE(f.Closing());
+  EXPECT_FALSE(f.PTimer.MayRender);
+  EXPECT_FALSE(f.PTimer.MayProcess);
+  EXPECT_EQ(f.FpsFont, nullptr);
+  EXPECT_EQ(GuiTexture, nullptr);
+  EXPECT_FALSE(f.PDraw.Initialized());
+
+  // A second close releases nothing more: a texture put in place afterwards survives it.
+  TAGFImage standIn(nullptr);
+  GuiTexture = &standIn;
+  bool canClose = true;
+  f.FormCloseQuery(canClose);
+  EXPECT_TRUE(canClose);
+  f.FormClose();
+  EXPECT_EQ(GuiTexture, &standIn);
+  GuiTexture = nullptr;
+
+  // No tick, frame or handler once closing has begun.
+  CurrentScene = sceneNewGame;
+  f.PTimerProcess();
+  f.PTimerRender();
+  EXPECT_EQ(CurrentScene, sceneNewGame);
+  EXPECT_EQ(f.FrameCount, 0);
+  CurrentScene = sceneGamePause;
+  uint16_t key = 'A';
+  f.FormKeyDown(key, 0);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+}
+
+TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {
+  Tfmain& f = Create();
+  bool canClose = true;
+  f.FormCloseQuery(canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(f.PTimer.MayRender);
+  EXPECT_FALSE(f.PTimer.MayProcess);
+  // The device still exists until the close itself.
+  EXPECT_TRUE(f.PDraw.Initialized());
+  f.FormClose();
+  EXPECT_FALSE(f.PDraw.Initialized());
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "game/walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "game/game_scene.h"
+#include "game/heading.h"
+#include "platform/numeric.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+class WalkTest : public TWorldTest {
+ protected:
+  void SetUp() override {
+    TWorldTest::SetUp();
+    MapWidth = MapHeight = 2304;
+    BuildGroundTiles();
+    PlacePlayer(500, 500);
+    AddEnemy(2000, 2000);  // someone left to fight, so the game keeps running
+  }
+  // A left click inside the map, as the game scene's handler makes it.
+  void Click(int32_t x, int32_t y) {
+    PlayerTargetX = x;
+    PlayerTargetY = y;
+    PlayerSpeed = 2.0;
+    PlayerAnimInterval = 10;
+  }
+  void Step() {
+    clock_.Advance(7);
+    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
+                     PlayerStepTick},
+             kPlayerWalk);
+  }
+};
+
+const std::optional<int32_t> kNone;
+
+}  // namespace
+
+TEST(Heading, StrictAndInclusiveForms) {
+  const struct {
+    double tx, ty;  // from (400, 300)
+    std::optional<int32_t> strict, inclusive;
+  } cases[] = {
+      {400, 100, kNone, 360},  // straight up
+      {400, 500, kNone, 180},  // down
+      {700, 300, kNone, 270},  // right
+      {100, 300, kNone, 90},   // left
+      {400, 300, kNone, kNone},
+      {500, 200, 315, 315},  // the four diagonals
+      {300, 200, 45, 45},
+      {300, 400, 135, 135},
+      {500, 400, 225, 225},
+      {600, 200, 297, 297},  // 270 + arctan(1/2) = 296.57
+      {200, 299, 90, 90},    // 90 - 0.29 rounds back to 90
+      {401, 0, 360, 360},    // 270 + 89.81
+      {400.5, 300, kNone, 270},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HeadingTo(400, 300, c.tx, c.ty, THeadingForm::Strict), c.strict) << c.tx << "," << c.ty;
+    EXPECT_EQ(HeadingTo(400, 300, c.tx, c.ty, THeadingForm::Inclusive), c.inclusive) << c.tx << "," << c.ty;
+  }
+}
+
+TEST_F(WalkTest, FirstStepGoesAlongTheOldHeadingThenTurns) {
+  PlayerWalkAngle = 90;  // last walk went left
+  Click(600, 400);
+  Step();
+  EXPECT_DOUBLE_EQ(PlayerX, 498);
+  EXPECT_NEAR(PlayerY, 500, 1e-9);
+  EXPECT_EQ(PlayerWalkAngle, 314);  // 270 + arctan(100 / 102)
+  Step();
+  const double a = 314 * M_PI / 180;
+  EXPECT_DOUBLE_EQ(PlayerX, 498 - std::sin(a) * 2);
+  EXPECT_NEAR(PlayerY, 500 - std::cos(a) * 2, 1e-9);
+}
+
+TEST_F(WalkTest, OneStepPerCallAtLeastTwoMillisecondsApart) {
+  Click(500, 100);
+  PlayerWalkAngle = 0;
+  clock_.Advance(1);
+  WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
+                   PlayerStepTick},
+           kPlayerWalk);
+  EXPECT_EQ(PlayerY, 500) << "1 ms is too soon";
+  clock_.Advance(5000);  // a long pause still gives one step
+  const uint32_t now = clock_.Now();
+  WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
+                   PlayerStepTick},
+           kPlayerWalk);
+  EXPECT_EQ(PlayerY, 498);
+  EXPECT_EQ(PlayerStepTick, now);
+  EXPECT_EQ(PlayerTargetX, 500) << "the jitter is undone";
+  EXPECT_EQ(PlayerTargetY, 100);
+}
+
+TEST_F(WalkTest, SnapThenArrival) {
+  PlayerWalkAngle = 0;
+  Click(500, 494);
+  Step();  // (500, 498): a target in the same column gives no new heading; X snaps to 500
+  EXPECT_EQ(PlayerX, 500);
+  EXPECT_EQ(PlayerY, 498);
+  Step();  // (500, 496) lies within 2 of 494: snapped
+  EXPECT_EQ(PlayerY, 494);
+  EXPECT_EQ(PlayerTargetX, 500);
+  PlayerFrame = 6;
+  const uint32_t lastStep = PlayerStepTick;
+  Step();  // arrival is found at the start of the next step
+  EXPECT_EQ(PlayerTargetX, -1);
+  EXPECT_EQ(PlayerTargetY, 494) << "the target Y keeps its value";
+  EXPECT_EQ(PlayerFrame, 0);
+  EXPECT_EQ(PlayerStepTick, lastStep);
+  EXPECT_EQ(PlayerY, 494);
+
+  // A target on exactly the same row gives no strict heading, so the step goes along the old
+  // heading (up); from there the target lies down-right and the walk turns to it. The position
+  // then snaps back onto the target's row, being within 2 pixels of it.
+  Click(600, 494);
+  Step();
+  EXPECT_EQ(PlayerX, 500);
+  EXPECT_EQ(PlayerY, 494);
+  EXPECT_EQ(PlayerWalkAngle, 269);  // 270 - arctan(2 / 100), taken before the snap
+  Step();
+  EXPECT_DOUBLE_EQ(PlayerX, 500 - 2 * std::sin(269 * M_PI / 180));
+}
+
+TEST_F(WalkTest, ClickOnOwnPositionStopsAtOnce) {
+  PlayerX = 500.4;
+  PlayerFrame = 3;
+  Click(500, 500);
+  Step();
+  EXPECT_EQ(PlayerTargetX, -1);
+  EXPECT_EQ(PlayerFrame, 0);
+  EXPECT_EQ(PlayerX, 500.4);
+}
+
+TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
+  // Each case walks up into an obstacle rectangle at (500, 420) from below.
+  struct TCase {
+    const char* who;
+    TWalkParams params;
+    TPoint patch;
+    double x, y;
+    TPoint target;
+    int32_t slide;
+  };
+  const TCase cases[] = {
+      {"player, target left of the box", kPlayerWalk, {480, 400}, 520, 476, {400, 300}, 90},
+      {"player, target right", kPlayerWalk, {480, 400}, 520, 476, {640, 300}, 270},
+      {"enemy, target left", kEnemyWalk, {450, 370}, 488, 456, {368, 280}, 90},
+      {"enemy, target right", kEnemyWalk, {450, 370}, 488, 456, {608, 280}, 270},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.who);
+    RoughPatches[0] = TMapObject{c.patch.X, c.patch.Y, 4, 0};
+    RoughCount = 1;
+    const TArea obstacle{c.patch.X + c.params.ObstacleDX, c.patch.Y + c.params.ObstacleDY, c.params.ObstacleWidth,
+                         c.params.ObstacleHeight};
+    double x = c.x, y = c.y, speed = 2;
+    int32_t tx = c.target.X, ty = c.target.Y, angle = 0, frame = 0;
+    uint32_t stepTick = clock_.Now();
+    angle = *HeadingTo(x, y, tx, ty, THeadingForm::Strict);
+    const TWalker w{x, y, tx, ty, speed, angle, frame, stepTick};
+    auto overlapping = [&] {
+      const TArea box{RoundToInt(x) + c.params.BoxOffset, RoundToInt(y) + c.params.BoxOffset, 64, 64};
+      return Overlaps(box, obstacle);
+    };
+
+    int32_t steps = 0, slideSteps = 0;
+    bool wasBlocked = false, turnedBack = false;
+    while (tx != -1 && steps < 400) {
+      const double yBefore = y;
+      clock_.Advance(7);
+      WalkStep(w, c.params);
+      ++steps;
+      if (overlapping()) {
+        EXPECT_EQ(angle, c.slide) << "step " << steps;
+        if (wasBlocked) {
+          EXPECT_EQ(y, yBefore) << "sliding sideways, step " << steps;
+          ++slideSteps;
+        }
+        wasBlocked = true;
+      } else if (wasBlocked && !turnedBack) {
+        turnedBack = true;
+        EXPECT_EQ(std::optional<int32_t>(angle), HeadingTo(x, y, tx, ty, THeadingForm::Strict));
+        EXPECT_NE(angle, c.slide);
+      }
+    }
+    EXPECT_TRUE(turnedBack);
+    EXPECT_GT(slideSteps, 15);
+    EXPECT_EQ(tx, -1) << "arrived in the end";
+    EXPECT_EQ(RoundToInt(x), c.target.X);
+    EXPECT_EQ(RoundToInt(y), c.target.Y);
+  }
+}
+
+TEST_F(WalkTest, TreesNeverBlock) {
+  Trees[0] = TMapObject{440, 380, 24, 0};
+  TreeCount = 1;
+  PlayerWalkAngle = 0;
+  Click(500, 300);
+  for (int32_t i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(PlayerX, 500);
+  EXPECT_EQ(PlayerY, 380);
+}
+
+TEST_F(WalkTest, AnimationRunsWhileWalkingAndAClickHurriesTheNextFrame) {
+  Click(500, 2000);
+  PlayerWalkAngle = 180;
+  PlayerAnimTick = clock_.Now();
+  std::vector<int32_t> frames;
+  for (int32_t t = 0; t < 16; ++t) {
+    clock_.Advance(20);
+    GameSceneProcess();
+    frames.push_back(PlayerFrame);
+  }
+  EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}));
+  EXPECT_EQ(PlayerAnimInterval, 20);
+
+  clock_.Advance(7);
+  GameSceneProcess();
+  EXPECT_EQ(PlayerFrame, 1) << "7 ms after a change";
+  clock_.Advance(5);
+  Click(500, 2000);  // 12 ms after the last change
+  clock_.Advance(1);
+  GameSceneProcess();
+  EXPECT_EQ(PlayerFrame, 2) << "the click's 10 ms interval has already passed";
+
+  PlayerTargetX = -1;  // a standing player keeps its frame
+  clock_.Advance(100);
+  GameSceneProcess();
+  EXPECT_EQ(PlayerFrame, 2);
+}

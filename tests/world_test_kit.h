@@ -1,0 +1,55 @@
+// What the world tests share: a fixture that gives every test fresh lists, a draw list of the
+// game's size and a manual clock, and draw-list queries.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "game/new_game.h"
+#include "game/world.h"
+#include "gfx/draw_list.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "tests/world_fill.h"
+
+class TWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateWorldLists();
+    ResetWorld();
+    drawList_ = std::make_unique<TPDR_ZBuffer>();
+    drawList_->Init(512);
+    DrawList = drawList_.get();
+    RandSeed(1);
+  }
+  void TearDown() override {
+    DrawList = nullptr;
+    ResetWorld();
+    DestroyWorldLists();
+    CurrentScene = sceneMainMenu;
+  }
+
+  TManualClock clock_{100000};
+  std::unique_ptr<TPDR_ZBuffer> drawList_;
+};
+
+inline std::vector<TZBufferItem> Items() {
+  std::vector<TZBufferItem> out;
+  for (int32_t i = 0; i < DrawList->Count(); ++i) {
+    TZBufferItem item;
+    DrawList->GetItem(i, item);
+    out.push_back(item);
+  }
+  return out;
+}
+
+inline std::vector<TZBufferItem> ItemsAt(int16_t depth) {
+  std::vector<TZBufferItem> out;
+  for (const auto& item : Items()) {
+    if (item.Depth == depth) out.push_back(item);
+  }
+  return out;
+}
