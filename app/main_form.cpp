@@ -124,12 +124,14 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     GuiTexture->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     GuiTexture->SetTransparentColor(255, 0, 255);
 
-    MainMenuStart();
+    // Marked before each start: a start-up that fails half-way still gets its shutdown,
+    // which releases whatever it had created.
     menuStarted_ = true;
-    GameSceneStart();
+    MainMenuStart();
     gameStarted_ = true;
-    GamePauseStart();
+    GameSceneStart();
     pauseStarted_ = true;
+    GamePauseStart();
 
     FrameCount = 0;
     ShownFps = 0;
@@ -175,7 +177,7 @@ void Tfmain::ReleaseAll() {
     FpsFont->Release();
     FpsFont.reset();
   }
-  // Only what start-up got to: a failed start-up never started the later scenes.
+  // Only the scenes start-up got to: a failed start-up never reached the later ones.
   if (menuStarted_) MainMenuStop();
   if (gameStarted_) GameSceneStop();
   if (pauseStarted_) GamePauseStop();

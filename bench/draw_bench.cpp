@@ -1,7 +1,8 @@
-// A typical game frame (about 350 quads) drawn through TPowerDraw, on the software renderer
-// offscreen and on a real window under X. Besides frames per second it reports our own
-// share of the frame: the same quads, recorded once, are replayed straight into SDL and
-// the difference of the two frame times is what TPowerDraw adds.
+// A typical game frame (about 430 quads) drawn through TPowerDraw, on the software renderer
+// offscreen and on a real window under X. Besides frames per second it reports the rate of
+// the same quads, recorded once and fed straight to SDL_RenderGeometry, and our own share
+// of the frame: the time of a frame drawn with the device's dry run (everything of ours,
+// nothing handed to SDL) against the real one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -60,6 +61,7 @@ struct TFrameScene {
     load(blood, MakePicture(64, 64, 64, 64, true, 5), 0, 0, D3DFMT_A8R8G8B8);
     load(gui, MakePicture(256, 256, 256, 256, false, 6), 0, 0, D3DFMT_A8R8G8B8);
     load(font, MakePicture(256, 256, 16, 16, true, 7), 0, 0, D3DFMT_A8R8G8B8);
+    Compose();
   }
 
   static TTexCoord Rect(int x, int y, int w, int h) {
@@ -71,35 +73,46 @@ struct TFrameScene {
     return t;
   }
 
-  // The draw calls of one frame, in depth order as the game sends them.
-  int Draw(TPowerDraw& d) {
+  // The draw calls of one frame in depth order, worked out beforehand as the game's tick
+  // composes its draw list; the render only hands them to the device.
+  struct TDrawCall {
+    TAGFImage* image;
+    TPoint4 corners;
+    TColor4 colors;
+    TTexCoord texCoord;
+    int32_t effect;
+  };
+  std::vector<TDrawCall> calls;
+
+  void Compose() {
     TFrameRandom rnd;
-    int quads = 0;
-    const TColor4 white = cColor4(0xFFFFFFFF);
+    auto add = [&](TAGFImage* image, const TPoint4& corners, uint32_t color, const TTexCoord& tc, int32_t effect) {
+      calls.push_back(TDrawCall{image, corners, cColor4(color), tc, effect});
+    };
     for (int i = 0; i < 12; ++i)
-      quads += d.TextureMap(ground.get(), pRect4(-150 + (i % 4) * 384, -100 + (i / 4) * 384, 384, 384), white,
-                            Rect(0, 0, 384, 384), 0) == 0;
+      add(ground.get(), pRect4(-150 + (i % 4) * 384, -100 + (i / 4) * 384, 384, 384), 0xFFFFFFFF, Rect(0, 0, 384, 384), 0);
     for (int i = 0; i < 20; ++i)
-      quads += d.TextureMap(rough.get(), pRect4(rnd.Next(760) - 20, rnd.Next(560) - 20, 86, 51), white,
-                            tPattern(rnd.Next(12)), 4) == 0;
+      add(rough.get(), pRect4(rnd.Next(760) - 20, rnd.Next(560) - 20, 86, 51), 0xFFFFFFFF, tPattern(rnd.Next(12)), 4);
     for (int i = 0; i < 100; ++i)
-      quads += d.TextureMap(blood.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)),
-                            cColor4(0xCC000066), Rect(0, 0, 64, 64), 5) == 0;
+      add(blood.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xCC000066, Rect(0, 0, 64, 64), 5);
     for (int i = 0; i < 100; ++i)
-      quads += d.TextureMap(gui.get(), pRect4(rnd.Next(800), rnd.Next(600), 3, 3),
-                            cColor4(i % 2 ? 0xFF000084 : 0xFF840000), Rect(0, 0, 3, 3), 0) == 0;
+      add(gui.get(), pRect4(rnd.Next(800), rnd.Next(600), 3, 3), i % 2 ? 0xFF000084 : 0xFF840000, Rect(0, 0, 3, 3), 0);
     for (int i = 0; i < 40; ++i)
-      quads += d.TextureMap(man.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)),
-                            cColor4(0xFF8888FF), tPattern(rnd.Next(64)), 5) == 0;
+      add(man.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xFF8888FF, tPattern(rnd.Next(64)), 5);
     for (int i = 0; i < 10; ++i)
-      quads += d.TextureMap(tree.get(), pRect4(rnd.Next(700), rnd.Next(500), 128, 128),
-                            cColor4(i == 0 ? 0x66FFFFFF : 0xFFFFFFFF), tPattern(rnd.Next(8)), 5) == 0;
+      add(tree.get(), pRect4(rnd.Next(700), rnd.Next(500), 128, 128), i == 0 ? 0x66FFFFFF : 0xFFFFFFFF,
+          tPattern(rnd.Next(8)), 5);
     for (int i = 0; i < 150; ++i) {
       const int code = rnd.Next(256);
-      quads += d.TextureMap(font.get(), pRect4(10 + (i % 50) * 12, 380 + (i / 50) * 18, 12, 16),
-                            cColor4(0xFF000088), Rect((code % 16) * 16, (code / 16) * 16, 12, 16), 5) == 0;
+      add(font.get(), pRect4(10 + (i % 50) * 12, 380 + (i / 50) * 18, 12, 16), 0xFF000088,
+          Rect((code % 16) * 16, (code / 16) * 16, 12, 16), 5);
     }
-    quads += d.TextureMap(gui.get(), pRect4(400, 300, 14, 20), white, Rect(242, 0, 14, 20), 4) == 0;
+    add(gui.get(), pRect4(400, 300, 14, 20), 0xFFFFFFFF, Rect(242, 0, 14, 20), 4);
+  }
+
+  int Draw(TPowerDraw& d) {
+    int quads = 0;
+    for (const TDrawCall& c : calls) quads += d.TextureMap(c.image, c.corners, c.colors, c.texCoord, c.effect) == 0;
     return quads;
   }
 };
@@ -122,30 +135,40 @@ void RunFrames(benchmark::State& state, TPowerDraw& device) {
     return;
   }
 
-  double ours = 0.0, reference = 0.0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+  auto frame = [&] {
     device.BeginScene();
     device.Clear(0xFF000000);
     scene.Draw(device);
     device.EndScene();
     device.Present();
-    auto t1 = std::chrono::steady_clock::now();
+  };
+  double ours = 0.0, reference = 0.0, dry = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    const auto t1 = std::chrono::steady_clock::now();
     device.BeginScene();
     device.Clear(0xFF000000);
     recording.Replay(device);
     device.EndScene();
     device.Present();
-    auto t2 = std::chrono::steady_clock::now();
+    const auto t2 = std::chrono::steady_clock::now();
+    SetDrawDryRun(device, true);
+    frame();
+    SetDrawDryRun(device, false);
+    const auto t3 = std::chrono::steady_clock::now();
     ours += Seconds(t1 - t0);
     reference += Seconds(t2 - t1);
+    dry += Seconds(t3 - t2);
     state.SetIterationTime(Seconds(t1 - t0));
   }
   const double frames = static_cast<double>(state.iterations());
   state.counters["quads"] = quads;
   state.counters["fps"] = frames / ours;
-  state.counters["reference_fps"] = frames / reference;
-  state.counters["our_share_pct"] = 100.0 * (ours - reference) / ours;
+  // The same quads fed straight to SDL_RenderGeometry.
+  state.counters["sdl_only_fps"] = frames / reference;
+  // Our own work per frame (a dry-run frame still clears and presents) against the whole.
+  state.counters["our_share_pct"] = 100.0 * dry / ours;
 }
 
 void BM_FrameSoftware(benchmark::State& state) {

@@ -38,8 +38,12 @@ void BuildFont(benchmark::State& state, const char* face, int32_t size) {
   }
 }
 
-void BM_BuildFromFont_CourierNew8(benchmark::State& state) { BuildFont(state, "Courier New", 8); }
-void BM_BuildFromFont_System12(benchmark::State& state) { BuildFont(state, "System", 12); }
+void BM_BuildFromFont_CourierNew8(benchmark::State& state) {
+  BuildFont(state, "Courier New", 8);
+}
+void BM_BuildFromFont_System12(benchmark::State& state) {
+  BuildFont(state, "System", 12);
+}
 
 void BM_LoadGlyphFontFile(benchmark::State& state) {
   TPowerDraw* device = BenchDevice();

@@ -53,7 +53,8 @@ class TTypicalFrame {
     MapWidth = MapHeight = kLargestMap;
     BuildGroundTiles();
     RoughCount = 33;
-    for (int32_t k = 0; k < RoughCount; ++k) RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
+    for (int32_t k = 0; k < RoughCount; ++k)
+      RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
     TreeCount = 19;
     for (int32_t k = 0; k < TreeCount; ++k) Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
     // A view whose corner lies just left of and above a tile corner touches 4 x 3 tiles.
@@ -79,13 +80,18 @@ class TTypicalFrame {
     }
     BloodSpots->Count = 100;
     for (int32_t i = 0; i < 100; ++i) {
-      BloodSpots->Items[i] = TBloodSpot{static_cast<int32_t>(left) + 20 + (i % 10) * 76,
-                                        static_cast<int32_t>(top) + 20 + (i / 10) * 56, (i * 37) % 360, clock_.Now()};
+      BloodSpots->Items[i] =
+          TBloodSpot{static_cast<int32_t>(left) + 20 + (i % 10) * 76,
+                     static_cast<int32_t>(top) + 20 + (i / 10) * 56, (i * 37) % 360, clock_.Now()};
     }
     Bullets->Count = 100;
     for (int32_t i = 0; i < 100; ++i) {  // in the gaps between the soldiers' rows
-      Bullets->Items[i] = TMapBullet{static_cast<uint8_t>(i % 2), 0, 0, static_cast<long double>(left + 30 + (i % 25) * 30),
-                                     static_cast<long double>(top + 115 + (i / 25) * 110), 0};
+      Bullets->Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
+                                     0,
+                                     0,
+                                     static_cast<long double>(left + 30 + (i % 25) * 30),
+                                     static_cast<long double>(top + 115 + (i / 25) * 110),
+                                     0};
     }
   }
 
@@ -115,7 +121,8 @@ void RenderFrames(benchmark::State& state, TPowerDraw& device) {
   // shaders: that is start-up, not a frame.
   for (int i = 0; i < 10; ++i) RenderFrame(device);
   for (auto _ : state) RenderFrame(device);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sprites"] = DrawList->Count();
 }
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int64_t kEnemyBoxSide = 32;
+
 int32_t SaturatingSub(int32_t a, int32_t b) { return SaturatingAdd(a, -int64_t{b}); }
 
 // The body that enemy bullets hit, shared with the tree shading and an enemy's visibility.
@@ -56,16 +58,30 @@ void BulletPass() {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = BodyOf(PlayerX, PlayerY, 23, 29);
   const int32_t enemyCount = Enemies == nullptr ? 0 : std::clamp(Enemies->Count, 0, kMaxEnemies);
-  // As (left, top, right, bottom): the scan of every player bullet over every enemy stays
-  // within a few cache lines.
+  // Enemy hit boxes ordered by their left edge: a bullet looks only at the few whose left edge
+  // lies within 32 pixels of its own, then takes the first of them in array order.
   struct TBox {
-    int64_t left, top, right, bottom;
+    int64_t left, top;
+    int32_t index;
   };
-  std::array<TBox, kMaxEnemies> enemyBoxes;
+  std::array<TBox, kMaxEnemies> boxes;
   for (int32_t e = 0; e < enemyCount; ++e) {
-    const TArea a = BodyOf(Enemies->Items[e].X, Enemies->Items[e].Y, 32, 32);
-    enemyBoxes[e] = TBox{a.Left, a.Top, a.Right(), a.Bottom()};
+    const TArea a = BodyOf(Enemies->Items[e].X, Enemies->Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+    boxes[e] = TBox{a.Left, a.Top, e};
   }
+  std::sort(boxes.begin(), boxes.begin() + enemyCount, [](const TBox& a, const TBox& b) { return a.left < b.left; });
+  auto firstHit = [&](const TArea& box) {
+    int32_t found = -1;
+    auto it = std::upper_bound(boxes.begin(), boxes.begin() + enemyCount, box.Left - kEnemyBoxSide,
+                               [](int64_t v, const TBox& b) { return v < b.left; });
+    for (; it != boxes.begin() + enemyCount && it->left < box.Right(); ++it) {
+      if (found != -1 && it->index > found) continue;
+      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && Enemies->Items[it->index].HP >= 0) {
+        found = it->index;
+      }
+    }
+    return found;
+  };
   int32_t i = 0;
   while (i < std::min(Bullets->Count, kMaxBullets)) {
     TMapBullet& b = Bullets->Items[i];
@@ -77,8 +93,9 @@ void BulletPass() {
       continue;
     }
 
-    const TArea box{Rnd(b.X), Rnd(b.Y), 3, 3};
-    const int64_t bx0 = box.Left, bx1 = box.Right(), by0 = box.Top, by1 = box.Bottom();
+    const int32_t rx = Rnd(b.X);
+    const int32_t ry = Rnd(b.Y);
+    const TArea box{rx, ry, 3, 3};
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
       PlayerHP = SaturatingSub(PlayerHP, kEnemyBulletDamage);
       CreateBloodSpot(PlayerX, PlayerY);
@@ -86,29 +103,29 @@ void BulletPass() {
       continue;
     }
 
-    bool hit = false;
     if (b.Owner == 0) {
-      for (int32_t e = 0; e < enemyCount; ++e) {
+      const int32_t e = firstHit(box);
+      if (e != -1) {
         TEnemy& enemy = Enemies->Items[e];
-        const TBox& eb = enemyBoxes[e];
-        if (!(eb.left < bx1 && bx0 < eb.right && eb.top < by1 && by0 < eb.bottom) || enemy.HP < 0) continue;
         enemy.HP = SaturatingSub(enemy.HP, kPlayerBulletDamage);
         CreateBloodSpot(enemy.X, enemy.Y);
         Bullets->Delete(i);
         if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;
-        hit = true;
-        break;
+        continue;
       }
     }
-    if (hit) continue;
 
-    QueueBullet(b);
+    QueueBulletAt(b.Owner, rx, ry);
     ++i;
   }
 }
 
 void BloodPass() {
   if (BloodSpots == nullptr) return;
+  // One reading of the counter ages the whole pass. The real counter costs tens of nanoseconds
+  // a reading, which over thousands of spots would eat the tick; within one pass it can move
+  // only by the pass's own duration, so at worst a spot goes one tick later.
+  const uint32_t now = GetTickCount();
   // Expired spots are squeezed out in one sweep; the survivors keep their order, exactly as
   // deleting them one by one would leave them.
   const int32_t count = std::clamp(BloodSpots->Count, 0, kMaxBloodSpots);
@@ -116,7 +133,7 @@ void BloodPass() {
   for (int32_t i = 0; i < count; ++i) {
     const TBloodSpot spot = BloodSpots->Items[i];
     QueueBloodSpot(spot);
-    if (GetTickCount() - spot.Tick >= kBloodLifetime) continue;
+    if (now - spot.Tick >= kBloodLifetime) continue;
     BloodSpots->Items[kept++] = spot;
   }
   BloodSpots->Count = kept;

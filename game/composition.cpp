@@ -75,8 +75,13 @@ void BeginFrame() {
 
 void QueueBullet(const TMapBullet& bullet) {
   if (Crowded()) return;
-  Queue(kDepthBullet, &GuiTexture, ScreenRect(Rnd(bullet.X), Rnd(bullet.Y), 3, 3),
-        bullet.Owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, 0);
+  QueueBulletAt(bullet.Owner, Rnd(bullet.X), Rnd(bullet.Y));
+}
+
+void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY) {
+  if (Crowded()) return;
+  Queue(kDepthBullet, &GuiTexture, ScreenRect(mapX, mapY, 3, 3), owner == 0 ? kPlayerBulletColor : kEnemyBulletColor,
+        kSolidPatch, 0);
 }
 
 void QueueScenery() {

@@ -31,6 +31,7 @@ inline constexpr uint32_t kMinimapFrameColor = 0xFF000088;
 
 void BeginFrame();                           // empties DrawList
 void QueueBullet(const TMapBullet& bullet);  // not culled
+void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY);  // the same, position already rounded
 void QueueScenery();                         // ground tiles, rough patches, trees (culled)
 void QueueMarkers();                         // walk target; refused click, which it ages out
 void QueuePlayer();                          // legs, upper body, minimap dot

@@ -45,12 +45,9 @@ void DrawHelp(TCanvFont& font) {
   const struct {
     int32_t Lines;
     const char* Text;
-  } kLines[] = {{0, "Minimap: "},
-                {2, "Escape - retun to main menu"},
-                {3, "P - pause"},
-                {4, "F2 - save current game"},
-                {5, "F3 - load last game"},
-                {6, "HotKeys:"}};
+  } kLines[] = {{0, "Minimap: "},           {2, "Escape - retun to main menu"},
+                {3, "P - pause"},           {4, "F2 - save current game"},
+                {5, "F3 - load last game"}, {6, "HotKeys:"}};
   for (const auto& line : kLines) font.TextOut(line.Text, 10, base - line.Lines * c, 128, kHelpColor, 0, 1);
 }
 

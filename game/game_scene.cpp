@@ -38,9 +38,13 @@ const TGameTexture kGameTextures[] = {
 // Clicks must keep this far from the map's edge to become a walk target.
 constexpr int64_t kClickMargin = 50;
 
-std::string QuickSavePath() { return AppDir + "auto.vsf"; }
+std::string QuickSavePath() {
+  return AppDir + "auto.vsf";
+}
 
-int32_t SaturateToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t SaturateToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // A damaged or unwritable quick-save file must not end the game: the player is told and
 // plays on with the world as it was.
@@ -58,8 +62,8 @@ void LeftClick(int32_t x, int32_t y) {
   ClickX = SaturateToInt32(static_cast<int64_t>(ViewRect.Left) + x);
   ClickY = SaturateToInt32(static_cast<int64_t>(ViewRect.Top) + y);
   ClickTick = GetTickCount();
-  if (ClickX < kClickMargin || ClickX > static_cast<int64_t>(MapWidth) - kClickMargin || ClickY < kClickMargin ||
-      ClickY > static_cast<int64_t>(MapHeight) - kClickMargin) {
+  if (ClickX < kClickMargin || ClickX > static_cast<int64_t>(MapWidth) - kClickMargin ||
+      ClickY < kClickMargin || ClickY > static_cast<int64_t>(MapHeight) - kClickMargin) {
     return;  // the tick shows the refused-click marker; the old target stays
   }
   ClickRefused = false;
@@ -73,11 +77,15 @@ void LeftClick(int32_t x, int32_t y) {
 
 void GameSceneStart() {
   CreateWorldLists();
+  Bullets->Count = 0;
+  Enemies->Count = 0;
+  BloodSpots->Count = 0;
   for (const TGameTexture& t : kGameTextures) {
     *t.Variable = new TAGFImage(&PDraw());
     // A missing picture only means its sprites draw nothing; an undecodable one throws.
     (void)(*t.Variable)
-        ->LoadFromFile(AppDir + t.File, t.PatternWidth, t.PatternHeight, t.TextureWidth, t.TextureHeight, t.Format);
+        ->LoadFromFile(AppDir + t.File, t.PatternWidth, t.PatternHeight, t.TextureWidth, t.TextureHeight,
+                       t.Format);
   }
   DrawList = new TPDR_ZBuffer();
   DrawList->Init(512);
@@ -110,7 +118,7 @@ void GameSceneKeyDown(uint16_t key) {
   const bool over = GameWon || GameLost;
   switch (key) {
     case VK_F3:  // loading also works after the end: it restarts the saved game
-      if (FileExists(QuickSavePath())) RunReportingErrors([] { LoadGame(QuickSavePath()); });
+      if (FileExists(NativePath(QuickSavePath()))) RunReportingErrors([] { LoadGame(QuickSavePath()); });
       break;
     case VK_F2:
       if (!over) RunReportingErrors([] { SaveGame(QuickSavePath()); });

@@ -32,6 +32,12 @@ constexpr int64_t kMaxCellsAcross = 64;
 
 void TPatchGrid::Build() {
   const int32_t n = std::clamp(RoughCount, 0, kMaxMapObjects);
+  if (built_ && static_cast<size_t>(n) == filed_.size() &&
+      std::equal(filed_.begin(), filed_.end(), RoughPatches.begin())) {
+    return;
+  }
+  built_ = true;
+  filed_.assign(RoughPatches.begin(), RoughPatches.begin() + n);
   cols_ = rows_ = 0;
   start_.clear();
   items_.clear();
@@ -67,8 +73,8 @@ void TPatchGrid::Build() {
   for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { ++start_[cell + 1]; });
   for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
   items_.resize(static_cast<size_t>(start_.back()));
-  std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
-  for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { items_[static_cast<size_t>(fill[cell]++)] = i; });
+  fill_.assign(start_.begin(), start_.end() - 1);
+  for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { items_[static_cast<size_t>(fill_[cell]++)] = i; });
 }
 
 bool TPatchGrid::Covers(const TWalkParams& p) const {

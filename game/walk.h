@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/world.h"
+
 #include "platform/numeric.h"
 
 // The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,
-// NaN to 0), but rounding in-range values with rint, which does not save and restore the
-// floating-point environment as RoundToInt's nearbyint does (about 100 ns a call).
+// NaN to 0), but rounding in-range values with lrint in the current (nearest-even) mode, which
+// neither saves the floating-point environment as RoundToInt's nearbyint does nor switches the
+// x87 control word as a cast of an extended value does; both cost far more than the rounding.
 inline int32_t Rnd(long double v) {
-  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::rint(v));
+  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
   return RoundToInt(v);
 }
 inline int32_t Rnd(double v) {
-  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::rint(v));
+  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::lrint(v));
   return RoundToInt(v);
 }
 
@@ -60,6 +63,7 @@ struct TWalker {
 // its start, since nothing changes them during a tick).
 class TPatchGrid {
  public:
+  // Files the current patches; does nothing when they are the ones filed last time.
   void Build();
   // Whether a walker's obstacle rectangles lie inside the areas the grid filed.
   bool Covers(const TWalkParams& p) const;
@@ -71,6 +75,9 @@ class TPatchGrid {
   int64_t cols_ = 0, rows_ = 0;
   std::vector<int32_t> start_;  // per cell, into items_; one more entry than cells
   std::vector<int32_t> items_;
+  std::vector<int32_t> fill_;
+  std::vector<TMapObject> filed_;  // the patches as filed, to notice a change
+  bool built_ = false;
   mutable std::vector<int32_t> near_;
 };
 

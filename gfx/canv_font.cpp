@@ -73,7 +73,8 @@ TParsedGlyphFont ParseGlyphFont(const TMemoryStream& stream, const std::string& 
   DecompressStream(work);
   const std::vector<uint8_t>& plain = work.Bytes();
   if (plain.size() < kGlyphFontHeaderSize)
-    throw EStreamError(name + ": the glyph font ends inside its header (" + std::to_string(plain.size()) + " bytes)");
+    throw EStreamError(name + ": the glyph font ends inside its header (" + std::to_string(plain.size()) +
+                       " bytes)");
 
   TParsedGlyphFont font;
   font.Side = plain[0] | plain[1] << 8;
@@ -86,15 +87,16 @@ TParsedGlyphFont ParseGlyphFont(const TMemoryStream& stream, const std::string& 
   const uint32_t pictureSize = ReadLE32(&plain[258]);
   const size_t left = plain.size() - kGlyphFontHeaderSize;
   if (pictureSize > left)
-    throw EStreamError(name + ": the glyph font ends before its picture is complete (" + std::to_string(pictureSize) +
-                       " bytes announced, " + std::to_string(left) + " present)");
+    throw EStreamError(name + ": the glyph font ends before its picture is complete (" +
+                       std::to_string(pictureSize) + " bytes announced, " + std::to_string(left) +
+                       " present)");
   font.Sheet.LoadFromMemory(plain.data() + kGlyphFontHeaderSize, pictureSize, name);
   // A picture that does not fit the texture would leave the font drawing nothing at all;
   // better to say so where the file is read.
   if (font.Sheet.Width > font.Side || font.Sheet.Height > font.Side)
     throw EPictureError(name + ": the glyph picture is " + std::to_string(font.Sheet.Width) + " x " +
-                        std::to_string(font.Sheet.Height) + ", larger than its " + std::to_string(font.Side) + " x " +
-                        std::to_string(font.Side) + " texture");
+                        std::to_string(font.Sheet.Height) + ", larger than its " + std::to_string(font.Side) +
+                        " x " + std::to_string(font.Side) + " texture");
   return font;
 }
 
@@ -116,7 +118,8 @@ TGlyphSheetLayout PlanGlyphSheet(int32_t widthOfW, int32_t lineHeight) {
   return layout;
 }
 
-std::array<TCanvGlyph, 256> PlaceGlyphs(const TGlyphSheetLayout& layout, const std::array<int32_t, 256>& widths,
+std::array<TCanvGlyph, 256> PlaceGlyphs(const TGlyphSheetLayout& layout,
+                                        const std::array<int32_t, 256>& widths,
                                         const std::array<int32_t, 256>& heights) {
   std::array<TCanvGlyph, 256> glyphs{};
   int32_t i = 0;
@@ -179,7 +182,8 @@ void TCanvFont::BuildFromFont() {
   TAGFImage coverage(Device);
   coverage.LoadFromStream(bmp, w, h, w, h, D3DFMT_A8R8G8B8);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) coverage.SetAlpha(0, x, y, static_cast<uint8_t>(coverage.GetPixel(0, x, y) >> 8));
+    for (int32_t x = 0; x < w; ++x)
+      coverage.SetAlpha(0, x, y, static_cast<uint8_t>(coverage.GetPixel(0, x, y) >> 8));
 
   cell.BrushColor = kWhite;
   cell.SetSize(w, h);
@@ -232,8 +236,8 @@ void TCanvFont::LoadFromStream(TMemoryStream& stream) {
   Rows = 16;
 }
 
-void TCanvFont::TextOut(const std::string& text, int32_t x, int32_t y, int32_t scale, uint32_t color, int32_t style,
-                        int32_t effect) {
+void TCanvFont::TextOut(const std::string& text, int32_t x, int32_t y, int32_t scale, uint32_t color,
+                        int32_t style, int32_t effect) {
   if (!Device || !texture_) return;
   int64_t pen = 0;
   for (unsigned char code : text) {
@@ -250,8 +254,9 @@ void TCanvFont::TextOut(const std::string& text, int32_t x, int32_t y, int32_t s
       source.SrcBottom = g.Y + g.Height;
       const int32_t left = Saturate(int64_t(x) + pen);
       Device->TextureMap(texture_.get(), pRect4(left, y, w, h), cColor4(color), source, effect | 4);
-      if (style == 1) Device->TextureMap(texture_.get(), pRect4(Saturate(int64_t(left) + 1), y, w, h), cColor4(color),
-                                         source, effect | 4);
+      if (style == 1)
+        Device->TextureMap(texture_.get(), pRect4(Saturate(int64_t(left) + 1), y, w, h), cColor4(color),
+                           source, effect | 4);
     }
     pen += w;
   }

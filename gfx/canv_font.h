@@ -34,7 +34,8 @@ struct TGlyphSheetLayout {
 TGlyphSheetLayout PlanGlyphSheet(int32_t widthOfW, int32_t lineHeight);
 // The glyph table of a built sheet: cells filled column by column with codes repeating
 // (i mod 256), so a code that appears twice points to its last cell.
-std::array<TCanvGlyph, 256> PlaceGlyphs(const TGlyphSheetLayout& layout, const std::array<int32_t, 256>& widths,
+std::array<TCanvGlyph, 256> PlaceGlyphs(const TGlyphSheetLayout& layout,
+                                        const std::array<int32_t, 256>& widths,
                                         const std::array<int32_t, 256>& heights);
 
 class TCanvFont {

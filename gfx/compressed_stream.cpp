@@ -15,7 +15,9 @@ constexpr size_t kLengthFieldSize = 4;
 // zlib counts in uInt; feed it in pieces no larger than that so any size works.
 constexpr size_t kZlibChunk = std::numeric_limits<uInt>::max();
 
-uInt ChunkOf(size_t remaining) { return static_cast<uInt>(remaining < kZlibChunk ? remaining : kZlibChunk); }
+uInt ChunkOf(size_t remaining) {
+  return static_cast<uInt>(remaining < kZlibChunk ? remaining : kZlibChunk);
+}
 
 // Owns a z_stream so an exception between init and end cannot leak zlib's state.
 struct TInflater {

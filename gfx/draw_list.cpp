@@ -37,34 +37,58 @@ void TPDR_ZBuffer::GetItem(int32_t index, TZBufferItem& item) const {
   item = items_[static_cast<size_t>(index)];
 }
 
-void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
-  if (!ready_ || count_ == 0) return;
-  lo = std::max(lo, 0);
-  hi = std::min(hi, static_cast<int32_t>(count_) - 1);
-  // Hoare partitioning around the middle item's depth. The two parts of a partition are
-  // disjoint, so sorting the smaller one by recursion and the larger one in this loop gives the
-  // same order as sorting left then right, with the stack depth kept logarithmic.
+namespace {
+
+// What the sort moves around: the depth and where the item came from. The items themselves
+// (nearly 90 bytes each) are moved once, into their final places, afterwards.
+struct TSortKey {
+  int16_t depth;
+  int32_t index;
+};
+
+// Hoare partitioning around the middle key's depth. The two parts of a partition are disjoint,
+// so sorting the smaller one by recursion and the larger one in this loop gives the same order
+// as sorting left then right, with the stack depth kept logarithmic.
+void HoareSort(std::vector<TSortKey>& keys, int32_t lo, int32_t hi) {
   while (lo < hi) {
-    const int16_t pivot = items_[static_cast<size_t>(lo + (hi - lo) / 2)].Depth;
+    const int16_t pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)].depth;
     int32_t i = lo;
     int32_t j = hi;
     while (i <= j) {
-      while (items_[static_cast<size_t>(i)].Depth < pivot) ++i;
-      while (items_[static_cast<size_t>(j)].Depth > pivot) --j;
+      while (keys[static_cast<size_t>(i)].depth < pivot) ++i;
+      while (keys[static_cast<size_t>(j)].depth > pivot) --j;
       if (i <= j) {
-        std::swap(items_[static_cast<size_t>(i)], items_[static_cast<size_t>(j)]);
+        std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
         ++i;
         --j;
       }
     }
     if (j - lo < hi - i) {
-      if (j > lo) Sort(lo, j);
+      if (j > lo) HoareSort(keys, lo, j);
       lo = i;
     } else {
-      if (i < hi) Sort(i, hi);
+      if (i < hi) HoareSort(keys, i, hi);
       hi = j;
     }
   }
+}
+
+}  // namespace
+
+void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
+  if (!ready_ || count_ == 0) return;
+  lo = std::max(lo, 0);
+  hi = std::min(hi, static_cast<int32_t>(count_) - 1);
+  if (lo >= hi) return;
+  // Scratch space kept between frames: sorting allocates nothing once it has grown.
+  static std::vector<TSortKey> keys;
+  static std::vector<TZBufferItem> sorted;
+  keys.resize(static_cast<size_t>(count_));
+  sorted.resize(static_cast<size_t>(count_));
+  for (int32_t k = lo; k <= hi; ++k) keys[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
+  HoareSort(keys, lo, hi);
+  for (int32_t k = lo; k <= hi; ++k) sorted[static_cast<size_t>(k)] = items_[static_cast<size_t>(keys[static_cast<size_t>(k)].index)];
+  std::copy(sorted.begin() + lo, sorted.begin() + hi + 1, items_.begin() + lo);
 }
 
 TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
@@ -97,10 +121,10 @@ TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corne
 }
 
 int32_t AngleToRotation(long double degrees) {
-  // Every sprite of every frame comes through here: in-range values round with rint, which,
+  // Every sprite of every frame comes through here: in-range values round with lrint, which,
   // unlike RoundToInt's nearbyint, does not save and restore the floating-point environment.
   const long double v = -degrees * 256.0L / 360.0L;
-  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::rint(v));
+  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
   return RoundToInt(v);
 }
 

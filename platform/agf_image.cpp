@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -24,8 +25,14 @@ void TAGFImage::DetachDevice() {
   device_ = nullptr;
 }
 
+void TAGFImage::PictureChanged() {
+  dirty_ = true;
+  tinted_.clear();
+}
+
 void TAGFImage::Unload() {
   ReleaseTextures();
+  PictureChanged();
   picture_ = TBitmapEx();
   patternWidth_ = 0;
   patternHeight_ = 0;
@@ -74,7 +81,7 @@ int32_t TAGFImage::LoadFromPicture(TBitmapEx picture, int32_t patternWidth, int3
   picture_ = std::move(picture);
   patternWidth_ = pw;
   patternHeight_ = ph;
-  dirty_ = true;
+  PictureChanged();
   return 0;
 }
 
@@ -89,7 +96,7 @@ void TAGFImage::SetTransparentColor(uint8_t r, uint8_t g, uint8_t b) {
   uint8_t* p = picture_.Pixels.data();
   const size_t n = picture_.Pixels.size();
   for (size_t i = 0; i + 3 < n; i += 4) p[i + 3] = (p[i] == r && p[i + 1] == g && p[i + 2] == b) ? 0 : 255;
-  if (n > 0) dirty_ = true;
+  if (n > 0) PictureChanged();
 }
 
 // The whole picture is texture 0: one SDL texture holds it all.
@@ -107,7 +114,53 @@ uint8_t TAGFImage::GetAlpha(int32_t tex, int32_t x, int32_t y) const {
 void TAGFImage::SetAlpha(int32_t tex, int32_t x, int32_t y, uint8_t alpha) {
   if (tex != 0 || x < 0 || y < 0 || x >= picture_.Width || y >= picture_.Height) return;
   picture_.At(x, y)[3] = alpha;
-  dirty_ = true;
+  PictureChanged();
+}
+
+namespace {
+
+// a * b / 255, rounded: exact for every pair of bytes.
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+const uint32_t* TAGFImage::TintedPatterns(uint32_t color, bool premultiplied) {
+  const int32_t count = PatternCount();
+  if (count <= 0) return nullptr;
+  for (size_t i = 0; i < tinted_.size(); ++i) {
+    if (tinted_[i].color == color && tinted_[i].premultiplied == premultiplied) {
+      std::rotate(tinted_.begin() + i, tinted_.begin() + i + 1, tinted_.end());
+      return tinted_.back().texels.data();
+    }
+  }
+  // A frame uses a handful of colours per image (white, the soldiers' tint, blood).
+  constexpr size_t kKeep = 4;
+  if (tinted_.size() >= kKeep) tinted_.erase(tinted_.begin());
+  const int32_t pw = patternWidth_, ph = patternHeight_, columns = picture_.Width / pw;
+  TTinted entry{color, premultiplied, std::vector<uint32_t>(size_t(count) * size_t(pw) * size_t(ph))};
+  const uint32_t cr = color & 0xFF, cg = (color >> 8) & 0xFF, cb = (color >> 16) & 0xFF, ca = color >> 24;
+  uint32_t* out = entry.texels.data();
+  for (int32_t n = 0; n < count; ++n) {
+    const int32_t cellX = (n % columns) * pw, cellY = (n / columns) * ph;
+    for (int32_t y = 0; y < ph; ++y) {
+      const uint8_t* p = picture_.At(cellX, cellY + y);
+      for (int32_t x = 0; x < pw; ++x, p += 4) {
+        const uint32_t a = Mul255(p[3], ca);
+        uint32_t r = Mul255(p[0], cr), g = Mul255(p[1], cg), b = Mul255(p[2], cb);
+        if (premultiplied) {
+          r = Mul255(r, a);
+          g = Mul255(g, a);
+          b = Mul255(b, a);
+        }
+        *out++ = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+    }
+  }
+  tinted_.push_back(std::move(entry));
+  return tinted_.back().texels.data();
 }
 
 void TAGFImage::ReleaseTextures() {

@@ -53,12 +53,26 @@ class TAGFImage {
 
   // Used by the device: the SDL texture, uploaded on first use after a change.
   void* DeviceTexture();
+  // Used by the offscreen device, which fills turned quads itself: the patterns as ARGB
+  // words multiplied by `color` ($AABBGGRR), the colour channels also by the texel's
+  // resulting alpha when `premultiplied`. Each pattern's texels lie together, row by row,
+  // pattern after pattern (a turned quad walks its pattern across rows; kept apart by the
+  // picture's width those rows would crowd the same cache sets). Kept for a few colours
+  // until the picture changes.
+  const uint32_t* TintedPatterns(uint32_t color, bool premultiplied);
   // Used by the device when it is destroyed before the image: the image keeps its
   // picture and draws nothing from then on.
   void DetachDevice();
 
  private:
   void Unload();
+  void PictureChanged();
+
+  struct TTinted {
+    uint32_t color;
+    bool premultiplied;
+    std::vector<uint32_t> texels;
+  };
 
   TPowerDraw* device_;
   TBitmapEx picture_;
@@ -66,4 +80,5 @@ class TAGFImage {
   int32_t patternHeight_ = 0;
   void* texture_ = nullptr;  // SDL_Texture*
   bool dirty_ = true;
+  std::vector<TTinted> tinted_;  // most recently used last
 };

@@ -61,7 +61,8 @@ TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
   const uint32_t pixelOffset = in.U32("BMP file header");
 
   const uint32_t infoSize = in.U32("BMP info header");
-  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 &&
+      infoSize != 124)
     in.Fail("unsupported BMP info header size " + std::to_string(infoSize));
   if (in.Size() - kFileHeaderSize < infoSize) in.Fail("truncated BMP info header");
   int64_t width = 0;

@@ -37,8 +37,12 @@ std::string FtMessage(const std::string& what, FT_Error err) {
   return what + " (FreeType error " + std::to_string(err) + (s ? std::string(": ") + s : std::string()) + ")";
 }
 
-int64_t FloorPixels(FT_Pos v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
-int64_t CeilPixels(FT_Pos v) { return -FloorPixels(-v); }
+int64_t FloorPixels(FT_Pos v) {
+  return v >= 0 ? v / 64 : -((-v + 63) / 64);
+}
+int64_t CeilPixels(FT_Pos v) {
+  return -FloorPixels(-v);
+}
 
 // One character rendered at one size: its coverage bitmap placed relative to the pen on
 // the baseline, and its advance in whole pixels.
@@ -134,7 +138,8 @@ class TFontLibrary {
 
  private:
   TFontLibrary() {
-    if (FT_Error err = FT_Init_FreeType(&library_)) throw EFontError(FtMessage("FreeType could not start", err));
+    if (FT_Error err = FT_Init_FreeType(&library_))
+      throw EFontError(FtMessage("FreeType could not start", err));
   }
   ~TFontLibrary() {
     sized_.clear();
@@ -166,7 +171,8 @@ class TFontLibrary {
       if (std::abs(face->available_sizes[i].height - sized.PixelSize) <
           std::abs(face->available_sizes[best].height - sized.PixelSize))
         best = i;
-    if (FT_Error err = FT_Select_Size(face, best)) throw EFontError(FtMessage("cannot select a font strike", err));
+    if (FT_Error err = FT_Select_Size(face, best))
+      throw EFontError(FtMessage("cannot select a font strike", err));
   }
 
   std::unique_ptr<TGlyphImage> Render(const TSizedFace& sized, uint8_t code) {
@@ -204,11 +210,13 @@ class TFontLibrary {
     image->Rows = static_cast<int32_t>(source->rows);
     image->Coverage.resize(size_t(image->Width) * image->Rows);
     for (int32_t y = 0; y < image->Rows; ++y) {
-      const unsigned char* row = source->pitch >= 0 ? source->buffer + size_t(y) * source->pitch
-                                                    : source->buffer + (image->Rows - 1 - y) * size_t(-source->pitch);
+      const unsigned char* row = source->pitch >= 0
+                                     ? source->buffer + size_t(y) * source->pitch
+                                     : source->buffer + (image->Rows - 1 - y) * size_t(-source->pitch);
       for (int32_t x = 0; x < image->Width; ++x) {
         const int v = std::min<int>(row[x], levels - 1);
-        image->Coverage[size_t(y) * image->Width + x] = static_cast<uint8_t>((v * 255 + (levels - 1) / 2) / (levels - 1));
+        image->Coverage[size_t(y) * image->Width + x] =
+            static_cast<uint8_t>((v * 255 + (levels - 1) / 2) / (levels - 1));
       }
     }
     FT_Bitmap_Done(library_, &converted);
@@ -233,7 +241,9 @@ uint8_t Blend(uint8_t under, uint8_t over, uint8_t alpha) {
 
 }  // namespace
 
-int32_t TFont::PixelHeight() const { return RoundToInt(static_cast<long double>(Size) * 96 / 72); }
+int32_t TFont::PixelHeight() const {
+  return RoundToInt(static_cast<long double>(Size) * 96 / 72);
+}
 
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
@@ -378,5 +388,7 @@ std::string ResolveFontFile(const std::string& faceName) {
 #endif
 #endif
 #ifdef VORLIX_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 #endif

@@ -27,3 +27,8 @@ class TQuadRecording {
   struct Data;
   std::unique_ptr<Data> data_;
 };
+
+// With the dry run on, TextureMap does all of its own work and then stops short of handing
+// the quad to SDL (or to the offscreen device's own filler): a frame drawn so costs only
+// what the device itself adds.
+void SetDrawDryRun(TPowerDraw& device, bool on);

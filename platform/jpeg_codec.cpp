@@ -9,10 +9,12 @@
 // by the caller, so no automatic variable is changed between setjmp and longjmp, and no C++
 // object lives in a frame that a longjmp skips.
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+// jpeglib.h uses size_t and FILE without including their headers.
 #include <jpeglib.h>
 
 #include "platform/bitmap_ex.h"

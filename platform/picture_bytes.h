@@ -11,7 +11,8 @@
 
 class TPictureBytes {
  public:
-  TPictureBytes(const uint8_t* data, size_t size, const std::string& name) : data_(data), size_(size), name_(name) {}
+  TPictureBytes(const uint8_t* data, size_t size, const std::string& name)
+      : data_(data), size_(size), name_(name) {}
 
   size_t Size() const { return size_; }
   size_t Position() const { return pos_; }
@@ -55,7 +56,8 @@ class TPictureBytes {
 
 // Refuses sizes no reader may allocate for: checked from the header, before any pixel buffer.
 inline void CheckPictureSize(const TPictureBytes& in, int64_t width, int64_t height) {
-  if (width <= 0 || height <= 0) in.Fail("invalid picture size " + std::to_string(width) + "x" + std::to_string(height));
+  if (width <= 0 || height <= 0)
+    in.Fail("invalid picture size " + std::to_string(width) + "x" + std::to_string(height));
   if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
     in.Fail("picture size " + std::to_string(width) + "x" + std::to_string(height) + " exceeds the limit");
 }

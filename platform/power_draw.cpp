@@ -11,6 +11,7 @@
 #include "platform/draw_reference.h"
 #include "platform/numeric.h"
 #include "platform/sdl_device.h"
+#include "platform/soft_raster.h"
 
 namespace {
 
@@ -40,6 +41,61 @@ bool BlendsByColorAlpha(int32_t effect) { return (effect & 5) == 5; }
 // SDL's float and int arithmetic away from overflow.
 constexpr int64_t kCoordLimit = 1 << 24;
 int64_t ClampCoord(int64_t v) { return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit); }
+
+// In the offscreen device, quads that are not upright rectangles are filled straight into
+// the surface (see soft_raster.h). Upright ones SDL turns into fast copies itself.
+bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
+                   const TTexCoord& texCoord, int64_t texLeft, int64_t texTop, int64_t texRight, int64_t texBottom,
+                   bool blend) {
+  if (d.surface == nullptr) return false;
+  const SDL_Color c = v[0].color;
+  for (int k = 1; k < 4; ++k)
+    if (std::memcmp(&v[k].color, &c, sizeof c) != 0) return false;
+  const SDL_FPoint tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[3].position;
+  if (tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x) return false;
+
+  const uint32_t* patterns = image->TintedPatterns(
+      uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24), blend);
+  if (patterns == nullptr) return false;
+  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
+  TSoftSource source;
+  source.texels = patterns + pattern * pw * ph;
+  source.width = static_cast<int32_t>(pw);
+  source.height = static_cast<int32_t>(ph);
+  source.left = static_cast<int32_t>(texLeft);
+  source.top = static_cast<int32_t>(texTop);
+  source.right = static_cast<int32_t>(texRight);
+  source.bottom = static_cast<int32_t>(texBottom);
+
+  if (d.dryRun) return true;
+  // What SDL queued so far lies beneath this quad.
+  SDL_RenderFlush(d.renderer);
+  const TLetterbox box = ComputeLetterbox(d.surface->w, d.surface->h, d.logicalWidth, d.logicalHeight);
+  TSoftTarget target;
+  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
+  target.pitch = d.surface->pitch / 4;
+  target.clipLeft = box.x;
+  target.clipTop = box.y;
+  target.clipRight = box.x + box.w;
+  target.clipBottom = box.y + box.h;
+  target.offsetX = static_cast<float>(box.x);
+  target.offsetY = static_cast<float>(box.y);
+  target.scale = box.scale;
+
+  // Texture coordinates within the pattern, in texels.
+  float u0 = static_cast<float>(texLeft), u1 = static_cast<float>(texRight);
+  float v0 = static_cast<float>(texTop), v1 = static_cast<float>(texBottom);
+  if (texCoord.MirrorHorizontal) std::swap(u0, u1);
+  if (texCoord.FlipVertical) std::swap(v0, v1);
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  float xy[8];
+  for (int k = 0; k < 4; ++k) {
+    xy[2 * k] = v[k].position.x;
+    xy[2 * k + 1] = v[k].position.y;
+  }
+  SoftDrawQuad(target, source, xy, uv, blend);
+  return true;
+}
 
 }  // namespace
 
@@ -250,6 +306,8 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
   SDL_SetTextureBlendMode(texture, mode);
 
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (d.capture == nullptr && DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend))
+    return 0;
   if (d.capture != nullptr) {
     TRawQuad q;
     q.texture = texture;
@@ -257,6 +315,7 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
     std::memcpy(q.vertices, v, sizeof v);
     d.capture->push_back(q);
   }
+  if (d.dryRun) return 0;
   return SDL_RenderGeometry(d.renderer, texture, v, 4, kIndices, 6) == 0 ? 0 : 1;
 }
 
@@ -378,6 +437,8 @@ void TQuadRecording::Start(TPowerDraw& device) {
 }
 
 void TQuadRecording::Stop(TPowerDraw& device) { device.impl()->capture = nullptr; }
+
+void SetDrawDryRun(TPowerDraw& device, bool on) { device.impl()->dryRun = on; }
 
 size_t TQuadRecording::Count() const { return data_->quads.size(); }
 

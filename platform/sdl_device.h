@@ -32,6 +32,8 @@ struct TPowerDraw::Impl {
   std::unordered_set<TAGFImage*> images;
   // When set, TextureMap also records every quad it sends.
   std::vector<TRawQuad>* capture = nullptr;
+  // When set, TextureMap stops short of handing its quad over (see draw_reference.h).
+  bool dryRun = false;
 };
 
 // The window of the device brought up last, or null (the error box's parent).

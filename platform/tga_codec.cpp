@@ -42,7 +42,8 @@ TBitmapEx DecodeTga(const uint8_t* data, size_t size, const std::string& name) {
   in.Skip(idLength, "TGA image ID");
   if (colorMapType == 1) {
     // A palette beside true-colour pixels is legal and unused; skip it if its size is sane.
-    if (colorMapEntryBits != 15 && colorMapEntryBits != 16 && colorMapEntryBits != 24 && colorMapEntryBits != 32)
+    if (colorMapEntryBits != 15 && colorMapEntryBits != 16 && colorMapEntryBits != 24 &&
+        colorMapEntryBits != 32)
       in.Fail("invalid TGA colour map entry size " + std::to_string(colorMapEntryBits) + " bits");
     in.Skip(size_t(colorMapLength) * ((colorMapEntryBits + 7) / 8), "TGA colour map");
   }

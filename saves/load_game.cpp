@@ -8,7 +8,7 @@ void LoadGame(const std::string& fileName) {
   if (Enemies == nullptr || Bullets == nullptr || BloodSpots == nullptr) {
     throw ESaveError("cannot load \"" + fileName + "\": the game scene has not started");
   }
-  TMemoryStream stream(ReadWholeFile(fileName));
+  TMemoryStream stream(ReadWholeFile(NativePath(fileName)));
   TSavedGame game;
   try {
     DecompressStream(stream);

@@ -80,7 +80,8 @@ std::vector<TMapObject> GetMapObjects(TWordReader& r, const char* what) {
   return objects;
 }
 
-std::vector<TMapObject> CaptureMapObjects(const std::array<TMapObject, kMaxMapObjects>& items, int32_t count) {
+std::vector<TMapObject> CaptureMapObjects(const std::array<TMapObject, kMaxMapObjects>& items,
+                                          int32_t count) {
   const int32_t n = count < 0 ? 0 : (count > kMaxMapObjects ? kMaxMapObjects : count);
   return std::vector<TMapObject>(items.begin(), items.begin() + n);
 }
@@ -134,10 +135,12 @@ TSavedGame CaptureWorld() {
   g.PlayerTargetY = PlayerTargetY;
   g.Rough = CaptureMapObjects(RoughPatches, RoughCount);
   g.Trees = CaptureMapObjects(Trees, TreeCount);
-  const int32_t enemies = Enemies->Count < 0 ? 0 : (Enemies->Count > kMaxEnemies ? kMaxEnemies : Enemies->Count);
+  const int32_t enemies =
+      Enemies->Count < 0 ? 0 : (Enemies->Count > kMaxEnemies ? kMaxEnemies : Enemies->Count);
   for (int32_t i = 0; i < enemies; ++i) {
     const TEnemy& e = Enemies->Items[i];
-    g.Enemies.push_back({e.HP, RoundToInt(e.X), RoundToInt(e.Y), e.TargetX, e.TargetY, e.FaceAngle, e.WalkAngle});
+    g.Enemies.push_back(
+        {e.HP, RoundToInt(e.X), RoundToInt(e.Y), e.TargetX, e.TargetY, e.FaceAngle, e.WalkAngle});
   }
   return g;
 }
@@ -190,7 +193,8 @@ void ValidateSavedGame(const TSavedGame& g) {
   CheckMapSides(g.MapWidth, g.MapHeight);
   const TMapBounds map{g.MapWidth, g.MapHeight};
   // A lost game sets the hit points to 0 and cannot be saved, so negative ones are forged.
-  if (g.PlayerHP < 0) throw ESaveError("the player's hit points " + std::to_string(g.PlayerHP) + " are negative");
+  if (g.PlayerHP < 0)
+    throw ESaveError("the player's hit points " + std::to_string(g.PlayerHP) + " are negative");
   if (!map.PositionInside(g.PlayerX, g.PlayerY)) throw ESaveError("the player lies far outside the map");
   if (!map.PointInside(g.PlayerTargetX, g.PlayerTargetY)) {
     throw ESaveError("the player's walk target lies far outside the map");
@@ -199,7 +203,8 @@ void ValidateSavedGame(const TSavedGame& g) {
   CheckMapObjects(g.Trees, map, "tree");
   for (size_t i = 0; i < g.Enemies.size(); ++i) {
     const TSavedEnemy& e = g.Enemies[i];
-    if (!map.PositionInside(e.X, e.Y)) throw ESaveError("enemy " + std::to_string(i) + " lies far outside the map");
+    if (!map.PositionInside(e.X, e.Y))
+      throw ESaveError("enemy " + std::to_string(i) + " lies far outside the map");
     if (!map.PointInside(e.TargetX, e.TargetY)) {
       throw ESaveError("enemy " + std::to_string(i) + "'s walk target lies far outside the map");
     }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+
+#include "game/walk.h"
 
 #include "game/composition.h"
 #include "tests/world_test_kit.h"
@@ -283,4 +286,43 @@ TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
   CreateBloodSpot(1, 1);
   EXPECT_EQ(BloodSpots->Count, kMaxBloodSpots);
   EXPECT_EQ(RandomBits(), after);
+}
+
+TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
+  // Many enemies packed close together, dying ones among them, and a stream of player bullets
+  // through the crowd; each hit must go where a plain scan of the list in order sends it.
+  std::mt19937 dice(17);
+  auto pick = [&](int32_t n) { return static_cast<int32_t>(dice() % static_cast<uint32_t>(n)); };
+  for (int32_t round = 0; round < 30; ++round) {
+    Enemies->Count = Bullets->Count = BloodSpots->Count = 0;
+    const int32_t enemies = 1 + pick(kMaxEnemies);
+    for (int32_t e = 0; e < enemies; ++e) {
+      const int32_t i = AddEnemy(1000 + pick(120) + pick(2) * 0.5, 1000 + pick(120));
+      Enemies->Items[i].HP = pick(6) == 0 ? -5 : pick(4) * 250;
+    }
+    std::vector<int32_t> hp;
+    for (int32_t e = 0; e < enemies; ++e) hp.push_back(Enemies->Items[e].HP);
+    const int32_t bullets = 1 + pick(kMaxBullets);
+    int32_t expectedLeft = 0;
+    for (int32_t k = 0; k < bullets; ++k) {
+      const long double x = 970 + pick(170), y = 960 + pick(170);
+      PutBullet(0, x, y);
+      // The plain rule: the first enemy in order, alive, whose box meets the bullet's.
+      const TArea box{static_cast<int64_t>(x), static_cast<int64_t>(y), 3, 3};
+      int32_t target = -1;
+      for (int32_t e = 0; e < enemies && target == -1; ++e) {
+        const TEnemy& en = Enemies->Items[e];
+        const TArea body{Rnd(en.X) - 12, Rnd(en.Y) - 23, 32, 32};
+        if (hp[e] >= 0 && Overlaps(body, box)) target = e;
+      }
+      if (target == -1) {
+        ++expectedLeft;
+      } else {
+        hp[target] -= 251;
+      }
+    }
+    BulletPass();
+    ASSERT_EQ(Bullets->Count, expectedLeft) << "round " << round;
+    for (int32_t e = 0; e < enemies; ++e) ASSERT_EQ(Enemies->Items[e].HP, hp[e]) << "round " << round << " enemy " << e;
+  }
 }

@@ -28,7 +28,7 @@ TEST(CanvFontLayout, CellsAndTextureSide) {
       {16, 19, {32, 32, 512, 16, 16}},  // "System" 12
       {58, 109, {64, 112, 0, 0, 0}},    // not even 1024 holds 256 cells
       {40, 40, {48, 48, 1024, 21, 21}},
-      {0, 0, {16, 16, 256, 16, 16}},    // degenerate metrics never make a zero cell
+      {0, 0, {16, 16, 256, 16, 16}},  // degenerate metrics never make a zero cell
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.widthOfW) + " x " + std::to_string(c.lineHeight));
@@ -96,7 +96,8 @@ TEST(CanvFontMeasure, WidthsAndHeightsRoundHalvesToEven) {
 }
 
 // A whole glyph font file around the given picture bytes.
-std::vector<uint8_t> GlyphFontFile(uint16_t side, const std::vector<uint8_t>& picture, size_t cutPlainTo = SIZE_MAX) {
+std::vector<uint8_t> GlyphFontFile(uint16_t side, const std::vector<uint8_t>& picture,
+                                   size_t cutPlainTo = SIZE_MAX) {
   uint8_t widths[256];
   for (int k = 0; k < 256; ++k) widths[k] = uint8_t(k % 17);
   auto plain = BuildGlyphFontContent(side, widths, picture);
@@ -149,8 +150,14 @@ struct TFontState {
   int32_t sheetWidth;
   uint8_t alpha;
   explicit TFontState(const TCanvFont& f)
-      : cellWidth(f.CellWidth), cellHeight(f.CellHeight), rows(f.Rows), columns(f.Columns), glyphs(f.Glyphs),
-        texture(f.Texture()), sheet(f.GlyphSheet()), sheetWidth(f.GlyphSheet()->Width),
+      : cellWidth(f.CellWidth),
+        cellHeight(f.CellHeight),
+        rows(f.Rows),
+        columns(f.Columns),
+        glyphs(f.Glyphs),
+        texture(f.Texture()),
+        sheet(f.GlyphSheet()),
+        sheetWidth(f.GlyphSheet()->Width),
         alpha(f.Texture()->GetAlpha(0, 17, 66)) {}
   bool operator==(const TFontState& o) const {
     auto same = [](const TCanvGlyph& a, const TCanvGlyph& b) {
@@ -267,7 +274,9 @@ class CanvFontFrame : public ::testing::Test {
   std::unique_ptr<TPowerDraw> device_;
 };
 
-bool Reddish(const uint8_t* p) { return p[0] > 60 && p[1] < p[0] / 4 + 8 && p[2] < p[0] / 4 + 8; }
+bool Reddish(const uint8_t* p) {
+  return p[0] > 60 && p[1] < p[0] / 4 + 8 && p[2] < p[0] / 4 + 8;
+}
 
 TEST_F(CanvFontFrame, FrameRateTextIsDrawnRedAtTheTopLeft) {
   auto font = Built("Courier New", 8);

@@ -13,10 +13,13 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
-std::string Code(int c) { return std::string(1, static_cast<char>(c)); }
+std::string Code(int c) {
+  return std::string(1, static_cast<char>(c));
+}
 
 // A cell of one character drawn white over magenta, as a glyph sheet build draws it.
-std::vector<uint32_t> DrawCell(const std::string& face, int size, const std::string& text, int w = 32, int h = 32) {
+std::vector<uint32_t> DrawCell(const std::string& face, int size, const std::string& text, int w = 32,
+                               int h = 32) {
   TBitmap b;
   b.Font.Name = face;
   b.Font.Size = size;

@@ -88,8 +88,8 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
     int32_t Aim;
     long double StepX, StepY, DX, DY;
   } cases[] = {
-      {270, 4.8L, 0, 398, 296},   // facing right: the muzzle sits 4 px out
-      {90, -4.8L, 0, 398, 302},   // facing left: 2 px
+      {270, 4.8L, 0, 398, 296},  // facing right: the muzzle sits 4 px out
+      {90, -4.8L, 0, 398, 302},  // facing left: 2 px
   };
   ViewRect = {100, 200, 900, 800};
   PlayerTargetX = 640;

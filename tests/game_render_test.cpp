@@ -53,10 +53,15 @@ class TFrame {
   std::vector<uint8_t> pixels_;
 };
 
-bool IsBrightRed(TRgb c) { return c.R > 180 && c.G < 70 && c.B < 70; }
-bool IsDarkRed(TRgb c) { return c.R > 50 && c.R < 160 && c.G < 40 && c.B < 40; }
+bool IsBrightRed(TRgb c) {
+  return c.R > 180 && c.G < 70 && c.B < 70;
+}
+bool IsDarkRed(TRgb c) {
+  return c.R > 50 && c.R < 160 && c.G < 40 && c.B < 40;
+}
 bool Near(TRgb a, TRgb b, int tolerance) {
-  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+         std::abs(a.B - b.B) <= tolerance;
 }
 std::string Show(TRgb c) {
   return "(" + std::to_string(c.R) + ", " + std::to_string(c.G) + ", " + std::to_string(c.B) + ")";
@@ -96,7 +101,8 @@ class GameRenderTest : public ::testing::Test {
     device_->EndScene();
     return TFrame(*device_);
   }
-  static void AddSprite(TAGFImage** image, const TPoint4& corners, uint32_t color, int32_t pattern, int32_t effect) {
+  static void AddSprite(TAGFImage** image, const TPoint4& corners, uint32_t color, int32_t pattern,
+                        int32_t effect) {
     DrawList->Add(MakeDrawItem(10, image, corners, cColor4(color), tPattern(pattern), effect));
   }
 
@@ -106,7 +112,7 @@ class GameRenderTest : public ::testing::Test {
 
 TEST_F(GameRenderTest, TintedSoldierAtTheCentreMultipliesItsTexels) {
   const uint32_t tint = 0xFF4080FF;  // red 255, green 128, blue 64
-  const int32_t upperBody = 16;  // pattern n is the n-th 64 x 64 cell, row by row
+  const int32_t upperBody = 16;      // pattern n is the n-th 64 x 64 cell, row by row
   const int32_t columns = ManTexture->Picture().Width / 64;
   ASSERT_GT(columns, 0);
   const int32_t left = upperBody % columns * 64, top = upperBody / columns * 64;
@@ -123,8 +129,10 @@ TEST_F(GameRenderTest, TintedSoldierAtTheCentreMultipliesItsTexels) {
       }
       if ((texel >> 24) != 255) continue;
       ++opaque;
-      const TRgb expected{int(texel & 0xFF), int((texel >> 8) & 0xFF) * 128 / 255, int((texel >> 16) & 0xFF) * 64 / 255};
-      ASSERT_TRUE(Near(screen, expected, 2)) << x << "," << y << " " << Show(screen) << " vs " << Show(expected);
+      const TRgb expected{int(texel & 0xFF), int((texel >> 8) & 0xFF) * 128 / 255,
+                          int((texel >> 16) & 0xFF) * 64 / 255};
+      ASSERT_TRUE(Near(screen, expected, 2))
+          << x << "," << y << " " << Show(screen) << " vs " << Show(expected);
     }
   }
   EXPECT_GT(opaque, 100);
@@ -137,7 +145,8 @@ TEST_F(GameRenderTest, SpriteDrawsWhateverItsTextureVariableHoldsAtRenderTime) {
   slot = GroundTexture;
   const TFrame frame = Render();
   const uint32_t texel = GroundTexture->GetPixel(0, 10, 10);
-  EXPECT_TRUE(Near(frame.At(378, 278), {int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)}, 8))
+  EXPECT_TRUE(
+      Near(frame.At(378, 278), {int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)}, 8))
       << Show(frame.At(378, 278));
 }
 
@@ -284,7 +293,8 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
   EXPECT_GT(GameFont->TextWidth("HP", 256), 0);
 
   GameSceneStop();
-  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture}) EXPECT_EQ(t, nullptr);
+  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture})
+    EXPECT_EQ(t, nullptr);
   EXPECT_EQ(DrawList, nullptr);
   EXPECT_EQ(GameFont, nullptr);
   EXPECT_EQ(Enemies, nullptr);

@@ -97,7 +97,9 @@ const TSample kSamples[] = {
     {"jpeg/reject/testorig_65500x65500.jpg", TOutcome::Reject},
 };
 
-void PrintTo(const TSample& s, std::ostream* os) { *os << s.path; }
+void PrintTo(const TSample& s, std::ostream* os) {
+  *os << s.path;
+}
 
 class SampleFiles : public testing::TestWithParam<TSample> {};
 
@@ -178,7 +180,9 @@ TEST(SampleFilesDetail, LoadFromFileNamesTheFileInErrors) {
 // ---------------------------------------------------------------------------------------
 // Files written by ImageMagick, compared with ImageMagick's own decoding of them.
 
-bool HaveConvert() { return std::system("convert -version > /dev/null 2>&1") == 0; }
+bool HaveConvert() {
+  return std::system("convert -version > /dev/null 2>&1") == 0;
+}
 
 struct TConverted {
   const char* label;
@@ -214,7 +218,9 @@ const TConverted kConverted[] = {
     {"jpeg_progressive", "-interlace Plane -quality 85", "JPEG:f.jpg", false, 3},
 };
 
-void PrintTo(const TConverted& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const TConverted& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class ImageMagickFiles : public testing::TestWithParam<TConverted> {};
 
@@ -242,7 +248,8 @@ TEST_P(ImageMagickFiles, DecodeAsImageMagickDoes) {
   const std::vector<uint8_t> expected = ReadBytes(raw);
   ASSERT_EQ(picture.Pixels.size(), expected.size());
   int worst = 0;
-  for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::abs(picture.Pixels[i] - expected[i]));
+  for (size_t i = 0; i < expected.size(); ++i)
+    worst = std::max(worst, std::abs(picture.Pixels[i] - expected[i]));
   EXPECT_LE(worst, c.tolerance) << "largest channel difference from ImageMagick";
   if (c.alpha) {
     // The alpha ramp must really be there, not a constant.
@@ -251,7 +258,9 @@ TEST_P(ImageMagickFiles, DecodeAsImageMagickDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Convert, ImageMagickFiles, testing::ValuesIn(kConverted),
-                         [](const testing::TestParamInfo<TConverted>& info) { return std::string(info.param.label); });
+                         [](const testing::TestParamInfo<TConverted>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // ---------------------------------------------------------------------------------------
 // Hand-made cases.
@@ -279,8 +288,12 @@ TBitmapEx SmallPicture() {
   return p;
 }
 
-std::vector<uint8_t> SmallBmp() { return EncodeBmp24(SmallPicture()); }
-std::vector<uint8_t> SmallTga(bool rle) { return EncodeTga32(SmallPicture(), rle); }
+std::vector<uint8_t> SmallBmp() {
+  return EncodeBmp24(SmallPicture());
+}
+std::vector<uint8_t> SmallTga(bool rle) {
+  return EncodeTga32(SmallPicture(), rle);
+}
 
 TEST(HandMade, TopDownBmpEqualsBottomUp) {
   std::vector<uint8_t> bmp = SmallBmp();
@@ -394,7 +407,8 @@ const THostile kHostile[] = {
     {"bmp_offset_in_header", [] { return Bmp([](auto& b) { Put32(b, 10, 20); }); }},
     {"bmp_offset_huge", [] { return Bmp([](auto& b) { Put32(b, 10, 0xFFFFFFFFu); }); }},
     {"bmp_one_byte_short", [] { return Bmp([](auto& b) { b.pop_back(); }); }},
-    {"bmp_line_width_wraps", [] { return Bmp([](auto& b) { Put32(b, 18, 0x40000001u), Put16(b, 28, 32); }); }},
+    {"bmp_line_width_wraps",
+     [] { return Bmp([](auto& b) { Put32(b, 18, 0x40000001u), Put16(b, 28, 32); }); }},
     {"bmp_mask_not_contiguous", [] { return BitfieldsBmp(0xF0F00000u, 0xFF00u, 0xFFu, 32); }},
     {"bmp_mask_outside_16_bits", [] { return BitfieldsBmp(0xF0000u, 0x7E0u, 0x1Fu, 16); }},
     {"bmp_palette_cut",
@@ -408,17 +422,21 @@ const THostile kHostile[] = {
     {"tga_width_0", [] { return Tga(false, [](auto& b) { Put16(b, 12, 0); }); }},
     {"tga_height_0", [] { return Tga(false, [](auto& b) { Put16(b, 14, 0); }); }},
     {"tga_over_side_limit", [] { return Tga(false, [](auto& b) { Put16(b, 12, 16385); }); }},
-    {"tga_over_pixel_limit", [] { return Tga(true, [](auto& b) { Put16(b, 12, 16384), Put16(b, 14, 1025); }); }},
+    {"tga_over_pixel_limit",
+     [] { return Tga(true, [](auto& b) { Put16(b, 12, 16384), Put16(b, 14, 1025); }); }},
     {"tga_type_0", [] { return Tga(false, [](auto& b) { b[2] = 0; }); }},
-    {"tga_type_1_colour_mapped", [] { return Tga(false, [](auto& b) { b[1] = 1, b[2] = 1, b[7] = 24, b[16] = 8; }); }},
+    {"tga_type_1_colour_mapped",
+     [] { return Tga(false, [](auto& b) { b[1] = 1, b[2] = 1, b[7] = 24, b[16] = 8; }); }},
     {"tga_type_3_grey", [] { return Tga(false, [](auto& b) { b[2] = 3, b[16] = 8; }); }},
     {"tga_type_9_rle_colour_mapped", [] { return Tga(true, [](auto& b) { b[1] = 1, b[2] = 9; }); }},
     {"tga_type_11_rle_grey", [] { return Tga(true, [](auto& b) { b[2] = 11; }); }},
     {"tga_16_bits", [] { return Tga(false, [](auto& b) { b[16] = 16; }); }},
     {"tga_8_bits", [] { return Tga(false, [](auto& b) { b[16] = 8; }); }},
-    {"tga_colour_map_240_bits", [] { return Tga(false, [](auto& b) { b[1] = 1, Put16(b, 5, 4), b[7] = 240; }); }},
+    {"tga_colour_map_240_bits",
+     [] { return Tga(false, [](auto& b) { b[1] = 1, Put16(b, 5, 4), b[7] = 240; }); }},
     {"tga_colour_map_8_bits", [] { return Tga(false, [](auto& b) { b[1] = 1, Put16(b, 5, 4), b[7] = 8; }); }},
-    {"tga_colour_map_cut", [] { return Tga(false, [](auto& b) { b[1] = 1, Put16(b, 5, 60000), b[7] = 32; }); }},
+    {"tga_colour_map_cut",
+     [] { return Tga(false, [](auto& b) { b[1] = 1, Put16(b, 5, 60000), b[7] = 32; }); }},
     {"tga_colour_map_type_2", [] { return Tga(false, [](auto& b) { b[1] = 2; }); }},
     {"tga_interleaved", [] { return Tga(false, [](auto& b) { b[17] |= 0x40; }); }},
     {"tga_id_field_past_end", [] { return Tga(false, [](auto& b) { b[0] = 255; }); }},
@@ -455,20 +473,26 @@ const THostile kHostile[] = {
        std::vector<uint8_t> j = EncodeJpeg(TBitmapEx(16, 8, 0xFF808080u), 75);
        for (size_t i = 2; i + 9 < j.size(); ++i)
          if (j[i] == 0xFF && j[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
-           j[i + 5] = 0x40, j[i + 6] = 0x01;    // height 16385
+           j[i + 5] = 0x40, j[i + 6] = 0x01;      // height 16385
            break;
          }
        return j;
      }},
-    {"jpeg_without_eoi", [] {
+    {"jpeg_without_eoi",
+     [] {
        std::vector<uint8_t> j = EncodeJpeg(SmallPicture(), 75);
        j.resize(j.size() - 2);
        return j;
      }},
-    {"jpeg_soi_only", [] { return std::vector<uint8_t>{0xFF, 0xD8, 0xFF}; }},
+    {"jpeg_soi_only",
+     [] {
+       return std::vector<uint8_t>{0xFF, 0xD8, 0xFF};
+     }},
 };
 
-void PrintTo(const THostile& h, std::ostream* os) { *os << h.label; }
+void PrintTo(const THostile& h, std::ostream* os) {
+  *os << h.label;
+}
 
 class HostileData : public testing::TestWithParam<THostile> {};
 
@@ -480,7 +504,9 @@ TEST_P(HostileData, IsRejectedAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileData, testing::ValuesIn(kHostile),
-                         [](const testing::TestParamInfo<THostile>& info) { return std::string(info.param.label); });
+                         [](const testing::TestParamInfo<THostile>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // Every cut of a valid file (headers at each length included) is refused, in every format.
 TEST(HandMade, EveryPrefixOfAValidFileIsRejected) {

@@ -13,8 +13,12 @@
 
 namespace {
 
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
+uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8);
+}
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return Get16(b, at) | (Get16(b, at + 2) << 16);
+}
 
 // A smooth picture with a varying alpha: every pixel different, so any misplaced row or
 // column or swapped channel shows.
@@ -33,7 +37,8 @@ TBitmapEx Gradient(int32_t w, int32_t h) {
 
 std::vector<uint8_t> Rgb(const TBitmapEx& p) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < p.Pixels.size(); i += 4) out.insert(out.end(), p.Pixels.begin() + i, p.Pixels.begin() + i + 3);
+  for (size_t i = 0; i < p.Pixels.size(); i += 4)
+    out.insert(out.end(), p.Pixels.begin() + i, p.Pixels.begin() + i + 3);
   return out;
 }
 
@@ -101,8 +106,8 @@ TBitmapEx Runs(const std::vector<int>& lengths, int32_t rows) {
 }
 
 TEST(EncodeTga32, RoundTripsExactlyIncludingAlpha) {
-  const TBitmapEx pictures[] = {Gradient(1, 1), Gradient(129, 7), Runs({1, 2, 1, 127, 128, 129, 300, 1, 1}, 3),
-                                TBitmapEx(200, 3, 0x12345678u)};
+  const TBitmapEx pictures[] = {Gradient(1, 1), Gradient(129, 7),
+                                Runs({1, 2, 1, 127, 128, 129, 300, 1, 1}, 3), TBitmapEx(200, 3, 0x12345678u)};
   for (const TBitmapEx& p : pictures)
     for (bool rle : {false, true}) {
       const std::vector<uint8_t> f = EncodeTga32(p, rle);
@@ -185,7 +190,8 @@ TEST(Writers, RefuseAPictureWithoutPixels) {
 
 // ImageMagick reads every file we write as the same picture.
 TEST(Writers, ImageMagickReadsWhatWeWrite) {
-  if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (std::system("convert -version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ImageMagick's convert is not installed";
   const TBitmapEx p = Gradient(19, 11);
   struct TCase {
     const char* file;
@@ -203,7 +209,8 @@ TEST(Writers, ImageMagickReadsWhatWeWrite) {
   for (const TCase& c : cases) {
     const std::string file = dir.Str() + c.file;
     const std::string raw = file + ".rgba";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
     const std::string cmd = "convert '" + file + "' -auto-orient -depth 8 rgba:'" + raw + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const std::vector<uint8_t> seen = ReadBytes(raw);

@@ -1,4 +1,6 @@
 // Known answers for the game's generator and for its rounding of reals.
+#include "platform/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/numeric.h"
-#include "platform/random.h"
 
 namespace {
 
@@ -92,14 +93,35 @@ TEST(RoundToInt, HalvesToEvenAndSaturates) {
     long double in;
     int32_t out;
   } table[] = {
-      {0.0L, 0},          {0.5L, 0},          {1.5L, 2},          {2.5L, 2},          {3.5L, 4},
-      {-0.5L, 0},         {-1.5L, -2},        {-2.5L, -2},        {0.49999L, 0},      {2.50001L, 3},
-      {-2.50001L, -3},    {1.2L, 1},          {-1.7L, -2},        {12.5L, 12},        {45.254834L, 45},
-      {2147483646.5L, 2147483646},            {2147483647.4L, kMax},                  {2147483647.5L, kMax},
-      {-2147483648.5L, kMin},                 {-2147483649.0L, kMin},                 {1e10L, kMax},
-      {-1e10L, kMin},     {inf, kMax},        {-inf, kMin},       {nan, 0},           {-nan, 0},
+      {0.0L, 0},
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {3.5L, 4},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {-2.5L, -2},
+      {0.49999L, 0},
+      {2.50001L, 3},
+      {-2.50001L, -3},
+      {1.2L, 1},
+      {-1.7L, -2},
+      {12.5L, 12},
+      {45.254834L, 45},
+      {2147483646.5L, 2147483646},
+      {2147483647.4L, kMax},
+      {2147483647.5L, kMax},
+      {-2147483648.5L, kMin},
+      {-2147483649.0L, kMin},
+      {1e10L, kMax},
+      {-1e10L, kMin},
+      {inf, kMax},
+      {-inf, kMin},
+      {nan, 0},
+      {-nan, 0},
   };
-  for (const auto& row : table) EXPECT_EQ(RoundToInt(row.in), row.out) << "RoundToInt(" << double(row.in) << ")";
+  for (const auto& row : table)
+    EXPECT_EQ(RoundToInt(row.in), row.out) << "RoundToInt(" << double(row.in) << ")";
 
   EXPECT_EQ(RoundToInt64(2.5L), 2);
   EXPECT_EQ(RoundToInt64(4294967296.5L), 4294967296LL);

@@ -221,8 +221,9 @@ TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
     SaveGame(TempFile("again.vsf"));
     const std::vector<uint8_t> original = Payload(ReadBytes(path));
     ASSERT_GE(original.size(), c.IgnoredTail);
-    EXPECT_EQ(Payload(ReadBytes(TempFile("again.vsf"))),
-              std::vector<uint8_t>(original.begin(), original.end() - static_cast<std::ptrdiff_t>(c.IgnoredTail)));
+    EXPECT_EQ(
+        Payload(ReadBytes(TempFile("again.vsf"))),
+        std::vector<uint8_t>(original.begin(), original.end() - static_cast<std::ptrdiff_t>(c.IgnoredTail)));
   }
 }
 
@@ -262,13 +263,31 @@ void ExpectRejectedWithWorldUnchanged(const std::string& path) {
 }
 
 TEST_F(SavesTest, HostileSampleFilesAreRejectedWithTheWorldUnchanged) {
-  for (const char* file :
-       {"empty.sav", "short_header.sav", "header_only.sav", "truncated_stream.sav", "not_zlib.sav",
-        "raw_uncompressed.sav", "len_too_large.sav", "len_too_small.sav", "len_zero.sav", "len_4GiB.sav",
-        "inflate_bomb_64MiB.sav", "payload_not_int_aligned.sav", "map_side_0.sav", "map_w_1000.sav",
-        "map_side_negative.sav", "map_side_huge.sav", "rough_1001.sav", "enemies_201.sav", "rough_count_neg1.sav",
-        "trees_count_neg1.sav", "enemy_count_intmin.sav", "enemy_mid_record.sav", "enemy_count_2_one_record.sav",
-        "player_x_negative.sav", "enemy_target_huge.sav"}) {
+  for (const char* file : {"empty.sav",
+                           "short_header.sav",
+                           "header_only.sav",
+                           "truncated_stream.sav",
+                           "not_zlib.sav",
+                           "raw_uncompressed.sav",
+                           "len_too_large.sav",
+                           "len_too_small.sav",
+                           "len_zero.sav",
+                           "len_4GiB.sav",
+                           "inflate_bomb_64MiB.sav",
+                           "payload_not_int_aligned.sav",
+                           "map_side_0.sav",
+                           "map_w_1000.sav",
+                           "map_side_negative.sav",
+                           "map_side_huge.sav",
+                           "rough_1001.sav",
+                           "enemies_201.sav",
+                           "rough_count_neg1.sav",
+                           "trees_count_neg1.sav",
+                           "enemy_count_intmin.sav",
+                           "enemy_mid_record.sav",
+                           "enemy_count_2_one_record.sav",
+                           "player_x_negative.sav",
+                           "enemy_target_huge.sav"}) {
     SCOPED_TRACE(file);
     ExpectRejectedWithWorldUnchanged(TestDataPath(std::string("saves/") + file));
   }
@@ -287,7 +306,8 @@ TEST_F(SavesTest, DamagedChecksumSamplesEitherFailCleanlyOrLoadTheSampleWorld) {
     } catch (const std::exception&) {
       loaded = false;
     }
-    const std::vector<std::string> changed = WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot());
+    const std::vector<std::string> changed =
+        WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot());
     EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
   }
 }
@@ -312,11 +332,31 @@ TEST_F(SavesTest, RecordsNoGameCouldWriteAreRejectedAndBoundariesAccepted) {
       {"enemy target 400 px outside", [](TSavedGame& g) { g.Enemies[0].TargetX = -400; }, true},
       {"enemy target far outside", [](TSavedGame& g) { g.Enemies[0].TargetY = 1152 + 1025; }, false},
       {"enemy stored at -1 (unsigned: 4294967295)", [](TSavedGame& g) { g.Enemies[0].Y = -1; }, false},
-      {"rough patch pattern 15", [](TSavedGame& g) { g.Rough = {{10, 10, 4, 15}}; }, true},
-      {"rough patch pattern 16", [](TSavedGame& g) { g.Rough = {{10, 10, 4, 16}}; }, false},
-      {"tree pattern -1", [](TSavedGame& g) { g.Trees = {{10, 10, 24, -1}}; }, false},
-      {"tree far outside", [](TSavedGame& g) { g.Trees = {{-2000, 10, 24, 1}}; }, false},
-      {"rough patch far outside", [](TSavedGame& g) { g.Rough = {{10, 5000, 4, 1}}; }, false},
+      {"rough patch pattern 15",
+       [](TSavedGame& g) {
+         g.Rough = {{10, 10, 4, 15}};
+       },
+       true},
+      {"rough patch pattern 16",
+       [](TSavedGame& g) {
+         g.Rough = {{10, 10, 4, 16}};
+       },
+       false},
+      {"tree pattern -1",
+       [](TSavedGame& g) {
+         g.Trees = {{10, 10, 24, -1}};
+       },
+       false},
+      {"tree far outside",
+       [](TSavedGame& g) {
+         g.Trees = {{-2000, 10, 24, 1}};
+       },
+       false},
+      {"rough patch far outside",
+       [](TSavedGame& g) {
+         g.Rough = {{10, 5000, 4, 1}};
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

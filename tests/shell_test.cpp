@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
+#include "game/world.h"
 #include "gfx/canv_font.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
@@ -225,19 +226,26 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
     WriteFile(folder.Path() / "img" / name, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     CurrentScene = 99;
 
-    TApplication application;
-    Tfmain f(application, folder.Str(), true);
-    f.FormCreate({"/opt/vorlix/vorlix"});
+    {
+      TApplication application;
+      Tfmain f(application, folder.Str(), true);
+      f.FormCreate({"/opt/vorlix/vorlix"});
 
-    const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsLogLine(lines[0], "> FATAL ERROR: Initialization failed!")) << lines[0];
-    EXPECT_TRUE(application.Terminated());
-    // The steps after the failing one did not run.
-    EXPECT_EQ(f.FpsFont, nullptr);
-    EXPECT_EQ(CurrentScene, 99);
-    EXPECT_FALSE(f.PTimer.MayRender);
-    EXPECT_FALSE(f.PTimer.MayProcess);
+      const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_TRUE(IsLogLine(lines[0], "> FATAL ERROR: Initialization failed!")) << lines[0];
+      EXPECT_TRUE(application.Terminated());
+      // The steps after the failing one did not run.
+      EXPECT_EQ(f.FpsFont, nullptr);
+      EXPECT_EQ(CurrentScene, 99);
+      EXPECT_FALSE(f.PTimer.MayRender);
+      EXPECT_FALSE(f.PTimer.MayProcess);
+    }
+    // A scene whose start-up failed half-way is still shut down with the form.
+    EXPECT_EQ(GameFont, nullptr);
+    EXPECT_EQ(DrawList, nullptr);
+    EXPECT_EQ(GroundTexture, nullptr);
+    EXPECT_EQ(GuiTexture, nullptr);
   }
 }
 

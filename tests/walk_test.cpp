@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <random>
 
 #include "game/game_scene.h"
 #include "game/heading.h"
@@ -233,4 +235,81 @@ TEST_F(WalkTest, AnimationRunsWhileWalkingAndAClickHurriesTheNextFrame) {
   clock_.Advance(100);
   GameSceneProcess();
   EXPECT_EQ(PlayerFrame, 2);
+}
+
+TEST(Rounding, RndIsRoundToInt) {
+  const long double values[] = {0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.49999999999L, 7.0L, -7.0L,
+                                2147483646.5L, 2147483647.4L, 2147483647.5L, 1e12L, -1e12L, -2147483648.4L,
+                                -2147483648.5L, -2147483649.0L, std::numeric_limits<long double>::quiet_NaN(),
+                                std::numeric_limits<long double>::infinity(),
+                                -std::numeric_limits<long double>::infinity()};
+  for (long double v : values) {
+    EXPECT_EQ(Rnd(v), RoundToInt(v)) << static_cast<double>(v);
+    EXPECT_EQ(Rnd(static_cast<double>(v)), RoundToInt(static_cast<double>(v))) << static_cast<double>(v);
+  }
+}
+
+TEST_F(WalkTest, ThePatchGridChangesNoStep) {
+  // The same steps taken with the tick's patch grid and by scanning every patch, on dense maps
+  // and on patches spread over the whole 32-bit range as a saved game could place them.
+  std::mt19937 dice(5);
+  auto pick = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(dice() % static_cast<uint32_t>(hi - lo)); };
+  TPatchGrid grid;
+  for (int32_t layout = 0; layout < 40; ++layout) {
+    const bool spread = layout % 4 == 3;
+    RoughCount = pick(0, 2) == 0 ? pick(0, 5) : pick(100, kMaxMapObjects + 1);
+    for (int32_t i = 0; i < RoughCount; ++i) {
+      RoughPatches[i] = spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
+                               : TMapObject{pick(0, 900), pick(0, 900), 4, 0};
+    }
+    grid.Build();
+    for (int32_t walker = 0; walker < 50; ++walker) {
+      const TWalkParams& params = walker % 2 == 0 ? kPlayerWalk : kEnemyWalk;
+      struct TState {
+        double x, y, speed = 2;
+        int32_t tx, ty, angle, frame = 1;
+        uint32_t tick;
+      };
+      TState start{};
+      if (spread && RoughCount > 0 && walker % 3 == 0) {
+        const TMapObject& near = RoughPatches[static_cast<size_t>(pick(0, RoughCount))];
+        start.x = near.X + pick(-80, 160);
+        start.y = near.Y + pick(-80, 160);
+      } else {
+        start.x = pick(-100, 1000) + pick(0, 4) * 0.25;
+        start.y = pick(-100, 1000) + pick(0, 4) * 0.25;
+      }
+      start.tx = pick(-200, 1100);
+      start.ty = pick(-200, 1100);
+      start.angle = pick(0, 361);
+      start.tick = clock_.Now() - 5;
+      TState a = start, b = start;
+      for (int32_t step = 0; step < 40; ++step) {
+        clock_.Advance(3);
+        RandSeed(static_cast<uint64_t>(step + 100 * walker));
+        WalkStep(TWalker{a.x, a.y, a.tx, a.ty, a.speed, a.angle, a.frame, a.tick}, params, &grid);
+        RandSeed(static_cast<uint64_t>(step + 100 * walker));
+        WalkStep(TWalker{b.x, b.y, b.tx, b.ty, b.speed, b.angle, b.frame, b.tick}, params);
+        ASSERT_EQ(a.x, b.x) << "layout " << layout << " walker " << walker << " step " << step;
+        ASSERT_EQ(a.y, b.y);
+        ASSERT_EQ(a.angle, b.angle);
+        ASSERT_EQ(a.tx, b.tx);
+        ASSERT_EQ(a.frame, b.frame);
+      }
+    }
+  }
+}
+
+TEST_F(WalkTest, ThePatchGridFollowsChangedPatches) {
+  TPatchGrid grid;
+  RoughCount = 1;
+  RoughPatches[0] = TMapObject{480, 400, 4, 0};
+  grid.Build();
+  RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
+  grid.Build();
+  EXPECT_TRUE(grid.Near(TArea{488, 438, 64, 64}).empty());
+  EXPECT_EQ(grid.Near(TArea{2000, 2000, 64, 64}), std::vector<int32_t>{0});
+  RoughCount = 0;
+  grid.Build();
+  EXPECT_TRUE(grid.Near(TArea{2000, 2000, 64, 64}).empty());
 }

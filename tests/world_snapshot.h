@@ -75,9 +75,9 @@ namespace world_snapshot_detail {
 
 inline bool SameEnemy(const TEnemy& a, const TEnemy& b) {
   return a.HP == b.HP && a.X == b.X && a.Y == b.Y && a.Speed == b.Speed && a.TargetX == b.TargetX &&
-         a.TargetY == b.TargetY && a.StepTick == b.StepTick && a.Frame == b.Frame && a.AnimTick == b.AnimTick &&
-         a.AnimInterval == b.AnimInterval && a.WalkAngle == b.WalkAngle && a.FaceAngle == b.FaceAngle &&
-         a.FireTick == b.FireTick;
+         a.TargetY == b.TargetY && a.StepTick == b.StepTick && a.Frame == b.Frame &&
+         a.AnimTick == b.AnimTick && a.AnimInterval == b.AnimInterval && a.WalkAngle == b.WalkAngle &&
+         a.FaceAngle == b.FaceAngle && a.FireTick == b.FireTick;
 }
 inline bool SameBullet(const TMapBullet& a, const TMapBullet& b) {
   return a.Owner == b.Owner && a.StepX == b.StepX && a.StepY == b.StepY && a.X == b.X && a.Y == b.Y &&
@@ -187,8 +187,9 @@ inline void FillWorldWithMarkers() {
   MouseX = 444;
   MouseY = 333;
   for (int32_t i = 0; i < kMaxEnemies; ++i) {
-    Enemies->Items[i] = TEnemy{1000 - i, 100.5 + i, 200.25 + i, 2.0, i, -i, uint32_t(40 + i), i % 15,
-                               uint32_t(50 + i), 20, i % 360, (i * 7) % 360, uint32_t(60 + i)};
+    Enemies->Items[i] = TEnemy{1000 - i,         100.5 + i, 200.25 + i,       2.0, i,       -i,
+                               uint32_t(40 + i), i % 15,    uint32_t(50 + i), 20,  i % 360, (i * 7) % 360,
+                               uint32_t(60 + i)};
   }
   Enemies->Count = 17;
   for (int32_t i = 0; i < kMaxBullets; ++i) {

@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t kMaxTextureSide = 4096;
 
 // Control characters have nothing to show; their cells stay empty and they take no room.
-bool IsControl(int32_t code) { return code < 32 || code == 127; }
+bool IsControl(int32_t code) {
+  return code < 32 || code == 127;
+}
 
 }  // namespace
 
@@ -42,8 +44,8 @@ std::vector<uint8_t> RenderGlyphFontFile(const TGlyphFontSource& source) {
   const int32_t lineHeight = cell.TextHeight("|");
   if (lineHeight > cellSide)
     throw std::invalid_argument("\"" + source.FaceName + "\" at " + std::to_string(source.PointSize) +
-                                " points has a line of " + std::to_string(lineHeight) + " pixels, more than the " +
-                                std::to_string(cellSide) + "-texel cell");
+                                " points has a line of " + std::to_string(lineHeight) +
+                                " pixels, more than the " + std::to_string(cellSide) + "-texel cell");
   cell.SetSize(cellSide, cellSide);
 
   // White everywhere, so the text colour tints the glyphs exactly; the coverage is alpha.
@@ -58,7 +60,8 @@ std::vector<uint8_t> RenderGlyphFontFile(const TGlyphFontSource& source) {
     const int32_t left = (code % 16) * cellSide, top = (code / 16) * cellSide;
     // White over black: any channel of the cell is the coverage.
     for (int32_t y = 0; y < cellSide; ++y)
-      for (int32_t x = 0; x < cellSide; ++x) picture.At(left + x, top + y)[3] = static_cast<uint8_t>(cell.Pixel(x, y) >> 8);
+      for (int32_t x = 0; x < cellSide; ++x)
+        picture.At(left + x, top + y)[3] = static_cast<uint8_t>(cell.Pixel(x, y) >> 8);
   }
 
   TMemoryStream file(BuildGlyphFontContent(static_cast<uint16_t>(side), widths, EncodeTga32(picture, true)));

@@ -111,3 +111,29 @@ e2e_wait_exit() {
   done
   fail "the game did not end within ${timeout}s"
 }
+
+# Writes a quick save of a calm world into the program folder: a 2304 map, the player at
+# (400, 400) with 284 hit points, two rough patches and two trees nearby, and one enemy far
+# away in the opposite corner, so nothing shoots while a test walks and fires. F3 loads it.
+e2e_write_calm_save() {
+  python3 - "$E2E_GAME_DIR/auto.vsf" <<'PY'
+import struct, sys, zlib
+ints = [2304, 2304, 284, 400, 400, -1, -1]
+ints += [2, 150, 575, 4, 3, 600, 690, 4, 9]           # rough patches: x, y, depth, pattern
+ints += [2, 512, 128, 24, 1, 768, 512, 24, 7]         # trees
+ints += [1, 1000, 2200, 2200, -1, -1, 0, 0]           # enemy: hp, x, y, tx, ty, face, walk
+data = struct.pack("<%di" % len(ints), *ints)
+open(sys.argv[1], "wb").write(struct.pack("<I", len(data)) + zlib.compress(data, 9))
+PY
+}
+
+# Prints the centre "x y" of the player's white minimap dot, or "-1 -1".
+e2e_minimap_dot() {
+  python3 - "$E2E_WORK/$1.rgb" <<'PY'
+import sys
+d = open(sys.argv[1], "rb").read()
+pts = [(x, y) for y in range(405, 597) for x in range(3, 195)
+       if min(d[(y * 800 + x) * 3:(y * 800 + x) * 3 + 3]) > 240]
+print("%d %d" % (round(sum(p[0] for p in pts) / len(pts)), round(sum(p[1] for p in pts) / len(pts))) if pts else "-1 -1")
+PY
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# NEW GAME shows the map, the HUD, the minimap and the soldier; clicks walk and fire; R shows
+# the outlines and P the pause.
+source "$(dirname "$0")/lib.sh" "$1"
+e2e_copy_program
+e2e_start_xvfb
+e2e_start_game windowed
+
+e2e_click 400 200 1
+sleep 0.4
+e2e_move 400 100
+e2e_shot game
+e2e_check game "no red HP text at (202, 500)" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
+e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
+e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
+e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+
+# The rest runs in a calm world loaded with F3: freshly generated maps can put enemies next
+# to the player, who then may not live long enough for the checks.
+e2e_write_calm_save
+e2e_key F3
+e2e_shot calm
+read -r x0 y0 <<<"$(e2e_minimap_dot calm)"
+[ "$x0" -ge 0 ] || fail "no minimap dot for the player"
+
+e2e_click 700 300 1
+sleep 0.8
+e2e_shot walked
+read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
+[ "$x1" -gt $((x0 + 5)) ] && [ "$((y1 - y0))" -le 2 ] && [ "$((y0 - y1))" -le 2 ] ||
+  fail "the player did not walk right (minimap dot $x0,$y0 -> $x1,$y1)"
+
+# A right click fires a player bullet (red 132) from the centre towards the cursor.
+e2e_move 100 550
+xdotool click 3
+e2e_shot fired
+e2e_check fired "no player bullet after a right click" \
+  "count(100, 300, 400, 560, lambda r, g, b: 110 < r < 150 and g < 20 and b < 20) > 0"
+
+e2e_key p
+e2e_shot paused
+e2e_check paused "no Pause text" "count(300, 250, 500, 350, lambda r, g, b: g > 100) > 300"
+e2e_check paused "the game still drawn under the pause" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) < 100"
+e2e_key space
+e2e_shot resumed
+e2e_check resumed "a key did not resume the game" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+
+e2e_key r
+e2e_shot outlines
+e2e_check outlines "R shows no green outlines" "count(0, 0, 800, 600, lambda r, g, b: g > 230 and r < 40 and b < 40) > 500"
+e2e_key r
+e2e_shot no_outlines
+e2e_check no_outlines "second R leaves outlines" "count(0, 0, 800, 600, lambda r, g, b: g > 230 and r < 40 and b < 40) < 50"
+echo "play: ok"

@@ -1,0 +1,101 @@
+// A long run of the tick on the heaviest generated world with random clicks and shots: every
+// count stays within its list, every position stays finite, and the tick never faults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "game/bullets.h"
+#include "game/game_scene.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+int64_t SoakTicks() {
+  // CI may shorten the run (the sanitizer build is many times slower).
+  if (const char* env = std::getenv("VORLIX_SOAK_TICKS")) {
+    const int64_t n = std::strtoll(env, nullptr, 10);
+    if (n > 0) return n;
+  }
+  return 1000000;
+}
+
+bool Finite(long double v) { return std::isfinite(v); }
+
+class SoakTest : public TWorldTest {};
+
+}  // namespace
+
+TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
+  const int64_t ticks = SoakTicks();
+  std::mt19937 dice(2024);  // the test's own choices, apart from the game's generator
+  auto roll = [&](uint32_t n) { return static_cast<int32_t>(dice() % n); };
+  RandSeed(99);
+  FillWorld(2304);
+  int64_t games = 1, shots = 0, maxBullets = 0, maxBlood = 0;
+
+  for (int64_t t = 0; t < ticks; ++t) {
+    clock_.Advance(5 + roll(5));  // about 7 ms a tick, 150 ticks a second
+    if (roll(8) == 0) {
+      MouseX = roll(800);
+      MouseY = roll(600);
+    }
+    if (!GameWon && !GameLost) {
+      if (roll(300) == 0) {  // a left click, refused near the edges as the scene does
+        ClickRefused = true;
+        ClickX = ViewRect.Left + MouseX;
+        ClickY = ViewRect.Top + MouseY;
+        ClickTick = clock_.Now();
+        if (ClickX >= 50 && ClickX <= MapWidth - 50 && ClickY >= 50 && ClickY <= MapHeight - 50) {
+          ClickRefused = false;
+          PlayerTargetX = ClickX;
+          PlayerTargetY = ClickY;
+          PlayerSpeed = 2.0;
+          PlayerAnimInterval = 10;
+        }
+      }
+      if (roll(20) == 0) {
+        shots += LaunchBullet(0, PlayerAimAngle, static_cast<long double>(ViewRect.Left) + 400,
+                              static_cast<long double>(ViewRect.Top) + 300);
+      }
+    }
+
+    GameSceneProcess();
+
+    ASSERT_GE(Bullets->Count, 0);
+    ASSERT_LE(Bullets->Count, kMaxBullets);
+    ASSERT_GE(BloodSpots->Count, 0);
+    ASSERT_LE(BloodSpots->Count, kMaxBloodSpots);
+    ASSERT_EQ(Enemies->Count, 121);
+    ASSERT_LE(DrawList->Count(), 512);
+    ASSERT_TRUE(std::isfinite(PlayerX) && std::isfinite(PlayerY));
+    maxBullets = std::max<int64_t>(maxBullets, Bullets->Count);
+    maxBlood = std::max<int64_t>(maxBlood, BloodSpots->Count);
+    if (t % 64 == 0) {
+      for (int32_t i = 0; i < Enemies->Count; ++i) {
+        const TEnemy& e = Enemies->Items[i];
+        ASSERT_TRUE(std::isfinite(e.X) && std::isfinite(e.Y)) << "enemy " << i << " at tick " << t;
+        ASSERT_TRUE(e.HP >= 0 ? e.Frame >= 0 && e.Frame <= 14 : e.Frame >= 32 && e.Frame <= 52);
+        if (e.HP >= 0) {
+          // Inside the margin, give or take the step taken after the correction.
+          ASSERT_GE(e.X, 100 - 2.01);
+          ASSERT_LE(e.X, MapWidth - 100 + 2.01);
+        }
+      }
+      for (int32_t i = 0; i < Bullets->Count; ++i) {
+        const TMapBullet& b = Bullets->Items[i];
+        ASSERT_TRUE(Finite(b.X) && Finite(b.Y) && b.Travelled < 600);
+      }
+    }
+    if (GameWon || GameLost) {  // start over on a freshly filled world
+      FillWorld(2304);
+      ++games;
+    }
+  }
+  RecordProperty("games", std::to_string(games));
+  EXPECT_GT(shots, ticks / 40);
+  EXPECT_GT(maxBullets, 10);
+  EXPECT_GT(maxBlood, 0);
+}
