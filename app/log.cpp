@@ -34,4 +34,6 @@ std::string LogLine(const std::string& message, std::time_t when) {
   return FormatTime("%x", parts) + " " + FormatTime("%X", parts) + message + "\r\n";
 }
 
-std::string LogLine(const std::string& message) { return LogLine(message, std::time(nullptr)); }
+std::string LogLine(const std::string& message) {
+  return LogLine(message, std::time(nullptr));
+}

@@ -34,9 +34,11 @@ void QuitSceneProcess() {
   if (fmain != nullptr) fmain->Close();
 }
 
-void GameKeyDown(uint16_t& key, TShiftState) { GameSceneKeyDown(key); }
+void GameKeyDown(uint16_t& key, TShiftState) {
+  GameSceneKeyDown(key);
+}
 
-constexpr TSceneEntries kMainMenuScene{MainMenuProcess, MainMenuRender,  MainMenuMouseMove,
+constexpr TSceneEntries kMainMenuScene{MainMenuProcess,   MainMenuRender,  MainMenuMouseMove,
                                        MainMenuMouseDown, MainMenuMouseUp, nullptr};
 constexpr TSceneEntries kQuitScene{QuitSceneProcess};
 constexpr TSceneEntries kNewGameScene{NewGame};
@@ -48,12 +50,18 @@ constexpr TSceneEntries kNoScene{};
 
 const TSceneEntries& SceneEntries(uint8_t id) {
   switch (id) {
-    case sceneMainMenu: return kMainMenuScene;
-    case sceneQuit: return kQuitScene;
-    case sceneNewGame: return kNewGameScene;
-    case sceneGame: return kGameScene;
-    case sceneGamePause: return kPauseScene;
-    default: return kNoScene;
+    case sceneMainMenu:
+      return kMainMenuScene;
+    case sceneQuit:
+      return kQuitScene;
+    case sceneNewGame:
+      return kNewGameScene;
+    case sceneGame:
+      return kGameScene;
+    case sceneGamePause:
+      return kPauseScene;
+    default:
+      return kNoScene;
   }
 }
 
@@ -151,9 +159,13 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
   }
 }
 
-void Tfmain::FormActivate() { AppActive = true; }
+void Tfmain::FormActivate() {
+  AppActive = true;
+}
 
-void Tfmain::FormDeactivate() { AppActive = false; }
+void Tfmain::FormDeactivate() {
+  AppActive = false;
+}
 
 void Tfmain::FormCloseQuery(bool& canClose) {
   (void)canClose;  // closing is always allowed
@@ -190,9 +202,13 @@ void Tfmain::ReleaseAll() {
   PDraw.Finalize();
 }
 
-void Tfmain::Close() { Application.CloseForm(); }
+void Tfmain::Close() {
+  Application.CloseForm();
+}
 
-std::string Tfmain::FpsText() const { return "FPS: " + std::to_string(ShownFps); }
+std::string Tfmain::FpsText() const {
+  return "FPS: " + std::to_string(ShownFps);
+}
 
 void Tfmain::PTimerProcess() {
   if (closing_ || !AppActive) return;

@@ -16,4 +16,6 @@ TPowerDraw& PDraw() {
   return *shellDevice;
 }
 
-void SetShellDevice(TPowerDraw* device) { shellDevice = device; }
+void SetShellDevice(TPowerDraw* device) {
+  shellDevice = device;
+}

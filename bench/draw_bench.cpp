@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -142,11 +143,13 @@ void RunFrames(benchmark::State& state, TPowerDraw& device) {
     device.EndScene();
     device.Present();
   };
-  double ours = 0.0, reference = 0.0, dry = 0.0;
+  double ours = 0.0, reference = 0.0, dry = 0.0, processor = 0.0;
   for (auto _ : state) {
+    const std::clock_t c0 = std::clock();
     const auto t0 = std::chrono::steady_clock::now();
     frame();
     const auto t1 = std::chrono::steady_clock::now();
+    processor += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     device.BeginScene();
     device.Clear(0xFF000000);
     recording.Replay(device);
@@ -154,7 +157,7 @@ void RunFrames(benchmark::State& state, TPowerDraw& device) {
     device.Present();
     const auto t2 = std::chrono::steady_clock::now();
     SetDrawDryRun(device, true);
-    frame();
+    scene.Draw(device);
     SetDrawDryRun(device, false);
     const auto t3 = std::chrono::steady_clock::now();
     ours += Seconds(t1 - t0);
@@ -167,8 +170,11 @@ void RunFrames(benchmark::State& state, TPowerDraw& device) {
   state.counters["fps"] = frames / ours;
   // The same quads fed straight to SDL_RenderGeometry.
   state.counters["sdl_only_fps"] = frames / reference;
-  // Our own work per frame (a dry-run frame still clears and presents) against the whole.
+  // Our own work per frame (the quads of a dry-run frame) against the whole frame.
   state.counters["our_share_pct"] = 100.0 * dry / ours;
+  // Processor time of the whole process (SDL's and the GL driver's threads included) per
+  // frame: on a busy machine a steadier figure than the frame rate.
+  state.counters["cpu_ms_per_frame"] = 1000.0 * processor / frames;
 }
 
 void BM_FrameSoftware(benchmark::State& state) {
@@ -188,13 +194,13 @@ void BM_FrameXvfb(benchmark::State& state) {
   TPowerDraw device;
   device.Windowed = true;
   device.VSync = false;
-  device.Antialias = true;
+  device.Antialias = state.range(0) != 0;  // the game samples linearly; 0 shows what that costs
   if (device.Initialize() != 0 || device.SetVideoMode() != 0) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
   RunFrames(state, device);
 }
-BENCHMARK(BM_FrameXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameXvfb)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

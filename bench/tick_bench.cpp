@@ -55,7 +55,8 @@ class TBenchWorld {
     BloodSpots->Count = 0;
     for (int32_t i = 0; i < 5000; ++i) {
       BloodSpots->Items[BloodSpots->Count++] =
-          TBloodSpot{Random(MapWidth), Random(MapHeight), Random(360), clock_.Now() - static_cast<uint32_t>(Random(13000))};
+          TBloodSpot{Random(MapWidth), Random(MapHeight), Random(360),
+                     clock_.Now() - static_cast<uint32_t>(Random(13000))};
     }
     PlayerHP = 1 << 30;  // the game must not end while measured
     PlayerTargetX = MapWidth - 200;

@@ -12,9 +12,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(decompress_stream_fuzzer load_game_fuzzer glyph_font_fuzzer
   bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer)
-cmake --build "$build" --target "${targets[@]}" vorlix_assets -j"$(nproc)" >/dev/null
-img="$build/img"
-[ -d "$img" ] || "$build/vorlix_assets" "$img" >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
+# Seeds from the game's own data files, drawn by the regular build.
+img=build/img
+[ -d "$img" ] || { cmake -S . -B build >/dev/null && cmake --build build --target vorlix_img -j"$(nproc)" >/dev/null; }
 testdata=../shared/testdata
 
 seed() {

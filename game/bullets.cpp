@@ -8,14 +8,15 @@
 #include "game/composition.h"
 #include "game/walk.h"
 #include "platform/clock.h"
-#include "platform/numeric.h"
 #include "platform/random.h"
 
 namespace {
 
 constexpr int64_t kEnemyBoxSide = 32;
 
-int32_t SaturatingSub(int32_t a, int32_t b) { return SaturatingAdd(a, -int64_t{b}); }
+int32_t SaturatingSub(int32_t a, int32_t b) {
+  return SaturatingAdd(a, -int64_t{b});
+}
 
 // The body that enemy bullets hit, shared with the tree shading and an enemy's visibility.
 TArea BodyOf(double x, double y, int64_t width, int64_t height) {
@@ -69,7 +70,8 @@ void BulletPass() {
     const TArea a = BodyOf(Enemies->Items[e].X, Enemies->Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
     boxes[e] = TBox{a.Left, a.Top, e};
   }
-  std::sort(boxes.begin(), boxes.begin() + enemyCount, [](const TBox& a, const TBox& b) { return a.left < b.left; });
+  std::sort(boxes.begin(), boxes.begin() + enemyCount,
+            [](const TBox& a, const TBox& b) { return a.left < b.left; });
   auto firstHit = [&](const TArea& box) {
     int32_t found = -1;
     auto it = std::upper_bound(boxes.begin(), boxes.begin() + enemyCount, box.Left - kEnemyBoxSide,
@@ -134,7 +136,8 @@ void BloodPass() {
     const TBloodSpot spot = BloodSpots->Items[i];
     QueueBloodSpot(spot);
     if (now - spot.Tick >= kBloodLifetime) continue;
-    BloodSpots->Items[kept++] = spot;
+    if (kept != i) BloodSpots->Items[kept] = spot;
+    ++kept;
   }
   BloodSpots->Count = kept;
 }

@@ -8,7 +8,6 @@
 #include "game/walk.h"
 #include "gfx/draw_list.h"
 #include "platform/clock.h"
-#include "platform/numeric.h"
 #include "platform/power_draw.h"
 
 namespace {
@@ -18,10 +17,14 @@ constexpr int32_t M = MinimapSize;
 // Screen coordinates are kept well inside the 32-bit range so that the corner helpers can add
 // sizes to them; anything that far out is off the screen anyway.
 constexpr int64_t kScreenLimit = int64_t{1} << 30;
-int32_t Screen(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kScreenLimit, kScreenLimit)); }
+int32_t Screen(int64_t v) {
+  return static_cast<int32_t>(std::clamp(v, -kScreenLimit, kScreenLimit));
+}
 
-TArea ViewArea() { return TArea{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
-                                int64_t{ViewRect.Bottom} - ViewRect.Top}; }
+TArea ViewArea() {
+  return TArea{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
+               int64_t{ViewRect.Bottom} - ViewRect.Top};
+}
 
 void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
            int32_t effect) {
@@ -53,7 +56,9 @@ TPoint4 TurnedSquare(int64_t screenX, int64_t screenY, int32_t degrees) {
 }
 
 // A full list drops what comes; building those items would be wasted work.
-bool Crowded() { return DrawList == nullptr || DrawList->Count() >= DrawList->Capacity(); }
+bool Crowded() {
+  return DrawList == nullptr || DrawList->Count() >= DrawList->Capacity();
+}
 
 const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
 const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
@@ -80,8 +85,8 @@ void QueueBullet(const TMapBullet& bullet) {
 
 void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY) {
   if (Crowded()) return;
-  Queue(kDepthBullet, &GuiTexture, ScreenRect(mapX, mapY, 3, 3), owner == 0 ? kPlayerBulletColor : kEnemyBulletColor,
-        kSolidPatch, 0);
+  Queue(kDepthBullet, &GuiTexture, ScreenRect(mapX, mapY, 3, 3),
+        owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, 0);
 }
 
 void QueueScenery() {
@@ -115,8 +120,9 @@ void QueueScenery() {
 
 void QueueMarkers() {
   if (PlayerTargetX != -1) {
-    Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{PlayerTargetX} - 8, int64_t{PlayerTargetY} - 8, 16, 16),
-          kWalkMarkerColor, kMarker, 5);
+    Queue(kDepthMarker, &GuiTexture,
+          ScreenRect(int64_t{PlayerTargetX} - 8, int64_t{PlayerTargetY} - 8, 16, 16), kWalkMarkerColor,
+          kMarker, 5);
   }
   if (ClickRefused) {
     if (GetTickCount() - ClickTick >= 1000) {
@@ -149,11 +155,13 @@ int32_t QueueEnemies() {
       const int64_t cx = Rnd(e.X - ViewRect.Left);
       const int64_t cy = Rnd(e.Y - ViewRect.Top);
       if (e.HP >= 0) {
-        Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint, tPattern(e.Frame), 5);
+        Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
+              tPattern(e.Frame), 5);
         Queue(kDepthEnemyBody, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
               tPattern(SaturatingAdd(e.Frame, 16)), 5);
       } else {
-        Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame), 5);
+        Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame),
+              5);
       }
     }
     if (e.HP >= 0) QueueMinimapDot(e.X, e.Y, kEnemyDotColor);
@@ -167,8 +175,8 @@ void QueueBloodSpot(const TBloodSpot& spot) {
   if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea())) return;
   static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
   Queue(kDepthBlood, &BloodTexture,
-        TurnedSquare(int64_t{spot.X} - ViewRect.Left, int64_t{spot.Y} - ViewRect.Top, spot.Angle), kBloodColor,
-        kSplash, 5);
+        TurnedSquare(int64_t{spot.X} - ViewRect.Left, int64_t{spot.Y} - ViewRect.Top, spot.Angle),
+        kBloodColor, kSplash, 5);
 }
 
 void QueueMinimapFrame() {

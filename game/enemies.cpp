@@ -7,7 +7,6 @@
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
-#include "platform/numeric.h"
 #include "platform/random.h"
 
 namespace {
@@ -52,10 +51,22 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
 
   const double right = static_cast<double>(MapWidth) - kEnemyMargin;
   const double bottom = static_cast<double>(MapHeight) - kEnemyMargin;
-  if (e.X < kEnemyMargin) { e.X = kEnemyMargin; e.TargetX = -1; }
-  if (e.X > right) { e.X = right; e.TargetX = -1; }
-  if (e.Y < kEnemyMargin) { e.Y = kEnemyMargin; e.TargetX = -1; }
-  if (e.Y > bottom) { e.Y = bottom; e.TargetX = -1; }
+  if (e.X < kEnemyMargin) {
+    e.X = kEnemyMargin;
+    e.TargetX = -1;
+  }
+  if (e.X > right) {
+    e.X = right;
+    e.TargetX = -1;
+  }
+  if (e.Y < kEnemyMargin) {
+    e.Y = kEnemyMargin;
+    e.TargetX = -1;
+  }
+  if (e.Y > bottom) {
+    e.Y = bottom;
+    e.TargetX = -1;
+  }
 
   // Drawn on every tick, so the random sequence does not depend on the timers.
   const int32_t roll = Random(3);
@@ -95,7 +106,8 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
     e.AnimInterval = 20;
   }
 
-  WalkStep(TWalker{e.X, e.Y, e.TargetX, e.TargetY, e.Speed, e.WalkAngle, e.Frame, e.StepTick}, kEnemyWalk, grid);
+  WalkStep(TWalker{e.X, e.Y, e.TargetX, e.TargetY, e.Speed, e.WalkAngle, e.Frame, e.StepTick}, kEnemyWalk,
+           grid);
 
   Enemies->Items[index] = e;
 }

@@ -11,7 +11,6 @@
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
-#include "platform/numeric.h"
 
 namespace {
 
@@ -39,14 +38,18 @@ void TestEndOfGame(int32_t livingEnemies) {
 
 }  // namespace
 
-bool GameRunning() { return !GameWon && !GameLost; }
+bool GameRunning() {
+  return !GameWon && !GameLost;
+}
 
 void UpdateViewRect() {
   // Kept inside the 32-bit range with room for the width, whatever position a saved game set.
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-  const int32_t left = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(PlayerX)} - 400, kMin, kMax - 800));
-  const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(PlayerY)} - 300, kMin, kMax - 600));
+  const int32_t left =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(PlayerX)} - 400, kMin, kMax - 800));
+  const int32_t top =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(PlayerY)} - 300, kMin, kMax - 600));
   ViewRect = TRect{left, top, left + 800, top + 600};
 }
 
@@ -59,8 +62,8 @@ void GameSceneProcess() {
 
   if (GameRunning()) {
     AnimatePlayer();
-    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
-                     PlayerStepTick},
+    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle,
+                     PlayerFrame, PlayerStepTick},
              kPlayerWalk, &patches);
   }
   UpdateViewRect();

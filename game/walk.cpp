@@ -8,12 +8,11 @@
 #include "game/heading.h"
 #include "game/world.h"
 #include "platform/clock.h"
-#include "platform/numeric.h"
 #include "platform/random.h"
 
 int32_t SaturatingAdd(int64_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 namespace {
@@ -74,12 +73,14 @@ void TPatchGrid::Build() {
   for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
   items_.resize(static_cast<size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { items_[static_cast<size_t>(fill_[cell]++)] = i; });
+  for (int32_t i = 0; i < n; ++i)
+    forCells(i, [&](size_t cell) { items_[static_cast<size_t>(fill_[cell]++)] = i; });
 }
 
 bool TPatchGrid::Covers(const TWalkParams& p) const {
-  return p.ObstacleDX >= kAreaLeft && p.ObstacleDY >= kAreaTop && p.ObstacleDX + p.ObstacleWidth <= kAreaRight &&
-         p.ObstacleDY + p.ObstacleHeight <= kAreaBottom && p.ObstacleWidth >= 0 && p.ObstacleHeight >= 0;
+  return p.ObstacleDX >= kAreaLeft && p.ObstacleDY >= kAreaTop &&
+         p.ObstacleDX + p.ObstacleWidth <= kAreaRight && p.ObstacleDY + p.ObstacleHeight <= kAreaBottom &&
+         p.ObstacleWidth >= 0 && p.ObstacleHeight >= 0;
 }
 
 const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
@@ -90,14 +91,20 @@ const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
   if (right < 0 || bottom < 0 || box.Width <= 0 || box.Height <= 0) return near_;
   const int64_t c0 = std::max<int64_t>(left, 0) / cell_, c1 = std::min(right / cell_, cols_ - 1);
   const int64_t r0 = std::max<int64_t>(top, 0) / cell_, r1 = std::min(bottom / cell_, rows_ - 1);
+  int32_t cellsVisited = 0;
   for (int64_t r = r0; r <= r1; ++r) {
     for (int64_t c = c0; c <= c1; ++c) {
       const size_t cell = static_cast<size_t>(r * cols_ + c);
+      if (start_[cell] == start_[cell + 1]) continue;
       near_.insert(near_.end(), items_.begin() + start_[cell], items_.begin() + start_[cell + 1]);
+      ++cellsVisited;
     }
   }
-  std::sort(near_.begin(), near_.end());
-  near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
+  // One cell's list is already ascending; patches filed in several cells appear once each.
+  if (cellsVisited > 1) {
+    std::sort(near_.begin(), near_.end());
+    near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
+  }
   return near_;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/world.h"
-
 #include "platform/numeric.h"
 
 // The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,

@@ -58,8 +58,12 @@ void DeleteAt(List& list, int32_t index) {
 
 }  // namespace
 
-void TMapBulletArray::Delete(int32_t index) { DeleteAt(*this, index); }
-void TBloodArray::Delete(int32_t index) { DeleteAt(*this, index); }
+void TMapBulletArray::Delete(int32_t index) {
+  DeleteAt(*this, index);
+}
+void TBloodArray::Delete(int32_t index) {
+  DeleteAt(*this, index);
+}
 
 void CreateWorldLists() {
   // Only the missing lists are made, so a second call keeps what the first one created.

@@ -85,9 +85,11 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
   static std::vector<TZBufferItem> sorted;
   keys.resize(static_cast<size_t>(count_));
   sorted.resize(static_cast<size_t>(count_));
-  for (int32_t k = lo; k <= hi; ++k) keys[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
+  for (int32_t k = lo; k <= hi; ++k)
+    keys[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
   HoareSort(keys, lo, hi);
-  for (int32_t k = lo; k <= hi; ++k) sorted[static_cast<size_t>(k)] = items_[static_cast<size_t>(keys[static_cast<size_t>(k)].index)];
+  for (int32_t k = lo; k <= hi; ++k)
+    sorted[static_cast<size_t>(k)] = items_[static_cast<size_t>(keys[static_cast<size_t>(k)].index)];
   std::copy(sorted.begin() + lo, sorted.begin() + hi + 1, items_.begin() + lo);
 }
 
@@ -110,14 +112,8 @@ TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t patte
 
 TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners, const TColor4& colors,
                           const TTexCoord& texCoord, int32_t effect) {
-  TZBufferItem item;
-  item.Depth = depth;
-  item.Image = image;
-  item.Corners = corners;
-  item.Colors = colors;
-  item.TexCoord = texCoord;
-  item.Effect = effect;
-  return item;
+  // Every field named, so nothing is zeroed first: this runs for every sprite of every frame.
+  return TZBufferItem{depth, image, corners, colors, texCoord, effect};
 }
 
 int32_t AngleToRotation(long double degrees) {

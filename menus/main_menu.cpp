@@ -33,10 +33,10 @@ struct TMenuEntry {
 };
 
 struct TMenuEntryLayout {
-  TGuiRect Rect;       // where the button reacts
-  int32_t SrcTop;      // picture rows in the menu texture
+  TGuiRect Rect;   // where the button reacts
+  int32_t SrcTop;  // picture rows in the menu texture
   int32_t SrcBottom;
-  int32_t ScreenTop;   // picture on screen, 256 wide from x = 272
+  int32_t ScreenTop;  // picture on screen, 256 wide from x = 272
   int32_t ScreenBottom;
   TNotifyProc OnClick;
 };
@@ -51,8 +51,12 @@ constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
 constexpr int32_t kBlendAlpha = 4;
 
-void StartNewGame() { CurrentScene = sceneNewGame; }
-void QuitProgram() { CurrentScene = sceneQuit; }
+void StartNewGame() {
+  CurrentScene = sceneNewGame;
+}
+void QuitProgram() {
+  CurrentScene = sceneQuit;
+}
 
 const std::array<TMenuEntryLayout, 2> kLayout = {{
     {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, StartNewGame},
@@ -158,9 +162,10 @@ void MainMenuRender() {
   for (size_t i = 0; i < entries.size(); ++i) {
     const TMenuEntryLayout& layout = kLayout[i];
     if (menuTexture == nullptr) break;
-    PDraw().TextureMap(menuTexture.get(),
-                       pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
-                       entries[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
+    PDraw().TextureMap(
+        menuTexture.get(),
+        pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
+        entries[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
   }
   DrawPicture(GuiTexture, Source(242, 0, 256, 20), mouseX, mouseY, 14, 20, kCursorTint);
 }

@@ -42,7 +42,8 @@ void GamePauseRender() {
   if (!PauseFont) return;
   const int32_t titleHeight = PauseFont->TextHeight(kTitle, 512);
   const int32_t titleY = (kScreenHeight - titleHeight) / 2;
-  PauseFont->TextOut(kTitle, (kScreenWidth - PauseFont->TextWidth(kTitle, 512)) / 2, titleY, 512, kTextColor, 1, 0);
+  PauseFont->TextOut(kTitle, (kScreenWidth - PauseFont->TextWidth(kTitle, 512)) / 2, titleY, 512, kTextColor,
+                     1, 0);
   PauseFont->TextOut(kHint, (kScreenWidth - PauseFont->TextWidth(kHint, 256)) / 2,
                      titleY + PauseFont->TextHeight("P", 512), 256, kTextColor, 0, 0);
 }

@@ -159,6 +159,18 @@ bool TPowerDraw::Ready() const { return impl_->renderer != nullptr; }
 
 namespace {
 
+// The display the player is looking at: the one under the mouse pointer.
+int DisplayUnderMouse() {
+  SDL_Point mouse{0, 0};
+  SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&mouse, &bounds)) return i;
+  }
+  return 0;
+}
+
 void ReleaseDeviceObjects(TPowerDraw::Impl& d) {
   for (TAGFImage* image : d.images) image->ReleaseTextures();
   if (d.renderer) SDL_DestroyRenderer(d.renderer);
@@ -193,7 +205,9 @@ int32_t TPowerDraw::SetVideoMode() {
   } else {
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    d.window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, flags);
+    const int display = DisplayUnderMouse();
+    d.window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), Width, Height, flags);
     if (d.window == nullptr) return 1;
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
@@ -207,6 +221,7 @@ int32_t TPowerDraw::SetVideoMode() {
     ReleaseDeviceObjects(d);
     return 1;
   }
+  SDL_GetRendererOutputSize(d.renderer, &d.fittedWidth, &d.fittedHeight);
   SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
   return 0;
 }
@@ -219,7 +234,26 @@ void TPowerDraw::Finalize() {
   d.initialized = false;
 }
 
-int32_t TPowerDraw::BeginScene() { return Ready() ? 0 : 1; }
+namespace {
+
+// SDL refits its letterbox when it sees the window's size change among the events; a frame
+// or a read may come before that event is read, so refit against the output as it is.
+void RefitLetterbox(TPowerDraw::Impl& d) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return;
+  if (w == d.fittedWidth && h == d.fittedHeight) return;
+  d.fittedWidth = w;
+  d.fittedHeight = h;
+  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+}
+
+}  // namespace
+
+int32_t TPowerDraw::BeginScene() {
+  if (!Ready()) return 1;
+  RefitLetterbox(*impl_);
+  return 0;
+}
 
 int32_t TPowerDraw::Clear(uint32_t color) {
   SDL_Renderer* r = impl_->renderer;
@@ -387,6 +421,7 @@ std::vector<uint8_t> TPowerDraw::ReadPixels(int32_t* width, int32_t* height) {
 uint32_t TPowerDraw::PixelAt(int32_t x, int32_t y) {
   Impl& d = *impl_;
   if (d.renderer == nullptr || x < 0 || y < 0 || x >= d.logicalWidth || y >= d.logicalHeight) return 0;
+  RefitLetterbox(d);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return 0;
   const TLetterbox box = ComputeLetterbox(w, h, d.logicalWidth, d.logicalHeight);

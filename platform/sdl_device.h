@@ -28,6 +28,7 @@ struct TPowerDraw::Impl {
   SDL_Renderer* renderer = nullptr;
   int32_t logicalWidth = 800;
   int32_t logicalHeight = 600;
+  int fittedWidth = 0, fittedHeight = 0;  // output size the letterbox was last fitted to
   // Images created on this device: their textures go before the renderer does.
   std::unordered_set<TAGFImage*> images;
   // When set, TextureMap also records every quad it sends.

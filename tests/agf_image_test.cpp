@@ -86,17 +86,22 @@ TEST(AGFImage, TexelAlphaReadsAndWritesWithBoundsAndReachesTheScreen) {
   TAGFImage image(device.get());
   ASSERT_EQ(image.LoadFromPicture(TBitmapEx(4, 4, kWhite), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
   device->Antialias = false;
-  auto drawn = [&] {
+  // Texel (1, 1) lies under (15, 15) both straight and turned a little, which the
+  // offscreen device draws by two different roads.
+  auto drawn = [&](bool turned) {
     device->Clear(0xFF000000);
-    EXPECT_EQ(device->TextureMap(&image, pRect4(0, 0, 40, 40), cColor4(kWhite), tPattern(0), 4), 0);
+    const TPoint4 corners = turned ? pRotate4c(20, 20, 40, 40, 4) : pRect4(0, 0, 40, 40);
+    EXPECT_EQ(device->TextureMap(&image, corners, cColor4(kWhite), tPattern(0), 4), 0);
     return device->PixelAt(15, 15) & 0xFF;
   };
-  EXPECT_EQ(drawn(), 255u);
+  EXPECT_EQ(drawn(false), 255u);
+  EXPECT_EQ(drawn(true), 255u);
 
   image.SetAlpha(0, 1, 1, 0);
   EXPECT_EQ(image.GetAlpha(0, 1, 1), 0);
   EXPECT_EQ(image.GetAlpha(0, 0, 0), 255);
-  EXPECT_EQ(drawn(), 0u) << "the texture follows the texel write";
+  EXPECT_EQ(drawn(false), 0u) << "the texture follows the texel write";
+  EXPECT_EQ(drawn(true), 0u) << "so does the turned road";
 
   // Out of range: reads give 0, writes change nothing.
   for (auto [tex, x, y] : {std::tuple{0, -1, 0}, {0, 4, 0}, {0, 0, 4}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}}) {
@@ -108,7 +113,7 @@ TEST(AGFImage, TexelAlphaReadsAndWritesWithBoundsAndReachesTheScreen) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(image.GetAlpha(0, x, y), (x == 1 && y == 1) ? 0 : 255);
 
   image.SetTransparentColor(255, 255, 255);
-  EXPECT_EQ(drawn(), 0u);
+  EXPECT_EQ(drawn(true), 0u);
   EXPECT_EQ(device->PixelAt(35, 35) & 0xFF, 0u) << "transparent colour reaches the texture too";
 }
 

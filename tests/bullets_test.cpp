@@ -5,9 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "game/walk.h"
-
 #include "game/composition.h"
+#include "game/walk.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -323,6 +322,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
     }
     BulletPass();
     ASSERT_EQ(Bullets->Count, expectedLeft) << "round " << round;
-    for (int32_t e = 0; e < enemies; ++e) ASSERT_EQ(Enemies->Items[e].HP, hp[e]) << "round " << round << " enemy " << e;
+    for (int32_t e = 0; e < enemies; ++e)
+      ASSERT_EQ(Enemies->Items[e].HP, hp[e]) << "round " << round << " enemy " << e;
   }
 }

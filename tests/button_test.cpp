@@ -10,7 +10,9 @@ namespace {
 // The callbacks are plain procedures, so they report into a shared journal.
 std::vector<std::string> journal;
 
-void RecordClick() { journal.push_back("click"); }
+void RecordClick() {
+  journal.push_back("click");
+}
 void RecordDown(int32_t button, TShiftState shift, int32_t x, int32_t y) {
   journal.push_back("down " + std::to_string(button) + " " + std::to_string(shift) + " " + std::to_string(x) +
                     "," + std::to_string(y));
@@ -22,7 +24,9 @@ void RecordUp(int32_t button, TShiftState shift, int32_t x, int32_t y) {
 
 TPdr_Gui_Button* current = nullptr;
 // Shows whether Pressed was still set while the callbacks ran.
-void RecordClickWhilePressed() { journal.push_back(current->Pressed ? "click pressed" : "click released"); }
+void RecordClickWhilePressed() {
+  journal.push_back(current->Pressed ? "click pressed" : "click released");
+}
 void RecordUpWhilePressed(int32_t, TShiftState, int32_t, int32_t) {
   journal.push_back(current->Pressed ? "up pressed" : "up released");
 }

@@ -34,19 +34,40 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
     bool queued;
   } cases[] = {
       // (x, y, 384, 384)
-      {Tile, 616, 1100, false}, {Tile, 617, 1100, true}, {Tile, 1800, 1100, false}, {Tile, 1799, 1100, true},
-      {Tile, 1100, 616, false}, {Tile, 1100, 1600, false}, {Tile, 1100, 1599, true},
+      {Tile, 616, 1100, false},
+      {Tile, 617, 1100, true},
+      {Tile, 1800, 1100, false},
+      {Tile, 1799, 1100, true},
+      {Tile, 1100, 616, false},
+      {Tile, 1100, 1600, false},
+      {Tile, 1100, 1599, true},
       // (x, y, 86, 51)
-      {Patch, 914, 1100, false}, {Patch, 915, 1100, true}, {Patch, 1100, 949, false}, {Patch, 1100, 950, true},
+      {Patch, 914, 1100, false},
+      {Patch, 915, 1100, true},
+      {Patch, 1100, 949, false},
+      {Patch, 1100, 950, true},
       {Patch, 1100, 1600, false},
       // (x, y, 128, 128)
-      {Tree, 872, 1100, false}, {Tree, 873, 1100, true}, {Tree, 1100, 1600, false}, {Tree, 1100, 1599, true},
+      {Tree, 872, 1100, false},
+      {Tree, 873, 1100, true},
+      {Tree, 1100, 1600, false},
+      {Tree, 1100, 1599, true},
       // (rnd(x) - 32, rnd(y) - 32, 64, 64)
-      {Enemy, 968, 1100, false}, {Enemy, 969, 1100, true}, {Enemy, 1832, 1100, false}, {Enemy, 1831, 1100, true},
-      {Enemy, 1100, 968, false}, {Enemy, 1100, 1632, false},
+      {Enemy, 968, 1100, false},
+      {Enemy, 969, 1100, true},
+      {Enemy, 1832, 1100, false},
+      {Enemy, 1831, 1100, true},
+      {Enemy, 1100, 968, false},
+      {Enemy, 1100, 1632, false},
       // (x - 32, y - 32, 96, 96): reaches 64 right and down but 32 left and up
-      {Blood, 936, 1100, false}, {Blood, 937, 1100, true}, {Blood, 1832, 1100, false}, {Blood, 1831, 1100, true},
-      {Blood, 1100, 936, false}, {Blood, 1100, 937, true}, {Blood, 1100, 1632, false}, {Blood, 1100, 1631, true},
+      {Blood, 936, 1100, false},
+      {Blood, 937, 1100, true},
+      {Blood, 1832, 1100, false},
+      {Blood, 1831, 1100, true},
+      {Blood, 1100, 936, false},
+      {Blood, 1100, 937, true},
+      {Blood, 1100, 1632, false},
+      {Blood, 1100, 1631, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << "," << c.y);
@@ -54,11 +75,20 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
     GroundTiles.clear();
     RoughCount = TreeCount = Enemies->Count = 0;
     switch (c.kind) {
-      case Tile: GroundTiles.push_back(TPoint{c.x, c.y}); break;
-      case Patch: RoughPatches[RoughCount++] = TMapObject{c.x, c.y, 4, 3}; break;
-      case Tree: Trees[TreeCount++] = TMapObject{c.x, c.y, 24, 3}; break;
-      case Enemy: AddEnemy(c.x, c.y); break;
-      case Blood: break;
+      case Tile:
+        GroundTiles.push_back(TPoint{c.x, c.y});
+        break;
+      case Patch:
+        RoughPatches[RoughCount++] = TMapObject{c.x, c.y, 4, 3};
+        break;
+      case Tree:
+        Trees[TreeCount++] = TMapObject{c.x, c.y, 24, 3};
+        break;
+      case Enemy:
+        AddEnemy(c.x, c.y);
+        break;
+      case Blood:
+        break;
     }
     if (c.kind == Enemy) {
       QueueEnemies();
@@ -184,7 +214,8 @@ TEST_F(CompositionTest, MinimapFrameBars) {
   QueueMinimapFrame();
   const auto items = Items();
   ASSERT_EQ(items.size(), 4u);
-  const TPoint4 bars[] = {Rect(0, 402, 198, 3), Rect(195, 402, 3, 198), Rect(0, 402, 3, 198), Rect(0, 597, 198, 3)};
+  const TPoint4 bars[] = {Rect(0, 402, 198, 3), Rect(195, 402, 3, 198), Rect(0, 402, 3, 198),
+                          Rect(0, 597, 198, 3)};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(items[i].Corners, bars[i]) << "bar " << i;
     EXPECT_EQ(items[i].Depth, 110);

@@ -32,8 +32,8 @@ class EndOfGameTest : public TWorldTest {
     b.Y = y;
   }
   static size_t Soldiers() {
-    return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() + ItemsAt(kDepthEnemyLegs).size() +
-           ItemsAt(kDepthEnemyBody).size();
+    return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() +
+           ItemsAt(kDepthEnemyLegs).size() + ItemsAt(kDepthEnemyBody).size();
   }
 };
 

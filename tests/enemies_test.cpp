@@ -42,12 +42,11 @@ TEST_F(EnemiesTest, FacesThePlayer) {
     double x, y;
     int32_t face;
   } cases[] = {
-      {1000, 900, 180},   // above the player: faces down
-      {1000, 1100, 360},  // below
-      {1100, 1000, 90},   // right of the player: faces left
-      {900, 1000, 270},   // left
-      {1100, 1100, 45},
-      {1000, 1000, 123},  // on the player: keeps its facing
+      {1000, 900, 180},                      // above the player: faces down
+      {1000, 1100, 360},                     // below
+      {1100, 1000, 90},                      // right of the player: faces left
+      {900, 1000, 270},                      // left
+      {1100, 1100, 45},  {1000, 1000, 123},  // on the player: keeps its facing
   };
   for (const auto& c : cases) {
     Enemies->Count = 0;
@@ -62,8 +61,8 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
   const struct {
     double x, y, wantX, wantY;
   } cases[] = {
-      {50, 1000, 100, 1000}, {2250, 1000, 2204, 1000}, {1000, 99.5, 1000, 100}, {1000, 2300, 1000, 2204},
-      {1000, 1000, 1000, 1000},
+      {50, 1000, 100, 1000},    {2250, 1000, 2204, 1000}, {1000, 99.5, 1000, 100},
+      {1000, 2300, 1000, 2204}, {1000, 1000, 1000, 1000},
   };
   for (const auto& c : cases) {
     Enemies->Count = 0;
@@ -178,9 +177,9 @@ TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
     int32_t px, py;
     bool refused;
   } cases[] = {
-      {"left border", tx1 + 10, ty1 - 20, true},  {"left of it", tx1 + 11, ty1 - 20, false},
-      {"right border", tx1 - 80, ty1 - 20, true}, {"right of it", tx1 - 81, ty1 - 20, false},
-      {"top border", tx1 - 20, ty1 + 10, true},   {"above it", tx1 - 20, ty1 + 11, false},
+      {"left border", tx1 + 10, ty1 - 20, true},   {"left of it", tx1 + 11, ty1 - 20, false},
+      {"right border", tx1 - 80, ty1 - 20, true},  {"right of it", tx1 - 81, ty1 - 20, false},
+      {"top border", tx1 - 20, ty1 + 10, true},    {"above it", tx1 - 20, ty1 + 11, false},
       {"bottom border", tx1 - 20, ty1 - 50, true}, {"below it", tx1 - 20, ty1 - 51, false},
   };
   for (const auto& c : cases) {

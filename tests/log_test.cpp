@@ -73,8 +73,8 @@ TEST(WriteLog, AnUnwritableLogLosesTheLineSilently) {
   std::ofstream(dir.Path() / "notafolder") << "x";
   std::filesystem::create_directory(dir.Path() / "log.txt");
   const std::string targets[] = {(dir.Path() / "notafolder" / "log.txt").string(),
-                                 (dir.Path() / "log.txt").string(), (dir.Path() / "missing" / "log.txt").string(),
-                                 ""};
+                                 (dir.Path() / "log.txt").string(),
+                                 (dir.Path() / "missing" / "log.txt").string(), ""};
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
     EXPECT_NO_THROW(WriteLog(target, "lost\r\n"));

@@ -103,14 +103,26 @@ TEST_F(MainMenuTest, FirstFrameShowsThePicturesWhereTheyBelongInGrey) {
     uint32_t rgb;
   };
   const TProbe probes[] = {
-      {272, 100, kTitle},           {527, 174, kTitle},           {400, 137, kTitle},
-      {271, 137, kBackgroundStart}, {528, 137, kBackgroundStart}, {400, 99, kBackgroundStart},
-      {400, 175, kBackgroundStart}, {272, 185, kGrey204},         {527, 219, kGrey204},
-      {400, 220, kBackgroundStart}, {400, 184, kBackgroundStart}, {272, 290, kGrey204},
-      {527, 324, kGrey204},         {400, 325, kBackgroundStart}, {400, 289, kBackgroundStart},
+      {272, 100, kTitle},
+      {527, 174, kTitle},
+      {400, 137, kTitle},
+      {271, 137, kBackgroundStart},
+      {528, 137, kBackgroundStart},
+      {400, 99, kBackgroundStart},
+      {400, 175, kBackgroundStart},
+      {272, 185, kGrey204},
+      {527, 219, kGrey204},
+      {400, 220, kBackgroundStart},
+      {400, 184, kBackgroundStart},
+      {272, 290, kGrey204},
+      {527, 324, kGrey204},
+      {400, 325, kBackgroundStart},
+      {400, 289, kBackgroundStart},
       {700, 500, kBackgroundStart},
       // The cursor at (0, 0), 14 x 20, until the first move.
-      {0, 0, kCursor},              {13, 19, kCursor},            {14, 10, kBackgroundStart},
+      {0, 0, kCursor},
+      {13, 19, kCursor},
+      {14, 10, kBackgroundStart},
       {5, 20, kBackgroundStart},
   };
   for (const TProbe& p : probes) {

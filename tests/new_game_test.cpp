@@ -183,7 +183,7 @@ TEST_F(NewGameTest, GroundTilesForAnySide) {
   // The tile corners of a 1152 map, spelled out.
   MapWidth = MapHeight = 1152;
   BuildGroundTiles();
-  const std::vector<TPoint> corners{{0, 0},   {384, 0},   {768, 0},   {0, 384},  {384, 384},
+  const std::vector<TPoint> corners{{0, 0},     {384, 0}, {768, 0},   {0, 384},  {384, 384},
                                     {768, 384}, {0, 768}, {384, 768}, {768, 768}};
   EXPECT_EQ(GroundTiles, corners);
   ClearGroundTiles();
@@ -229,7 +229,8 @@ TEST_F(NewGameTest, DrawsComeInTheGeneratorsOrder) {
     EXPECT_EQ(std::vector<TMapObject>(Trees.begin(), Trees.begin() + TreeCount), trees);
     std::vector<TPoint> placed;
     for (int32_t i = 0; i < Enemies->Count; ++i) {
-      placed.push_back(TPoint{static_cast<int32_t>(Enemies->Items[i].X), static_cast<int32_t>(Enemies->Items[i].Y)});
+      placed.push_back(
+          TPoint{static_cast<int32_t>(Enemies->Items[i].X), static_cast<int32_t>(Enemies->Items[i].Y)});
     }
     EXPECT_EQ(placed, enemies);
     EXPECT_EQ(RandomBits(), next) << "the generator draws nothing more";

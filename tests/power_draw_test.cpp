@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/agf_image.h"
 #include "tests/test_support.h"
@@ -77,6 +78,30 @@ TEST_F(PowerDrawTest, BlendingCodesOnStraightAndTurnedQuads) {
                     "effect " + std::to_string(c.effect) + (turned ? " turned" : " straight"));
       EXPECT_EQ(device_->PixelAt(300, 300) & 0xFFFFFF, kOpaqueBlue & 0xFFFFFF) << "outside the quad";
     }
+  }
+}
+
+// The two triangles of a turned quad meet along its diagonal: a translucent quad must
+// come out even, with no seam blended twice and no gap left out. The last quad's diagonal
+// runs exactly through pixel centres, (101.5, 102.5) for one.
+TEST_F(PowerDrawTest, TurnedTranslucentQuadHasNoSeam) {
+  auto image = SolidImage(device_.get(), 16, 16, 0xFFFFFFFF);
+  std::vector<TPoint4> quads;
+  for (int32_t angle : {1, 13, 32, 50, 100, 200}) quads.push_back(pRotate4c(400, 300, 64, 64, angle));
+  quads.push_back(TPoint4{{{100, 100}, {140, 110}, {130, 150}, {90, 140}}});
+  for (const TPoint4& q : quads) {
+    ASSERT_EQ(device_->Clear(0xFF000000), 0);
+    ASSERT_EQ(device_->TextureMap(image.get(), q, cColor4(0x80FFFFFF), tPattern(0), 5), 0);
+    const int cx = (q[0].X + q[2].X) / 2, cy = (q[0].Y + q[2].Y) / 2;
+    int inside = 0, odd = 0;
+    for (int y = cy - 16; y <= cy + 16; ++y)
+      for (int x = cx - 16; x <= cx + 16; ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 16 * 16) continue;
+        ++inside;
+        if (std::abs(int(R(device_->PixelAt(x, y))) - 128) > 2) ++odd;
+      }
+    EXPECT_GT(inside, 700);
+    EXPECT_EQ(odd, 0) << "quad from " << q[0].X << "," << q[0].Y << " to " << q[2].X << "," << q[2].Y;
   }
 }
 
@@ -180,8 +205,8 @@ TEST_F(PowerDrawTest, MirrorAndFlip) {
       TTexCoord t = tPattern(0);
       t.MirrorHorizontal = c.mirror;
       t.FlipVertical = c.flip;
-      // A full turn takes the triangle road and lands on the same square.
-      const TPoint4 corners = turned ? pRotate4c(140, 140, 40, 40, 256) : pRect4(120, 120, 40, 40);
+      // Turned a little the quad takes the other road and still covers the same texels there.
+      const TPoint4 corners = turned ? pRotate4c(140, 140, 40, 40, 4) : pRect4(120, 120, 40, 40);
       ASSERT_EQ(device_->TextureMap(&image, corners, cColor4(kWhite), t, 0), 0);
       const std::string what = std::string(c.mirror ? "mirror " : "") + (c.flip ? "flip " : "") + (turned ? "turned" : "");
       EXPECT_EQ(device_->PixelAt(125, 125) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << what;
@@ -249,6 +274,36 @@ TEST(PowerDrawLetterbox, WideSurfaceShowsPictureBetweenBlackBars) {
   EXPECT_EQ(device->PixelAt(799, 599) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(device->PixelAt(800, 0), 0u);
   EXPECT_EQ(device->PixelAt(-1, 0), 0u);
+}
+
+// Straight and turned quads land in the letterbox alike, scaled, and never in the bars.
+TEST(PowerDrawLetterbox, QuadsFollowTheLetterboxScale) {
+  struct Case {
+    int32_t w, h;
+    int barX, barY;  // a pixel of the bar, or -1 when there is none
+  } cases[] = {{1024, 600, 50, -1}, {1600, 1200, -1, -1}, {400, 400, -1, 20}};
+  for (const Case& c : cases) {
+    auto device = MakeOffscreenDevice(c.w, c.h);
+    ASSERT_NE(device, nullptr);
+    auto image = SolidImage(device.get(), 8, 8, kOpaqueRed);
+    ASSERT_EQ(device->Clear(0xFF000000), 0);
+    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(0, 300, 64, 64, 20), cColor4(kWhite), tPattern(0), 0), 0);
+    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(400, 0, 64, 64, 20), cColor4(kWhite), tPattern(0), 4), 0);
+    ASSERT_EQ(device->TextureMap(image.get(), pRect4(700, 500, 40, 40), cColor4(kWhite), tPattern(0), 0), 0);
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+    for (auto [x, y] : {std::pair{5, 300}, {400, 5}, {720, 520}})
+      EXPECT_EQ(device->PixelAt(x, y) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF) << what << " at " << x << "," << y;
+    EXPECT_EQ(device->PixelAt(300, 300) & 0xFFFFFF, 0u) << what;
+    int32_t w = 0, h = 0;
+    const std::vector<uint8_t> rgba = device->ReadPixels(&w, &h);
+    ASSERT_EQ(w, c.w);
+    if (c.barX >= 0) {
+      EXPECT_EQ(rgba[(size_t(c.h / 2) * w + c.barX) * 4], 0) << what << ": left bar";
+    }
+    if (c.barY >= 0) {
+      EXPECT_EQ(rgba[(size_t(c.barY) * w + c.w / 2) * 4], 0) << what << ": top bar";
+    }
+  }
 }
 
 TEST(PowerDrawSampling, AntialiasChoosesLinearOrNearest) {
@@ -340,6 +395,42 @@ TEST(PowerDrawLifecycle, FailsWithoutRendererAndSurvivesImagesOutlivingIt) {
   EXPECT_EQ(image->Device(), nullptr);
   EXPECT_EQ(image->GetPixel(0, 1, 1), kOpaqueRed);
   image.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Needs a display (run under xvfb-run); without one the device must refuse to start rather
+// than draw for nobody. (A window manager-less Xvfb leaves a full-screen window at its
+// first size while SDL believes it full screen, so the window here is the windowed one.)
+TEST(PowerDrawDisplay, WindowDrawsOrRefusesWithoutDisplay) {
+  TPowerDraw device;
+  device.VSync = false;
+  device.Windowed = true;
+  if (device.Initialize() != 0) {
+    EXPECT_FALSE(device.Initialized());
+    EXPECT_NE(device.SetVideoMode(), 0);
+    GTEST_SKIP() << "no display";
+  }
+  ASSERT_EQ(device.SetVideoMode(), 0);
+  ASSERT_TRUE(device.Ready());
+  TAGFImage image(&device);
+  ASSERT_EQ(image.LoadFromPicture(TBitmapEx(4, 4, 0xFFFFFFFF), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
+  ASSERT_EQ(device.Clear(0xFF000000), 0);
+  ASSERT_EQ(device.TextureMap(&image, pRect4(0, 0, 10, 10), cColor4(0xFF0000FF), tPattern(0), 0), 0);
+  ASSERT_EQ(device.TextureMap(&image, pRotate4c(700, 500, 64, 64, 30), cColor4(0xFF00FF00), tPattern(0), 5), 0);
+  EXPECT_EQ(device.PixelAt(5, 5) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(device.PixelAt(700, 500) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(device.PixelAt(400, 300) & 0xFFFFFF, 0u);
+  int32_t w = 0, h = 0;
+  EXPECT_FALSE(device.ReadPixels(&w, &h).empty());
+  EXPECT_GE(w, 800);
+  EXPECT_GE(h, 600);
+  device.Present();
+  device.Finalize();
+  EXPECT_FALSE(device.Initialized());
+  EXPECT_EQ(image.DeviceTexture(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/error_report.h"
 #include "platform/power_draw.h"
 #include "platform/window_loop.h"
 #include "tests/test_support.h"
@@ -290,6 +291,20 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
 
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+namespace {
+
+// The default error reporter used when an input handler fails: one line on stderr, and no
+// message box without a window (none is open here).
+TEST(MessageLoop, ReportErrorWritesOneLineToStderr) {
+  SetErrorBoxesEnabled(true);
+  testing::internal::CaptureStderr();
+  ReportError("Stream read error");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vorlix: Stream read error\n");
+  SetErrorBoxesEnabled(false);
 }
 
 }  // namespace

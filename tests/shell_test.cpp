@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kImgFiles[] = {"tex0.tga", "tex1.tga", "dirt2.jpg", "rough.tga",
+const char* const kImgFiles[] = {"tex0.tga", "tex1.tga",  "dirt2.jpg", "rough.tga",
                                  "tree.tga", "blood.tga", "man.tga",   "tahoma.gft"};
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -75,9 +74,13 @@ class FixedRegion {
 
 // "MM/DD/YY HH:MM:SS" then the message and CR LF.
 bool IsLogLine(const std::string& line, const std::string& message) {
-  static const std::regex stamp(R"(^\d\d/\d\d/\d\d \d\d:\d\d:\d\d)");
-  return std::regex_search(line, stamp) && line.size() == 17 + message.size() + 2 &&
-         line.compare(17, message.size(), message) == 0 && line.ends_with("\r\n");
+  const std::string stamp = "dd/dd/dd dd:dd:dd";
+  if (line.size() != stamp.size() + message.size() + 2) return false;
+  for (size_t i = 0; i < stamp.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (stamp[i] == 'd' ? !digit : line[i] != stamp[i]) return false;
+  }
+  return line.compare(stamp.size(), message.size(), message) == 0 && line.ends_with("\r\n");
 }
 
 class ShellTest : public ::testing::Test {
@@ -223,7 +226,8 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
     SCOPED_TRACE(name);
     TTempDir folder;
     FillProgramFolder(folder);
-    WriteFile(folder.Path() / "img" / name, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    WriteFile(folder.Path() / "img" / name,
+              {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     CurrentScene = 99;
 
     {
@@ -288,7 +292,8 @@ std::vector<uint8_t> TopLeftOf(TPowerDraw& device) {
   const auto pixels = device.ReadPixels(&w, &h);
   std::vector<uint8_t> corner;
   for (int32_t y = 0; y < 20; ++y)
-    corner.insert(corner.end(), pixels.begin() + (size_t(y) * w) * 4, pixels.begin() + (size_t(y) * w + 120) * 4);
+    corner.insert(corner.end(), pixels.begin() + (size_t(y) * w) * 4,
+                  pixels.begin() + (size_t(y) * w + 120) * 4);
   return corner;
 }
 

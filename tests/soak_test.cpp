@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "game/bullets.h"
 #include "game/game_scene.h"
+#include "game/walk.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -22,7 +24,9 @@ int64_t SoakTicks() {
   return 1000000;
 }
 
-bool Finite(long double v) { return std::isfinite(v); }
+bool Finite(long double v) {
+  return std::isfinite(v);
+}
 
 class SoakTest : public TWorldTest {};
 
@@ -98,4 +102,72 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
   EXPECT_GT(shots, ticks / 40);
   EXPECT_GT(maxBullets, 10);
   EXPECT_GT(maxBlood, 0);
+}
+
+TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
+  // Values at the ends of the 32-bit fields, as no generated game but a damaged or hand-made
+  // world could hold; the sanitizer build turns any overflow into a failure here.
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const struct {
+    const char* what;
+    int32_t side;
+    double px, py;
+    int32_t target, frame, hp, interval;
+    double ex, ey;
+    int32_t patch;
+  } cases[] = {
+      {"far corner", kMax, 2147483000.0, 2147483000.0, kMax, kMax, kMax, kMin, 2147483000.0, 2147483000.0,
+       kMax},
+      {"negative corner", 1152, -2147483000.0, -2147483000.0, kMin, kMin, kMin + 3, kMax, -2147483600.0, 1e9,
+       kMin},
+      {"no map", 0, 500, 500, 600, 3, 1, 20, 300, 300, 0},
+      {"negative map", -4000, 10, 10, -5, 14, 71, 0, 150, 150, 100},
+      {"beyond the 32-bit range", 2304, 5e9, -5e9, 500, 0, 1000, 20, -5e9, 5e9, 2147483600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    MapWidth = MapHeight = c.side;
+    BuildGroundTiles();
+    PlacePlayer(c.px, c.py);
+    PlayerTargetX = c.target;
+    PlayerTargetY = c.target;
+    PlayerFrame = c.frame;
+    PlayerHP = c.hp;
+    PlayerAnimInterval = c.interval;
+    PlayerWalkAngle = c.frame;
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t e = AddEnemy(c.ex, c.ey);
+      Enemies->Items[e].TargetX = c.target;
+      Enemies->Items[e].TargetY = c.target;
+      Enemies->Items[e].Frame = c.frame;
+      Enemies->Items[e].AnimInterval = c.interval;
+      Enemies->Items[e].WalkAngle = c.frame;
+      Enemies->Items[e].FaceAngle = c.frame;
+    }
+    Enemies->Items[2].HP = -1;
+    for (int32_t i = 0; i < 5; ++i) {
+      RoughPatches[RoughCount++] =
+          TMapObject{SaturatingAdd(c.patch, -40 * i), SaturatingAdd(c.patch, 40 * i), c.patch, c.patch};
+      Trees[TreeCount++] = TMapObject{c.patch, SaturatingAdd(c.patch, -i), c.patch, c.patch};
+    }
+    ClickRefused = true;
+    ClickX = ClickY = c.target;
+    MouseX = c.target;
+    MouseY = c.frame;
+    for (int32_t i = 0; i < 20; ++i) {
+      LaunchBullet(static_cast<uint8_t>(i % 2), c.frame, c.ex, c.py);
+      BloodSpots->Items[BloodSpots->Count++] = TBloodSpot{c.target, c.patch, c.frame, clock_.Now()};
+    }
+    for (int32_t t = 0; t < 300; ++t) {
+      clock_.Advance(7);
+      GameSceneProcess();
+      ASSERT_LE(DrawList->Count(), 512);
+      ASSERT_TRUE(std::isfinite(PlayerX) && std::isfinite(PlayerY));
+      for (int32_t i = 0; i < Enemies->Count; ++i) ASSERT_TRUE(std::isfinite(Enemies->Items[i].X));
+    }
+    ASSERT_LE(Bullets->Count, kMaxBullets);
+    ASSERT_LE(BloodSpots->Count, kMaxBloodSpots);
+  }
 }

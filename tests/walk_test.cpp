@@ -32,8 +32,8 @@ class WalkTest : public TWorldTest {
   }
   void Step() {
     clock_.Advance(7);
-    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
-                     PlayerStepTick},
+    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle,
+                     PlayerFrame, PlayerStepTick},
              kPlayerWalk);
   }
 };
@@ -47,18 +47,15 @@ TEST(Heading, StrictAndInclusiveForms) {
     double tx, ty;  // from (400, 300)
     std::optional<int32_t> strict, inclusive;
   } cases[] = {
-      {400, 100, kNone, 360},  // straight up
-      {400, 500, kNone, 180},  // down
-      {700, 300, kNone, 270},  // right
-      {100, 300, kNone, 90},   // left
-      {400, 300, kNone, kNone},
-      {500, 200, 315, 315},  // the four diagonals
-      {300, 200, 45, 45},
-      {300, 400, 135, 135},
-      {500, 400, 225, 225},
-      {600, 200, 297, 297},  // 270 + arctan(1/2) = 296.57
-      {200, 299, 90, 90},    // 90 - 0.29 rounds back to 90
-      {401, 0, 360, 360},    // 270 + 89.81
+      {400, 100, kNone, 360},                          // straight up
+      {400, 500, kNone, 180},                          // down
+      {700, 300, kNone, 270},                          // right
+      {100, 300, kNone, 90},                           // left
+      {400, 300, kNone, kNone}, {500, 200, 315, 315},  // the four diagonals
+      {300, 200, 45, 45},       {300, 400, 135, 135},
+      {500, 400, 225, 225},     {600, 200, 297, 297},  // 270 + arctan(1/2) = 296.57
+      {200, 299, 90, 90},                              // 90 - 0.29 rounds back to 90
+      {401, 0, 360, 360},                              // 270 + 89.81
       {400.5, 300, kNone, 270},
   };
   for (const auto& c : cases) {
@@ -159,8 +156,8 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
     SCOPED_TRACE(c.who);
     RoughPatches[0] = TMapObject{c.patch.X, c.patch.Y, 4, 0};
     RoughCount = 1;
-    const TArea obstacle{c.patch.X + c.params.ObstacleDX, c.patch.Y + c.params.ObstacleDY, c.params.ObstacleWidth,
-                         c.params.ObstacleHeight};
+    const TArea obstacle{c.patch.X + c.params.ObstacleDX, c.patch.Y + c.params.ObstacleDY,
+                         c.params.ObstacleWidth, c.params.ObstacleHeight};
     double x = c.x, y = c.y, speed = 2;
     int32_t tx = c.target.X, ty = c.target.Y, angle = 0, frame = 0;
     uint32_t stepTick = clock_.Now();
@@ -238,9 +235,24 @@ TEST_F(WalkTest, AnimationRunsWhileWalkingAndAClickHurriesTheNextFrame) {
 }
 
 TEST(Rounding, RndIsRoundToInt) {
-  const long double values[] = {0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.49999999999L, 7.0L, -7.0L,
-                                2147483646.5L, 2147483647.4L, 2147483647.5L, 1e12L, -1e12L, -2147483648.4L,
-                                -2147483648.5L, -2147483649.0L, std::numeric_limits<long double>::quiet_NaN(),
+  const long double values[] = {0.5L,
+                                1.5L,
+                                2.5L,
+                                -0.5L,
+                                -1.5L,
+                                -2.5L,
+                                0.49999999999L,
+                                7.0L,
+                                -7.0L,
+                                2147483646.5L,
+                                2147483647.4L,
+                                2147483647.5L,
+                                1e12L,
+                                -1e12L,
+                                -2147483648.4L,
+                                -2147483648.5L,
+                                -2147483649.0L,
+                                std::numeric_limits<long double>::quiet_NaN(),
                                 std::numeric_limits<long double>::infinity(),
                                 -std::numeric_limits<long double>::infinity()};
   for (long double v : values) {
@@ -253,7 +265,9 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
   // The same steps taken with the tick's patch grid and by scanning every patch, on dense maps
   // and on patches spread over the whole 32-bit range as a saved game could place them.
   std::mt19937 dice(5);
-  auto pick = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(dice() % static_cast<uint32_t>(hi - lo)); };
+  auto pick = [&](int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(dice() % static_cast<uint32_t>(hi - lo));
+  };
   TPatchGrid grid;
   for (int32_t layout = 0; layout < 40; ++layout) {
     const bool spread = layout % 4 == 3;

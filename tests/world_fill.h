@@ -67,4 +67,3 @@ inline void FillWorld(int32_t side) {
   }
   ViewRect = TRect{0, 0, 800, 600};
 }
-
