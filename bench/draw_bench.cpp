@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -87,19 +87,25 @@ struct TFrameScene {
 
   void Compose() {
     TFrameRandom rnd;
-    auto add = [&](TAGFImage* image, const TPoint4& corners, uint32_t color, const TTexCoord& tc, int32_t effect) {
+    auto add = [&](TAGFImage* image, const TPoint4& corners, uint32_t color, const TTexCoord& tc,
+                   int32_t effect) {
       calls.push_back(TDrawCall{image, corners, cColor4(color), tc, effect});
     };
     for (int i = 0; i < 12; ++i)
-      add(ground.get(), pRect4(-150 + (i % 4) * 384, -100 + (i / 4) * 384, 384, 384), 0xFFFFFFFF, Rect(0, 0, 384, 384), 0);
+      add(ground.get(), pRect4(-150 + (i % 4) * 384, -100 + (i / 4) * 384, 384, 384), 0xFFFFFFFF,
+          Rect(0, 0, 384, 384), 0);
     for (int i = 0; i < 20; ++i)
-      add(rough.get(), pRect4(rnd.Next(760) - 20, rnd.Next(560) - 20, 86, 51), 0xFFFFFFFF, tPattern(rnd.Next(12)), 4);
+      add(rough.get(), pRect4(rnd.Next(760) - 20, rnd.Next(560) - 20, 86, 51), 0xFFFFFFFF,
+          tPattern(rnd.Next(12)), 4);
     for (int i = 0; i < 100; ++i)
-      add(blood.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xCC000066, Rect(0, 0, 64, 64), 5);
+      add(blood.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xCC000066,
+          Rect(0, 0, 64, 64), 5);
     for (int i = 0; i < 100; ++i)
-      add(gui.get(), pRect4(rnd.Next(800), rnd.Next(600), 3, 3), i % 2 ? 0xFF000084 : 0xFF840000, Rect(0, 0, 3, 3), 0);
+      add(gui.get(), pRect4(rnd.Next(800), rnd.Next(600), 3, 3), i % 2 ? 0xFF000084 : 0xFF840000,
+          Rect(0, 0, 3, 3), 0);
     for (int i = 0; i < 40; ++i)
-      add(man.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xFF8888FF, tPattern(rnd.Next(64)), 5);
+      add(man.get(), pRotate4c(rnd.Next(800), rnd.Next(600), 64, 64, rnd.Next(256)), 0xFF8888FF,
+          tPattern(rnd.Next(64)), 5);
     for (int i = 0; i < 10; ++i)
       add(tree.get(), pRect4(rnd.Next(700), rnd.Next(500), 128, 128), i == 0 ? 0x66FFFFFF : 0xFFFFFFFF,
           tPattern(rnd.Next(8)), 5);
@@ -113,12 +119,15 @@ struct TFrameScene {
 
   int Draw(TPowerDraw& d) {
     int quads = 0;
-    for (const TDrawCall& c : calls) quads += d.TextureMap(c.image, c.corners, c.colors, c.texCoord, c.effect) == 0;
+    for (const TDrawCall& c : calls)
+      quads += d.TextureMap(c.image, c.corners, c.colors, c.texCoord, c.effect) == 0;
     return quads;
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 void RunFrames(benchmark::State& state, TPowerDraw& device) {
   TFrameScene scene(&device);

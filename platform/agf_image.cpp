@@ -55,7 +55,8 @@ int32_t TAGFImage::LoadFromFile(const std::string& path, int32_t patternWidth, i
   }
   TBitmapEx picture;
   picture.LoadFromMemory(bytes.data(), bytes.size(), native);
-  return LoadFromPicture(std::move(picture), patternWidth, patternHeight, textureWidth, textureHeight, format);
+  return LoadFromPicture(std::move(picture), patternWidth, patternHeight, textureWidth, textureHeight,
+                         format);
 }
 
 int32_t TAGFImage::LoadFromStream(TMemoryStream& stream, int32_t patternWidth, int32_t patternHeight,
@@ -63,7 +64,8 @@ int32_t TAGFImage::LoadFromStream(TMemoryStream& stream, int32_t patternWidth, i
   // The stream holds one picture file from its first byte, wherever its position stands.
   TBitmapEx picture;
   picture.LoadFromMemory(stream.Data(), stream.Size(), "picture stream");
-  return LoadFromPicture(std::move(picture), patternWidth, patternHeight, textureWidth, textureHeight, format);
+  return LoadFromPicture(std::move(picture), patternWidth, patternHeight, textureWidth, textureHeight,
+                         format);
 }
 
 int32_t TAGFImage::LoadFromPicture(TBitmapEx picture, int32_t patternWidth, int32_t patternHeight,
@@ -89,7 +91,7 @@ int32_t TAGFImage::PatternCount() const {
   if (picture_.Empty() || patternWidth_ <= 0 || patternHeight_ <= 0) return 0;
   const int64_t count = int64_t(picture_.Width / patternWidth_) * (picture_.Height / patternHeight_);
   return count > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                      : static_cast<int32_t>(count);
+                                                     : static_cast<int32_t>(count);
 }
 
 void TAGFImage::SetTransparentColor(uint8_t r, uint8_t g, uint8_t b) {
@@ -186,7 +188,8 @@ void* TAGFImage::DeviceTexture() {
     const uint8_t* p = picture_.Pixels.data();
     for (size_t i = 0; i < texels.size(); ++i, p += 4)
       texels[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
-    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr, texels.data(), picture_.Width * 4) != 0)
+    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), nullptr, texels.data(), picture_.Width * 4) !=
+        0)
       return nullptr;
     dirty_ = false;
   }

@@ -31,8 +31,8 @@ class TAGFImage {
                          int32_t textureWidth, int32_t textureHeight, int32_t format);
   // The same from a picture already in memory (the whole content of the stream above is
   // one picture file; here it is decoded already).
-  int32_t LoadFromPicture(TBitmapEx picture, int32_t patternWidth, int32_t patternHeight, int32_t textureWidth,
-                          int32_t textureHeight, int32_t format);
+  int32_t LoadFromPicture(TBitmapEx picture, int32_t patternWidth, int32_t patternHeight,
+                          int32_t textureWidth, int32_t textureHeight, int32_t format);
 
   // Texels of exactly this colour get alpha 0, every other texel 255.
   void SetTransparentColor(uint8_t r, uint8_t g, uint8_t b);

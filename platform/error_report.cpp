@@ -11,7 +11,9 @@ namespace {
 std::atomic<bool> gBoxesEnabled{true};
 }
 
-void SetErrorBoxesEnabled(bool enabled) { gBoxesEnabled = enabled; }
+void SetErrorBoxesEnabled(bool enabled) {
+  gBoxesEnabled = enabled;
+}
 
 void ReportError(const std::string& message) {
   std::fprintf(stderr, "Vorlix: %s\n", message.c_str());

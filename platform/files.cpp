@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+  return std::strerror(err);
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
   throw EFileError(what + " \"" + path + "\": " + Reason(err));

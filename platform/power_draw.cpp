@@ -32,21 +32,27 @@ bool IsInvisibleDriver(const char* driver) {
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-// Blending codes: bit 4 turns alpha blending on, bit 1 adds the colour's alpha to it.
-// Code 0 (and anything without bit 4) overwrites.
-bool BlendsByTexel(int32_t effect) { return (effect & 4) != 0; }
-bool BlendsByColorAlpha(int32_t effect) { return (effect & 5) == 5; }
+// Blending codes: 4 blends by texel alpha, 5 (4 plus 1) by texel alpha times colour alpha.
+// Code 0, and any code without the 4, overwrites.
+bool BlendsByTexel(int32_t effect) {
+  return (effect & 4) != 0;
+}
+bool BlendsByColorAlpha(int32_t effect) {
+  return (effect & 5) == 5;
+}
 
 // Geometry far outside the picture is clipped anyway; keeping it inside this range keeps
 // SDL's float and int arithmetic away from overflow.
 constexpr int64_t kCoordLimit = 1 << 24;
-int64_t ClampCoord(int64_t v) { return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit); }
+int64_t ClampCoord(int64_t v) {
+  return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit);
+}
 
 // In the offscreen device, quads that are not upright rectangles are filled straight into
 // the surface (see soft_raster.h). Upright ones SDL turns into fast copies itself.
 bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
-                   const TTexCoord& texCoord, int64_t texLeft, int64_t texTop, int64_t texRight, int64_t texBottom,
-                   bool blend) {
+                   const TTexCoord& texCoord, int64_t texLeft, int64_t texTop, int64_t texRight,
+                   int64_t texBottom, bool blend) {
   if (d.surface == nullptr) return false;
   const SDL_Color c = v[0].color;
   for (int k = 1; k < 4; ++k)
@@ -99,7 +105,9 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
 
 }  // namespace
 
-SDL_Window* CurrentGameWindow() { return gGameWindow; }
+SDL_Window* CurrentGameWindow() {
+  return gGameWindow;
+}
 
 TLetterbox ComputeLetterbox(int32_t outputW, int32_t outputH, int32_t logicalW, int32_t logicalH) {
   TLetterbox box;
@@ -154,8 +162,12 @@ int32_t TPowerDraw::Initialize() {
   return 0;
 }
 
-bool TPowerDraw::Initialized() const { return impl_->initialized; }
-bool TPowerDraw::Ready() const { return impl_->renderer != nullptr; }
+bool TPowerDraw::Initialized() const {
+  return impl_->initialized;
+}
+bool TPowerDraw::Ready() const {
+  return impl_->renderer != nullptr;
+}
 
 namespace {
 
@@ -186,6 +198,23 @@ void ReleaseDeviceObjects(TPowerDraw::Impl& d) {
 
 }  // namespace
 
+namespace {
+
+// SDL refits its letterbox when it sees the window's size change among the events; a frame
+// or a read may come before that event is read, so refit against the output as it is.
+void RefitLetterbox(TPowerDraw::Impl& d) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return;
+  if (w == d.fittedWidth && h == d.fittedHeight) return;
+  d.fittedWidth = w;
+  d.fittedHeight = h;
+  d.unitScale = w >= d.logicalWidth && h >= d.logicalHeight &&
+                ComputeLetterbox(w, h, d.logicalWidth, d.logicalHeight).scale == 1.0f;
+  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+}
+
+}  // namespace
+
 int32_t TPowerDraw::SetVideoMode() {
   Impl& d = *impl_;
   if (!d.initialized) return 1;
@@ -199,7 +228,8 @@ int32_t TPowerDraw::SetVideoMode() {
 
   if (Offscreen) {
     if (OffscreenWidth <= 0 || OffscreenHeight <= 0) return 1;
-    d.surface = SDL_CreateRGBSurfaceWithFormat(0, OffscreenWidth, OffscreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    d.surface =
+        SDL_CreateRGBSurfaceWithFormat(0, OffscreenWidth, OffscreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (d.surface == nullptr) return 1;
     d.renderer = SDL_CreateSoftwareRenderer(d.surface);
   } else {
@@ -221,7 +251,8 @@ int32_t TPowerDraw::SetVideoMode() {
     ReleaseDeviceObjects(d);
     return 1;
   }
-  SDL_GetRendererOutputSize(d.renderer, &d.fittedWidth, &d.fittedHeight);
+  d.fittedWidth = d.fittedHeight = 0;
+  RefitLetterbox(d);
   SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
   return 0;
 }
@@ -233,21 +264,6 @@ void TPowerDraw::Finalize() {
   d.videoHeld = false;
   d.initialized = false;
 }
-
-namespace {
-
-// SDL refits its letterbox when it sees the window's size change among the events; a frame
-// or a read may come before that event is read, so refit against the output as it is.
-void RefitLetterbox(TPowerDraw::Impl& d) {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return;
-  if (w == d.fittedWidth && h == d.fittedHeight) return;
-  d.fittedWidth = w;
-  d.fittedHeight = h;
-  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
-}
-
-}  // namespace
 
 int32_t TPowerDraw::BeginScene() {
   if (!Ready()) return 1;
@@ -324,9 +340,15 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
     v[k].tex_coord.y = vs[k];
   }
 
+  // An upright quad showing its texels one to one on pixels looks the same either way, and
+  // nearest sampling costs a software GL driver much less.
+  const bool oneToOne = d.unitScale && corners[0].Y == corners[1].Y && corners[2].Y == corners[3].Y &&
+                        corners[0].X == corners[3].X && corners[1].X == corners[2].X &&
+                        std::abs(int64_t(corners[1].X) - corners[0].X) == right - left &&
+                        std::abs(int64_t(corners[3].Y) - corners[0].Y) == bottom - top;
   // Sampling is a texture property in SDL and some backends apply it at once rather than
   // with the queued draws: flush before changing it.
-  const SDL_ScaleMode wanted = Antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  const SDL_ScaleMode wanted = Antialias && !oneToOne ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   SDL_ScaleMode current = SDL_ScaleModeNearest;
   if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
     SDL_RenderFlush(d.renderer);
@@ -471,11 +493,17 @@ void TQuadRecording::Start(TPowerDraw& device) {
   device.impl()->capture = &data_->quads;
 }
 
-void TQuadRecording::Stop(TPowerDraw& device) { device.impl()->capture = nullptr; }
+void TQuadRecording::Stop(TPowerDraw& device) {
+  device.impl()->capture = nullptr;
+}
 
-void SetDrawDryRun(TPowerDraw& device, bool on) { device.impl()->dryRun = on; }
+void SetDrawDryRun(TPowerDraw& device, bool on) {
+  device.impl()->dryRun = on;
+}
 
-size_t TQuadRecording::Count() const { return data_->quads.size(); }
+size_t TQuadRecording::Count() const {
+  return data_->quads.size();
+}
 
 int32_t TQuadRecording::Replay(TPowerDraw& device) const {
   SDL_Renderer* r = device.impl()->renderer;

@@ -29,6 +29,7 @@ struct TPowerDraw::Impl {
   int32_t logicalWidth = 800;
   int32_t logicalHeight = 600;
   int fittedWidth = 0, fittedHeight = 0;  // output size the letterbox was last fitted to
+  bool unitScale = false;                 // the picture shows one pixel per output pixel
   // Images created on this device: their textures go before the renderer does.
   std::unordered_set<TAGFImage*> images;
   // When set, TextureMap also records every quad it sends.

@@ -1,8 +1,8 @@
 #include "platform/soft_raster.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -24,9 +24,13 @@ TEdge MakeEdge(TVec p, TVec q, double sign) {
 
 // Texel coordinates are below 2^15 and spans below 2^25 pixels, so 16.16 in 64 bits
 // cannot overflow; the clamp only keeps a degenerate triangle's slopes finite.
-inline int64_t ToFixed(double v) { return static_cast<int64_t>(std::clamp(v, -1e12, 1e12) * 65536.0); }
+inline int64_t ToFixed(double v) {
+  return static_cast<int64_t>(std::clamp(v, -1e12, 1e12) * 65536.0);
+}
 
-double Cross(TVec o, TVec p, TVec q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); }
+double Cross(TVec o, TVec p, TVec q) {
+  return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+}
 
 // Narrows [lo, hi) to the pixels whose centres lie inside the edge on row centre yc.
 // Pixels exactly on an edge belong to the triangle for which the edge faces left (a > 0),
@@ -78,8 +82,10 @@ void FillTriangle(const TSoftTarget& target, const TSoftSource& source, const TV
     const int64_t stepU = ToFixed(dudx), stepW = ToFixed(dvdx);
     uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + lo;
     for (int32_t x = lo; x < hi; ++x, ++out, fu += stepU, fw += stepW) {
-      const int32_t tx = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fu >> 16, texLeft), texRight));
-      const int32_t ty = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fw >> 16, texTop), texBottom));
+      const int32_t tx =
+          static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fu >> 16, texLeft), texRight));
+      const int32_t ty =
+          static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fw >> 16, texTop), texBottom));
       const uint32_t texel = source.texels[static_cast<size_t>(ty) * source.width + tx];
       const uint32_t a = texel >> 24;
       if (!blend || a == 255) {
@@ -102,7 +108,8 @@ void FillTriangle(const TSoftTarget& target, const TSoftSource& source, const TV
 void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const float xy[8], const float uv[8],
                   bool blend) {
   if (target.pixels == nullptr || source.texels == nullptr || source.left >= source.right ||
-      source.top >= source.bottom || target.clipLeft >= target.clipRight || target.clipTop >= target.clipBottom)
+      source.top >= source.bottom || target.clipLeft >= target.clipRight ||
+      target.clipTop >= target.clipBottom)
     return;
   TVec p[4], t[4];
   for (int k = 0; k < 4; ++k) {
@@ -114,12 +121,14 @@ void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const fl
   const double second = Cross(p[0], p[2], p[3]) >= 0 ? 1.0 : -1.0;
   {
     const TVec v[3] = {p[0], p[1], p[2]}, tc[3] = {t[0], t[1], t[2]};
-    const TEdge e[3] = {MakeEdge(p[0], p[1], first), MakeEdge(p[1], p[2], first), MakeEdge(p[0], p[2], -first)};
+    const TEdge e[3] = {MakeEdge(p[0], p[1], first), MakeEdge(p[1], p[2], first),
+                        MakeEdge(p[0], p[2], -first)};
     FillTriangle(target, source, v, tc, e, blend);
   }
   {
     const TVec v[3] = {p[0], p[2], p[3]}, tc[3] = {t[0], t[2], t[3]};
-    const TEdge e[3] = {MakeEdge(p[0], p[2], second), MakeEdge(p[2], p[3], second), MakeEdge(p[0], p[3], -second)};
+    const TEdge e[3] = {MakeEdge(p[0], p[2], second), MakeEdge(p[2], p[3], second),
+                        MakeEdge(p[0], p[3], -second)};
     FillTriangle(target, source, v, tc, e, blend);
   }
 }

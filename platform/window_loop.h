@@ -45,9 +45,9 @@ class TApplication {
   void PollEvents(TPowerTimer& timer, TFormEvents& form);
   bool terminated_ = false;
   bool closeRequested_ = false;
-  bool closed_ = false;         // the close sequence has run
-  bool active_ = true;          // focus as last reported to the form
-  uint16_t mouseButtons_ = 0;   // ssLeft/ssRight/ssMiddle held, as the events told us
+  bool closed_ = false;        // the close sequence has run
+  bool active_ = true;         // focus as last reported to the form
+  uint16_t mouseButtons_ = 0;  // ssLeft/ssRight/ssMiddle held, as the events told us
 };
 
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).

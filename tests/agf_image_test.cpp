@@ -50,13 +50,12 @@ TEST(AGFImage, PatternsMustFitTheTextureAndThePicture) {
     bool loads;
     int32_t patterns;
   } cases[] = {
-      {0, 0, 64, 32, true, 1},       // whole picture, exactly the texture size
-      {0, 0, 63, 32, false, 0},      // whole picture wider than the texture
-      {0, 0, 64, 31, false, 0},
-      {16, 16, 16, 16, true, 8},     // 4 x 2 patterns
-      {20, 16, 32, 32, true, 6},     // 3 x 2: leftover columns are no pattern
-      {32, 32, 16, 64, false, 0},    // pattern wider than the texture
-      {128, 16, 256, 256, false, 0}, // pattern wider than the picture
+      {0, 0, 64, 32, true, 1},                                   // whole picture, exactly the texture size
+      {0, 0, 63, 32, false, 0},                                  // whole picture wider than the texture
+      {0, 0, 64, 31, false, 0},      {16, 16, 16, 16, true, 8},  // 4 x 2 patterns
+      {20, 16, 32, 32, true, 6},                                 // 3 x 2: leftover columns are no pattern
+      {32, 32, 16, 64, false, 0},                                // pattern wider than the texture
+      {128, 16, 256, 256, false, 0},                             // pattern wider than the picture
       {-16, 16, 256, 256, false, 0},
   };
   for (const Case& c : cases) {

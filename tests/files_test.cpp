@@ -1,9 +1,8 @@
 // Files as the game names them, and the crash-safe whole-file write the saved games use.
 #include "platform/files.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,7 +91,8 @@ TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
     EXPECT_THROW(WriteWholeFileSafely(target, {1, 2, 3}), EFileError) << target;
   }
   EXPECT_TRUE(fs::is_directory(dir.Path() / "taken" / "inside"));
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"old.vsf", "plain", "taken"})) << "no temporary left";
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"old.vsf", "plain", "taken"}))
+      << "no temporary left";
   const std::vector<uint8_t> old = ReadWholeFile(dir.Str() + "old.vsf");
   EXPECT_EQ(std::string(old.begin(), old.end()), "previous game");
 

@@ -2,6 +2,9 @@
 #include "platform/power_draw.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
@@ -17,9 +20,15 @@ constexpr uint32_t kOpaqueRed = 0xFF0000FF;
 constexpr uint32_t kOpaqueGreen = 0xFF00FF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-uint8_t R(uint32_t c) { return c & 0xFF; }
-uint8_t G(uint32_t c) { return (c >> 8) & 0xFF; }
-uint8_t B(uint32_t c) { return (c >> 16) & 0xFF; }
+uint8_t R(uint32_t c) {
+  return c & 0xFF;
+}
+uint8_t G(uint32_t c) {
+  return (c >> 8) & 0xFF;
+}
+uint8_t B(uint32_t c) {
+  return (c >> 16) & 0xFF;
+}
 
 void ExpectRgbNear(uint32_t got, int r, int g, int b, int tolerance, const std::string& what) {
   EXPECT_LE(std::abs(int(R(got)) - r), tolerance) << what << ": red " << int(R(got)) << " want " << r;
@@ -109,11 +118,14 @@ TEST_F(PowerDrawTest, ColourMultipliesTexelsInGameByteOrder) {
   auto image = SolidImage(device_.get(), 4, 4, kWhite);
   ASSERT_EQ(device_->TextureMap(image.get(), pRect4(10, 10, 20, 20), cColor4(kOpaqueRed), tPattern(0), 0), 0);
   ExpectRgbNear(device_->PixelAt(20, 20), 255, 0, 0, 0, "0xFF0000FF");
-  ASSERT_EQ(device_->TextureMap(image.get(), pRotate4c(100, 100, 20, 20, 16), cColor4(0xFF008000), tPattern(0), 4), 0);
+  ASSERT_EQ(
+      device_->TextureMap(image.get(), pRotate4c(100, 100, 20, 20, 16), cColor4(0xFF008000), tPattern(0), 4),
+      0);
   ExpectRgbNear(device_->PixelAt(100, 100), 0, 128, 0, 1, "0xFF008000 turned");
   // The colour of one draw must not leak into the next, straight or turned.
   ASSERT_EQ(device_->TextureMap(image.get(), pRect4(40, 10, 20, 20), cColor4(0x80FFFF00), tPattern(0), 5), 0);
-  ASSERT_EQ(device_->TextureMap(image.get(), pRotate4c(200, 200, 40, 40, 32), cColor4(kWhite), tPattern(0), 4), 0);
+  ASSERT_EQ(
+      device_->TextureMap(image.get(), pRotate4c(200, 200, 40, 40, 32), cColor4(kWhite), tPattern(0), 4), 0);
   ExpectRgbNear(device_->PixelAt(200, 200), 255, 255, 255, 0, "turned white after a tinted copy");
   ASSERT_EQ(device_->TextureMap(image.get(), pRect4(40, 10, 20, 20), cColor4(kWhite), tPattern(0), 0), 0);
   ExpectRgbNear(device_->PixelAt(50, 20), 255, 255, 255, 0, "white after red");
@@ -139,11 +151,12 @@ TEST_F(PowerDrawTest, PatternsAndSourceRectangles) {
 
   for (int pattern = 0; pattern < 6; ++pattern) {
     ASSERT_EQ(device_->Clear(0), 0);
-    ASSERT_EQ(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(pattern), 0), 0);
+    ASSERT_EQ(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(pattern), 0),
+              0);
     for (int quarter = 0; quarter < 4; ++quarter) {
       const uint32_t want = QuarterColor(pattern, quarter);
-      ExpectRgbNear(device_->PixelAt(110 + 20 * (quarter % 2), 110 + 20 * (quarter / 2)), R(want), G(want), B(want), 0,
-                    "pattern " + std::to_string(pattern) + " quarter " + std::to_string(quarter));
+      ExpectRgbNear(device_->PixelAt(110 + 20 * (quarter % 2), 110 + 20 * (quarter / 2)), R(want), G(want),
+                    B(want), 0, "pattern " + std::to_string(pattern) + " quarter " + std::to_string(quarter));
     }
   }
 
@@ -171,7 +184,8 @@ TEST_F(PowerDrawTest, PatternsAndSourceRectangles) {
   // Patterns that do not exist draw nothing, whatever the number.
   ASSERT_EQ(device_->Clear(0), 0);
   for (int32_t bad : {6, -1, INT_MAX, INT_MIN}) {
-    EXPECT_NE(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(bad), 0), 0) << bad;
+    EXPECT_NE(device_->TextureMap(&image, pRect4(100, 100, 40, 40), cColor4(kWhite), tPattern(bad), 0), 0)
+        << bad;
   }
   TTexCoord empty = tPattern(0);
   empty.SrcLeft = 3;
@@ -208,7 +222,8 @@ TEST_F(PowerDrawTest, MirrorAndFlip) {
       // Turned a little the quad takes the other road and still covers the same texels there.
       const TPoint4 corners = turned ? pRotate4c(140, 140, 40, 40, 4) : pRect4(120, 120, 40, 40);
       ASSERT_EQ(device_->TextureMap(&image, corners, cColor4(kWhite), t, 0), 0);
-      const std::string what = std::string(c.mirror ? "mirror " : "") + (c.flip ? "flip " : "") + (turned ? "turned" : "");
+      const std::string what =
+          std::string(c.mirror ? "mirror " : "") + (c.flip ? "flip " : "") + (turned ? "turned" : "");
       EXPECT_EQ(device_->PixelAt(125, 125) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << what;
       EXPECT_EQ(device_->PixelAt(155, 155) & 0xFFFFFF, c.bottomRight & 0xFFFFFF) << what;
     }
@@ -287,8 +302,10 @@ TEST(PowerDrawLetterbox, QuadsFollowTheLetterboxScale) {
     ASSERT_NE(device, nullptr);
     auto image = SolidImage(device.get(), 8, 8, kOpaqueRed);
     ASSERT_EQ(device->Clear(0xFF000000), 0);
-    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(0, 300, 64, 64, 20), cColor4(kWhite), tPattern(0), 0), 0);
-    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(400, 0, 64, 64, 20), cColor4(kWhite), tPattern(0), 4), 0);
+    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(0, 300, 64, 64, 20), cColor4(kWhite), tPattern(0), 0),
+              0);
+    ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(400, 0, 64, 64, 20), cColor4(kWhite), tPattern(0), 4),
+              0);
     ASSERT_EQ(device->TextureMap(image.get(), pRect4(700, 500, 40, 40), cColor4(kWhite), tPattern(0), 0), 0);
     const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
     for (auto [x, y] : {std::pair{5, 300}, {400, 5}, {720, 520}})
@@ -339,10 +356,13 @@ TEST_F(PowerDrawTest, FillRectBorderFillAndBorder) {
     ASSERT_EQ(device_->Clear(0xFF000000), 0);
     ASSERT_EQ(device_->FillRectBorder(c.left, c.top, c.width, c.height, kOpaqueRed, kOpaqueGreen, 0), 0);
     const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
-    for (auto [x, y] : {std::pair{10, 20}, {39, 20}, {39, 59}, {10, 59}, {25, 20}, {10, 40}, {39, 40}, {25, 59}})
-      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueGreen & 0xFFFFFF) << what << " border at " << x << "," << y;
+    for (auto [x, y] :
+         {std::pair{10, 20}, {39, 20}, {39, 59}, {10, 59}, {25, 20}, {10, 40}, {39, 40}, {25, 59}})
+      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueGreen & 0xFFFFFF)
+          << what << " border at " << x << "," << y;
     for (auto [x, y] : {std::pair{11, 21}, {38, 58}, {25, 40}})
-      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF) << what << " fill at " << x << "," << y;
+      EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF)
+          << what << " fill at " << x << "," << y;
     for (auto [x, y] : {std::pair{9, 40}, {40, 40}, {25, 19}, {25, 60}})
       EXPECT_EQ(device_->PixelAt(x, y) & 0xFFFFFF, 0u) << what << " outside at " << x << "," << y;
   }
@@ -405,6 +425,12 @@ namespace {
 // than draw for nobody. (A window manager-less Xvfb leaves a full-screen window at its
 // first size while SDL believes it full screen, so the window here is the windowed one.)
 TEST(PowerDrawDisplay, WindowDrawsOrRefusesWithoutDisplay) {
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL's X11 back end leaves a few bytes allocated by libraries it unloads again on
+  // shutdown, where no suppression can name them. Our own objects are checked for leaks
+  // by the offscreen tests.
+  __lsan::ScopedDisabler sdlAllocationsNotChecked;
+#endif
   TPowerDraw device;
   device.VSync = false;
   device.Windowed = true;
@@ -419,7 +445,8 @@ TEST(PowerDrawDisplay, WindowDrawsOrRefusesWithoutDisplay) {
   ASSERT_EQ(image.LoadFromPicture(TBitmapEx(4, 4, 0xFFFFFFFF), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
   ASSERT_EQ(device.Clear(0xFF000000), 0);
   ASSERT_EQ(device.TextureMap(&image, pRect4(0, 0, 10, 10), cColor4(0xFF0000FF), tPattern(0), 0), 0);
-  ASSERT_EQ(device.TextureMap(&image, pRotate4c(700, 500, 64, 64, 30), cColor4(0xFF00FF00), tPattern(0), 5), 0);
+  ASSERT_EQ(device.TextureMap(&image, pRotate4c(700, 500, 64, 64, 30), cColor4(0xFF00FF00), tPattern(0), 5),
+            0);
   EXPECT_EQ(device.PixelAt(5, 5) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(device.PixelAt(700, 500) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(device.PixelAt(400, 300) & 0xFFFFFF, 0u);

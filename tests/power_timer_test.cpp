@@ -27,8 +27,14 @@ struct TimerRig {
     timer.Frequency = kFrequency;
     timer.MayRender = true;
     timer.MayProcess = true;
-    timer.OnRender = [this] { log += 'R'; ++renders; };
-    timer.OnProcess = [this] { log += 'P'; ++processes; };
+    timer.OnRender = [this] {
+      log += 'R';
+      ++renders;
+    };
+    timer.OnProcess = [this] {
+      log += 'P';
+      ++processes;
+    };
     timer.OnRealTime = [this] { log += 'T'; };
   }
   // One pass `counts` after the previous one; returns what it raised.
@@ -112,7 +118,10 @@ TEST(PowerTimer, SwitchesGateEachEvent) {
   // All off: the pass does nothing, not even read the counter.
   rig.timer.MayRender = rig.timer.MayProcess = false;
   int reads = 0;
-  rig.timer.Counter = [&] { ++reads; return rig.now; };
+  rig.timer.Counter = [&] {
+    ++reads;
+    return rig.now;
+  };
   EXPECT_EQ(rig.PassAfter(kFrequency), "");
   EXPECT_EQ(reads, 0);
 }
@@ -199,13 +208,13 @@ TEST(MessageLoop, VirtualKeyCodes) {
     int32_t sdl;
     uint16_t vk;
   } cases[] = {
-      {SDLK_a, 65},       {SDLK_p, 80},      {SDLK_r, 82},          {SDLK_z, 90},        {SDLK_0, 48},
-      {SDLK_9, 57},       {SDLK_F1, 112},    {SDLK_F2, 113},        {SDLK_F3, 114},      {SDLK_F12, 123},
-      {SDLK_ESCAPE, 27},  {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},   {SDLK_SPACE, 32},    {SDLK_TAB, 9},
-      {SDLK_BACKSPACE, 8}, {SDLK_LEFT, 37},  {SDLK_UP, 38},         {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
-      {SDLK_LSHIFT, 16},  {SDLK_RSHIFT, 16}, {SDLK_LCTRL, 17},      {SDLK_RALT, 18},     {SDLK_DELETE, 46},
-      {SDLK_KP_0, 96},    {SDLK_KP_9, 105},  {SDLK_MINUS, 189},     {SDLK_UNKNOWN, 0},   {SDLK_MUTE, 0},
-      {SDLK_F24 + 1, 0},  {-1, 0},
+      {SDLK_a, 65},        {SDLK_p, 80},      {SDLK_r, 82},        {SDLK_z, 90},      {SDLK_0, 48},
+      {SDLK_9, 57},        {SDLK_F1, 112},    {SDLK_F2, 113},      {SDLK_F3, 114},    {SDLK_F12, 123},
+      {SDLK_ESCAPE, 27},   {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32},  {SDLK_TAB, 9},
+      {SDLK_BACKSPACE, 8}, {SDLK_LEFT, 37},   {SDLK_UP, 38},       {SDLK_RIGHT, 39},  {SDLK_DOWN, 40},
+      {SDLK_LSHIFT, 16},   {SDLK_RSHIFT, 16}, {SDLK_LCTRL, 17},    {SDLK_RALT, 18},   {SDLK_DELETE, 46},
+      {SDLK_KP_0, 96},     {SDLK_KP_9, 105},  {SDLK_MINUS, 189},   {SDLK_UNKNOWN, 0}, {SDLK_MUTE, 0},
+      {SDLK_F24 + 1, 0},   {-1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << "SDL key " << c.sdl;
 }
@@ -222,7 +231,8 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
     got += "move " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y) + ";";
   };
   rig.form.OnMouseDown = [&](int32_t b, TShiftState s, int32_t x, int32_t y) {
-    got += "down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y) + ";";
+    got += "down " + std::to_string(b) + " " + std::to_string(s) + " " + std::to_string(x) + "," +
+           std::to_string(y) + ";";
   };
   rig.form.OnMouseUp = [&](int32_t b, TShiftState s, int32_t, int32_t) {
     got += "up " + std::to_string(b) + " " + std::to_string(s) + ";";
@@ -275,7 +285,7 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
   EXPECT_TRUE(rig.Step());
   EXPECT_EQ(got,
             "move 16 120,450;"
-            "down 0 24 7,9;"   // ssLeft joins the held right button
+            "down 0 24 7,9;"  // ssLeft joins the held right button
             "up 0 16;"
             "down 2 48 7,9;"
             "key 113 5;key 113 5;"
