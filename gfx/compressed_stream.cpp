@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -94,27 +95,34 @@ int32_t DecompressStream(TMemoryStream& stream) {
   if (n > kMaxDecompressedSize)
     throw EStreamError("DecompressStream: declared length " + std::to_string(n) + " exceeds the limit");
 
-  std::vector<uint8_t> plain(n);
+  // The output grows as the data really inflates, so a small file announcing a large length
+  // costs no more memory than it can actually fill.
+  const size_t firstSize = std::max<size_t>(size_t{64} * 1024, packed.size() * 8);
+  std::vector<uint8_t> plain(std::min<size_t>(n, firstSize));
+  size_t produced = 0;
   if (n > 0) {
     TInflater inf;
     if (inflateInit(&inf.z) != Z_OK) throw std::bad_alloc();
     inf.open = true;
     inf.z.next_in = const_cast<Bytef*>(packed.data() + kLengthFieldSize);
     size_t inLeft = packed.size() - kLengthFieldSize;
-    inf.z.next_out = plain.data();
-    inf.z.avail_out = n;  // n <= kMaxDecompressedSize, fits in uInt
-    // The output window is exactly n bytes, so inflate can never produce more than we asked
-    // for, however large the stream claims to be.
-    while (inf.z.avail_out > 0) {
+    // The output window never reaches past n bytes, so inflate can never produce more than we
+    // asked for, however large the stream claims to be.
+    while (produced < n) {
+      if (produced == plain.size()) plain.resize(std::min<size_t>(n, plain.size() * 2));
+      inf.z.next_out = plain.data() + produced;
+      inf.z.avail_out = static_cast<uInt>(plain.size() - produced);  // <= kMaxDecompressedSize
       if (inf.z.avail_in == 0) {
         if (inLeft == 0) throw EStreamError("DecompressStream: the data ends before the declared length");
         inf.z.avail_in = ChunkOf(inLeft);
         inLeft -= inf.z.avail_in;
       }
+      const uInt before = inf.z.avail_out;
       const int rc = inflate(&inf.z, Z_NO_FLUSH);
+      produced += before - inf.z.avail_out;
       // Once the n bytes are out, what zlib found after them (a bad or missing checksum,
       // damage further on) is no concern of ours: those bytes were never asked for.
-      if (inf.z.avail_out == 0) break;
+      if (produced == n) break;
       if (rc == Z_STREAM_END)
         throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
       if (rc == Z_MEM_ERROR) throw std::bad_alloc();

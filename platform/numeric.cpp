@@ -6,7 +6,7 @@
 
 namespace {
 
-// rintl honours the current rounding mode, which the game never changes from
+// nearbyintl honours the current rounding mode, which the game never changes from
 // round-to-nearest-even.
 template <typename Int>
 Int RoundSaturating(long double v) {

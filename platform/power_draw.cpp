@@ -1,5 +1,7 @@
 #include "platform/power_draw.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -144,6 +146,10 @@ TPowerDraw::~TPowerDraw() {
 
 int32_t TPowerDraw::Initialize() {
   if (impl_->initialized) return 0;
+  // SDL itself is shut down once, when the program ends, after every device and image has
+  // let go of it.
+  static const bool quitAtExit = (std::atexit(SDL_Quit), true);
+  (void)quitAtExit;
   if (Offscreen) {
     // The software renderer draws into a plain surface: no video driver involved.
     if (SDL_Init(0) != 0) return 1;
@@ -234,10 +240,20 @@ int32_t TPowerDraw::SetVideoMode() {
     d.renderer = SDL_CreateSoftwareRenderer(d.surface);
   } else {
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int display = DisplayUnderMouse();
-    d.window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), Width, Height, flags);
+    int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x, w = Width, h = Height;
+    SDL_Rect bounds;
+    if (!Windowed && SDL_GetDisplayBounds(display, &bounds) == 0) {
+      // The window is made as large as the display from the start: desktop full screen is a
+      // request to the window manager, and without one the window would keep its 800 x 600
+      // while SDL draws for the whole display.
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+      x = bounds.x;
+      y = bounds.y;
+      w = bounds.w;
+      h = bounds.h;
+    }
+    d.window = SDL_CreateWindow(Caption.c_str(), x, y, w, h, flags);
     if (d.window == nullptr) return 1;
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
