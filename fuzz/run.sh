@@ -7,12 +7,15 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 shift || true
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \
-  -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF >/dev/null
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(decompress_stream_fuzzer load_game_fuzzer glyph_font_fuzzer
   bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer)
-cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
+# VORLIX_FUZZ_NO_BUILD=1 runs what is built (several runs side by side share one build).
+if [ -z "${VORLIX_FUZZ_NO_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \
+    -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
+fi
 # Seeds from the game's own data files, drawn by the regular build.
 img=build/img
 [ -d "$img" ] || { cmake -S . -B build >/dev/null && cmake --build build --target vorlix_img -j"$(nproc)" >/dev/null; }
