@@ -337,39 +337,12 @@ uint32_t TBitmap::Pixel(int32_t x, int32_t y) const {
 }
 
 std::vector<uint8_t> TBitmap::SaveToBmp() const {
-  const uint32_t stride = (uint32_t(width_) * 3 + 3) & ~3u;
-  const uint32_t imageSize = stride * uint32_t(height_);
-  std::vector<uint8_t> out(54 + size_t(imageSize), 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    out[at] = uint8_t(v);
-    out[at + 1] = uint8_t(v >> 8);
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, 54 + imageSize);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(width_));
-  put32(22, uint32_t(height_));  // positive: bottom row first
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, imageSize);
-  put32(38, 3780);  // 96 dpi
-  put32(42, 3780);
-  for (int32_t y = 0; y < height_; ++y) {
-    uint8_t* row = &out[54 + size_t(height_ - 1 - y) * stride];
-    const uint8_t* src = &rgb_[size_t(y) * width_ * 3];
-    for (int32_t x = 0; x < width_; ++x) {
-      row[x * 3] = src[x * 3 + 2];
-      row[x * 3 + 1] = src[x * 3 + 1];
-      row[x * 3 + 2] = src[x * 3];
-    }
+  TBitmapEx picture(width_, height_);
+  for (size_t i = 0, n = size_t(width_) * size_t(height_); i < n; ++i) {
+    std::memcpy(&picture.Pixels[i * 4], &rgb_[i * 3], 3);
+    picture.Pixels[i * 4 + 3] = 255;
   }
-  return out;
+  return EncodeBmp24(picture);
 }
 
 std::string ResolveFontFile(const std::string& faceName) {

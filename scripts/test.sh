@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+# Compiler cache hits across checkouts in different folders.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 vorlix_install_packages "${VORLIX_BUILD_PACKAGES[@]}" "${VORLIX_TEST_PACKAGES[@]}"
 jobs="$(nproc)"
 

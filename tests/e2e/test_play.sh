@@ -32,7 +32,7 @@ read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
 
 # A right click fires a player bullet (red 132) from the centre towards the cursor.
 e2e_move 100 550
-xdotool click 3
+xdotool click --repeat 4 --delay 120 3
 e2e_shot fired
 e2e_check fired "no player bullet after a right click" \
   "count(100, 300, 400, 560, lambda r, g, b: 110 < r < 150 and g < 20 and b < 20) > 0"

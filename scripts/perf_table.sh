@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and measures a running game, then prints one table against the goals:
+# start-up time, tick time on the largest and the extreme maps, frames per second of a busy
+# frame offscreen (software) and in a window under Xvfb, the running game's peak memory with
+# the software renderer, and its processor use while vsync paces it.
+# Usage: scripts/perf_table.sh [build dir]   (needs a Release build with benchmarks)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+[ -x "$build/vorlix_bench" ] || { echo "build $build first (cmake --build $build)"; exit 1; }
+work="$(mktemp -d /tmp/vorlix-perf.XXXXXX)"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 150 190); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+done
+
+"$build/vorlix_bench" --benchmark_format=json --benchmark_repetitions=3 \
+  --benchmark_filter='BM_StartupToFirstFrame|BM_TickLargestMap|BM_TickExtreme|BM_RenderTypicalFrame|BM_RenderOwnWork' \
+  >"$work/bench.json" 2>"$work/bench.err"
+
+# A real game: start it, click NEW GAME, let it run, then read its peak memory and the
+# processor time it used over five seconds.
+run_game() {
+  local renderer="$1"
+  shift
+  mkdir -p "$work/game"
+  cp "$build/vorlix" "$work/game/" && cp -r "$build/img" "$work/game/"
+  (cd "$work/game" && SDL_RENDER_DRIVER="$renderer" exec ./vorlix "$@") >/dev/null 2>&1 &
+  game_pid=$!
+  local wid=""
+  for _ in $(seq 1 100); do
+    wid="$(xdotool search --name '^Vorlix$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove --window "$wid" 400 200 click 1
+  sleep 2
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  sleep 5
+  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  local hwm
+  hwm=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  rm -rf "$work/game"
+  echo "$hwm $(( (t1 - t0) * 100 / $(getconf CLK_TCK) / 5 ))"
+}
+read -r soft_kb _ <<<"$(run_game software windowed novsync)"
+read -r _ vsync_cpu <<<"$(run_game opengl windowed)"
+
+python3 - "$work/bench.json" "$soft_kb" "$vsync_cpu" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+soft_kb, vsync_cpu = int(sys.argv[2]), int(sys.argv[3])
+def median(name, field="real_time"):
+    runs = [b for b in data["benchmarks"] if b.get("run_name", b["name"]) == name and b.get("aggregate_name") == "median"]
+    return runs[0] if runs else None
+def value(name, field):
+    b = median(name)
+    return None if b is None else b.get(field)
+rows = []
+def row(what, measured, unit, goal, ok):
+    rows.append((what, "n/a" if measured is None else f"{measured:.1f} {unit}", goal,
+                 "-" if measured is None else ("yes" if ok(measured) else "NO")))
+row("start-up to first frame", value("BM_StartupToFirstFrame", "real_time"), "ms", "< 300 ms", lambda v: v < 300)
+row("tick, largest generated map", value("BM_TickLargestMap", "cpu_time"), "us", "< 50 us", lambda v: v < 50)
+row("tick, extreme world", value("BM_TickExtreme", "cpu_time"), "us", "< 400 us", lambda v: v < 400)
+row("busy frame, offscreen software", value("BM_RenderTypicalFrame/0/real_time", "fps"), "fps", ">= 110 fps", lambda v: v >= 110)
+row("busy frame, window under Xvfb", value("BM_RenderTypicalFrame/1/real_time", "fps"), "fps", ">= 150 fps", lambda v: v >= 150)
+own = value("BM_RenderOwnWork", "cpu_time")
+frame = value("BM_RenderTypicalFrame/0/real_time", "real_time")
+share = None if own is None or not frame else own / 1000.0 / frame * 100
+row("game's own share of a frame", share, "%", "< 10 %", lambda v: v < 10)
+row("peak memory, software renderer", soft_kb / 1024.0, "MB", "< 64 MB", lambda v: v < 64)
+row("processor use with vsync on", vsync_cpu, "%", "low", lambda v: v < 50)
+w = [max(len(str(r[i])) for r in rows + [("what", "measured", "goal", "met")]) for i in range(4)]
+print(" | ".join(h.ljust(w[i]) for i, h in enumerate(("what", "measured", "goal", "met"))))
+print("-+-".join("-" * x for x in w))
+for r in rows:
+    print(" | ".join(str(c).ljust(w[i]) for i, c in enumerate(r)))
+PY
