@@ -31,7 +31,29 @@ int32_t SaturateToInt32(int64_t v) {
 }
 
 bool IsInvisibleDriver(const char* driver) {
-  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  // "evdev" is the dummy driver reading input devices: it shows nothing either.
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
+// Brings up SDL's video on a driver that shows something. Without a display SDL quietly
+// settles for one that shows nothing, and a game nobody can see has failed to start. When
+// video is brought up a second time in one process, SDL's automatic choice sometimes passes
+// over a display that is there, so each real driver is then asked by name.
+bool InitVisibleVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!IsInvisibleDriver(SDL_GetCurrentVideoDriver())) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return false;  // the user chose it
+  bool up = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !up; ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (IsInvisibleDriver(name)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return up;
 }
 
 // Blending codes: 4 blends by texel alpha, 5 (4 plus 1) by texel alpha times colour alpha.
@@ -156,13 +178,7 @@ int32_t TPowerDraw::Initialize() {
     impl_->initialized = true;
     return 0;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
-  // Without a display SDL quietly settles for a driver that shows nothing; a game
-  // nobody can see has failed to start.
-  if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 1;
-  }
+  if (!InitVisibleVideo()) return 1;
   impl_->videoHeld = true;
   impl_->initialized = true;
   return 0;
@@ -239,6 +255,11 @@ int32_t TPowerDraw::SetVideoMode() {
     if (d.surface == nullptr) return 1;
     d.renderer = SDL_CreateSoftwareRenderer(d.surface);
   } else {
+    // Asked for SDL's software renderer, the window surface is shown without a GL driver
+    // (SDL would otherwise load one just to put the surface on the screen).
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver != nullptr && SDL_strcasecmp(driver, "software") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN;
     const int display = DisplayUnderMouse();
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x, w = Width, h = Height;

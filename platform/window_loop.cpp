@@ -149,7 +149,9 @@ uint16_t VirtualKeyFromSdl(int32_t key) {
 }
 
 void HideSystemCursor() {
-  SDL_ShowCursor(SDL_DISABLE);
+  // Without video there is no cursor to hide, and SDL's mouse state may still point at
+  // cursors freed when an earlier video session ended.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void TApplication::PollEvents(TPowerTimer& timer, TFormEvents& form) {

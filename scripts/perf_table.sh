@@ -27,7 +27,7 @@ for n in $(seq 150 190); do
   xdpyinfo >/dev/null 2>&1 && break
 done
 
-"$build/vorlix_bench" --benchmark_format=json --benchmark_repetitions=3 \
+"$build/vorlix_bench" --benchmark_format=json \
   --benchmark_filter='BM_StartupToFirstFrame|BM_TickLargestMap|BM_TickExtreme|BM_RenderTypicalFrame|BM_RenderOwnWork' \
   >"$work/bench.json" 2>"$work/bench.err"
 
@@ -61,19 +61,18 @@ run_game() {
   rm -rf "$work/game"
   echo "$hwm $(( (t1 - t0) * 100 / $(getconf CLK_TCK) / 5 ))"
 }
-read -r soft_kb _ <<<"$(run_game software windowed novsync)"
+read -r soft_kb _ <<<"$(run_game software windowed novsync)"  # SDL draws into the window surface
 read -r _ vsync_cpu <<<"$(run_game opengl windowed)"
 
 python3 - "$work/bench.json" "$soft_kb" "$vsync_cpu" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
 soft_kb, vsync_cpu = int(sys.argv[2]), int(sys.argv[3])
-def median(name, field="real_time"):
-    runs = [b for b in data["benchmarks"] if b.get("run_name", b["name"]) == name and b.get("aggregate_name") == "median"]
-    return runs[0] if runs else None
 def value(name, field):
-    b = median(name)
-    return None if b is None else b.get(field)
+    runs = [b for b in data["benchmarks"]
+            if b["name"] == name or b["name"].startswith(name + "/iterations")]
+    runs = [b for b in runs if not b.get("error_occurred")]
+    return runs[0].get(field) if runs else None
 rows = []
 def row(what, measured, unit, goal, ok):
     rows.append((what, "n/a" if measured is None else f"{measured:.1f} {unit}", goal,
