@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <utility>
 
@@ -10,7 +12,16 @@ std::function<uint32_t()>& TickSource() {
   return source;
 }
 
+// A millisecond count needs no finer clock than the kernel's tick, which is read without
+// touching the hardware counter: the game reads it several times per soldier per tick.
+// Its few milliseconds of granularity are finer than the tick counts players know.
 uint32_t RealTickCount() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+#endif
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
