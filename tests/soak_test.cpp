@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -24,6 +25,20 @@ int64_t SoakTicks() {
   return 1000000;
 }
 
+// The resident set of this process in kilobytes, from /proc (0 where there is none).
+int64_t ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  int64_t kb = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+  }
+  return kb;
+}
+
 bool Finite(long double v) {
   return std::isfinite(v);
 }
@@ -39,8 +54,10 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
   RandSeed(99);
   FillWorld(2304);
   int64_t games = 1, shots = 0, maxBullets = 0, maxBlood = 0;
+  int64_t earlyKb = 0;
 
   for (int64_t t = 0; t < ticks; ++t) {
+    if (t == ticks / 10) earlyKb = ResidentKb();  // once the lists have filled up
     clock_.Advance(5 + roll(5));  // about 7 ms a tick, 150 ticks a second
     if (roll(8) == 0) {
       MouseX = roll(800);
@@ -99,6 +116,11 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
     }
   }
   RecordProperty("games", std::to_string(games));
+  // The tick allocates nothing, so the process stays the same size from the first tenth of
+  // the run to its end.
+  const int64_t lateKb = ResidentKb();
+  RecordProperty("resident_kb_growth", std::to_string(lateKb - earlyKb));
+  EXPECT_LT(lateKb - earlyKb, 4096) << "resident set grew from " << earlyKb << " kB to " << lateKb << " kB";
   EXPECT_GT(shots, ticks / 40);
   EXPECT_GT(maxBullets, 10);
   EXPECT_GT(maxBlood, 0);
