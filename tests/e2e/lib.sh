@@ -33,19 +33,19 @@ e2e_copy_program() {
 }
 
 e2e_start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
+  # Xvfb picks a free display itself and writes its number: tests running side by side
+  # can never end up on the same server.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    if [ -s "$E2E_WORK/display" ]; then
+      export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
       xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+    fi
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "could not start Xvfb"
+  fail "could not start Xvfb: $(cat "$E2E_WORK/xvfb.log")"
 }
 
 # Starts the game with the given arguments and waits until its window exists and has focus.
