@@ -7,6 +7,7 @@
 
 #include "game/composition.h"
 #include "game/walk.h"
+#include "gfx/draw_list.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -134,7 +135,8 @@ void BloodPass() {
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TBloodSpot spot = BloodSpots->Items[i];
-    QueueBloodSpot(spot);
+    // A full draw list takes no more sprites; on a crowded frame that is most of the spots.
+    if (DrawList != nullptr && DrawList->Count() < DrawList->Capacity()) QueueBloodSpot(spot);
     if (now - spot.Tick >= kBloodLifetime) continue;
     if (kept != i) BloodSpots->Items[kept] = spot;
     ++kept;
