@@ -381,3 +381,15 @@ TBitmapEx TArtCanvas::ToBitmap() const {
   }
   return out;
 }
+
+void TArtCanvas::FadeEdges(float width) {
+  const int w = Width();
+  const int h = Height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      TRgba col = Get(x, y);
+      const float edge = std::min({x + 0.5f, y + 0.5f, w - x - 0.5f, h - y - 0.5f});
+      col.A *= Clamp01((edge - 0.5f) / width);
+      Set(x, y, col);
+    }
+}

@@ -85,6 +85,9 @@ class TArtCanvas {
   TArtCanvas AlphaBlur(float radius) const;
   // Paints a shadow: the alpha of `shape` blurred, offset and scaled, in colour c, under
   // everything already drawn on this canvas.
+  // Alpha fades to nothing over `width` pixels before the border, so that texture filtering
+  // at a pattern's edge never picks up its neighbour in the sheet.
+  void FadeEdges(float width);
   void ShadowUnder(const TArtCanvas& shape, float dx, float dy, float blur, const TRgba& c);
   // The same shadow laid over what is drawn (a stone casting its shadow on its neighbours).
   void ShadowOver(const TArtCanvas& shape, float dx, float dy, float blur, const TRgba& c);

@@ -265,15 +265,8 @@ TBitmapEx DrawRough() {
         break;
     }
     // Nothing may touch the cell's border, or neighbours would bleed in when filtered.
-    TArtCanvas clipped(kRoughWidth, kRoughHeight);
-    for (int y = 0; y < kRoughHeight; ++y)
-      for (int x = 0; x < kRoughWidth; ++x) {
-        TRgba col = cell.Get(x, y);
-        const float edge = std::min({x + 0.5f, y + 0.5f, kRoughWidth - x - 0.5f, kRoughHeight - y - 0.5f});
-        col.A *= Clamp01((edge - 0.5f) / 3.0f);
-        clipped.Set(x, y, col);
-      }
-    sheet.Draw(clipped, (n % kRoughColumns) * kRoughWidth, (n / kRoughColumns) * kRoughHeight);
+    cell.FadeEdges(3.0f);
+    sheet.Draw(cell, (n % kRoughColumns) * kRoughWidth, (n / kRoughColumns) * kRoughHeight);
   }
   return sheet.ToBitmap();
 }

@@ -190,15 +190,8 @@ TBitmapEx DrawTrees() {
     const TArtCanvas crown = cell;
     cell.ShadowUnder(crown, 8, 9, 5.0f, Rgb(8, 14, 4, 0.5f));
     // Fade out before the cell's edge so filtering never picks up the neighbour.
-    TArtCanvas clipped(kTreeSide, kTreeSide);
-    for (int y = 0; y < kTreeSide; ++y)
-      for (int x = 0; x < kTreeSide; ++x) {
-        TRgba col = cell.Get(x, y);
-        const float edge = std::min({x + 0.5f, y + 0.5f, kTreeSide - x - 0.5f, kTreeSide - y - 0.5f});
-        col.A *= Clamp01((edge - 0.5f) / 3.0f);
-        clipped.Set(x, y, col);
-      }
-    sheet.Draw(clipped, (n % kTreeColumns) * kTreeSide, (n / kTreeColumns) * kTreeSide);
+    cell.FadeEdges(3.0f);
+    sheet.Draw(cell, (n % kTreeColumns) * kTreeSide, (n / kTreeColumns) * kTreeSide);
   }
   return sheet.ToBitmap();
 }
