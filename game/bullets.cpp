@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
+#include "game/angle_tables.h"
 #include "game/composition.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
@@ -28,9 +28,10 @@ TArea BodyOf(double x, double y, int64_t width, int64_t height) {
 
 bool LaunchBullet(uint8_t owner, int32_t angle, long double cx, long double cy) {
   if (Bullets == nullptr || Bullets->Full()) return false;
-  const long double u = (static_cast<long double>(angle) + 90.0L) * std::numbers::pi_v<long double> / 180.0L;
-  const long double s = std::sin(u);
-  const long double c = std::cos(u);
+  // sin and cos of (angle + 90) degrees.
+  const TSinCosExt& turn = kBulletSinCos[AngleTableIndex(angle)];
+  const long double s = turn.Sin;
+  const long double c = turn.Cos;
   // The muzzle sits a little further out when the shot goes right.
   const long double k = c < 0 ? 2.0L : 4.0L;
   TMapBullet& b = Bullets->Items[Bullets->Count];

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "app/shell_state.h"
+#include "game/angle_tables.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
 #include "platform/clock.h"
@@ -36,18 +36,12 @@ TPoint4 ScreenRect(int64_t mapX, int64_t mapY, int32_t w, int32_t h) {
   return pRect4(Screen(mapX - ViewRect.Left), Screen(mapY - ViewRect.Top), w, h);
 }
 
-// The turned corners depend on the centre only by a shift, so each rotation's offsets from the
-// centre are worked out once (four sines, cosines and arctangents saved per sprite).
+// A turned sprite's corners: the square's corners for its rotation, shifted to its centre.
 TPoint4 TurnedSquare(int64_t screenX, int64_t screenY, int32_t degrees) {
   const int32_t cx = Screen(screenX);
   const int32_t cy = Screen(screenY);
-  const int32_t r = AngleToRotation(degrees);
-  constexpr int32_t kCached = 512;  // game angles 0..360 give -256..0
-  if (r < -kCached || r > kCached) return pRotate4c(cx, cy, 64, 64, r);
-  static std::array<std::optional<TPoint4>, 2 * kCached + 1> offsets;
-  std::optional<TPoint4>& base = offsets[static_cast<size_t>(r + kCached)];
-  if (!base) base = pRotate4c(0, 0, 64, 64, r);
-  TPoint4 corners = *base;
+  const int32_t turns = AngleToRotation(degrees) % 256;
+  TPoint4 corners = kTurnedSquareCorners[static_cast<size_t>(turns < 0 ? turns + 256 : turns)];
   for (TPoint& p : corners) {
     p.X += cx;
     p.Y += cy;

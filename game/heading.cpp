@@ -1,17 +1,19 @@
 #include "game/heading.h"
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
 
-#include "game/walk.h"
+#include "game/angle_tables.h"
 
 namespace {
 
-// Arctangent of num / den in degrees; a zero divisor stands for an infinite quotient, whose
-// arctangent is 90.
-double ArcTanDeg(double num, double den) {
-  if (den == 0) return num == 0 ? 0.0 : (num > 0 ? 90.0 : -90.0);
-  return std::atan(num / den) * 180.0 / std::numbers::pi;
+// rnd(base +- atan(num / den) * 180 / pi) for num >= 0, den >= 0, read from the committed
+// thresholds rather than worked out with the platform's arctangent. A zero divisor stands for
+// an infinite quotient, whose arctangent is 90 degrees.
+int32_t Heading(const THeadingSteps& steps, int32_t base, int32_t sign, double num, double den) {
+  if (den == 0) return base + sign * (num == 0 ? 0 : 90);
+  const double q = num / den;
+  const auto passed = std::upper_bound(steps.Steps.begin(), steps.Steps.end(), q) - steps.Steps.begin();
+  return steps.First + steps.Step * static_cast<int32_t>(passed);
 }
 
 }  // namespace
@@ -20,14 +22,11 @@ std::optional<int32_t> HeadingTo(double x, double y, double tx, double ty, THead
   const bool inclusive = form == THeadingForm::Inclusive;
   if (inclusive ? (tx >= x && ty <= y) : (tx > x && ty < y)) {
     if (tx == x && ty == y) return std::nullopt;  // 0 / 0: the caller keeps its angle
-    return Rnd(270.0 + ArcTanDeg(y - ty, tx - x));
+    return Heading(kPlus270, 270, 1, y - ty, tx - x);
   }
-  if (tx < x && ty < y) return Rnd(90.0 - ArcTanDeg(y - ty, x - tx));
-  if (inclusive ? (tx < x && ty >= y) : (tx < x && ty > y)) {
-    return Rnd(90.0 - ArcTanDeg(ty - y, tx - x));
-  }
-  if (inclusive ? (tx >= x && ty > y) : (tx > x && ty > y)) {
-    return Rnd(270.0 - ArcTanDeg(ty - y, tx - x));
-  }
+  if (tx < x && ty < y) return Heading(kMinus90, 90, -1, y - ty, x - tx);
+  // atan of a negative quotient is minus atan of its magnitude.
+  if (inclusive ? (tx < x && ty >= y) : (tx < x && ty > y)) return Heading(kPlus90, 90, 1, ty - y, x - tx);
+  if (inclusive ? (tx >= x && ty > y) : (tx > x && ty > y)) return Heading(kMinus270, 270, -1, ty - y, tx - x);
   return std::nullopt;
 }

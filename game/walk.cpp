@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
+#include "game/angle_tables.h"
 #include "game/heading.h"
 #include "game/world.h"
 #include "platform/clock.h"
@@ -109,37 +109,6 @@ const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
   return near_;
 }
 
-namespace {
-
-// Walk angles are whole degrees, nearly always within 0..360: their sines and cosines are
-// worked out once, by the very expressions used for any other angle, so the results are the
-// same to the last bit.
-void SinCosOfDegrees(int32_t degrees, double& s, double& c) {
-  constexpr int32_t kLow = -360;
-  constexpr int32_t kHigh = 720;
-  struct TSinCos {
-    double s, c;
-  };
-  static const auto table = [] {
-    std::array<TSinCos, kHigh - kLow + 1> t{};
-    for (int32_t a = kLow; a <= kHigh; ++a) {
-      const double rad = a * std::numbers::pi / 180.0;
-      t[static_cast<size_t>(a - kLow)] = {std::sin(rad), std::cos(rad)};
-    }
-    return t;
-  }();
-  if (degrees >= kLow && degrees <= kHigh) {
-    const TSinCos& e = table[static_cast<size_t>(degrees - kLow)];
-    s = e.s;
-    c = e.c;
-    return;
-  }
-  const double rad = degrees * std::numbers::pi / 180.0;
-  s = std::sin(rad);
-  c = std::cos(rad);
-}
-
-}  // namespace
 
 void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid) {
   if (GetTickCount() - w.StepTick < 2 || w.TargetX == -1) return;
@@ -152,8 +121,9 @@ void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid) {
 
   // The heading set at the end of the previous step: a fresh click does not turn the soldier,
   // so the first step of a walk goes the old way.
-  double s, c;
-  SinCosOfDegrees(w.WalkAngle, s, c);
+  const TSinCos& heading = kWalkSinCos[AngleTableIndex(w.WalkAngle)];
+  const double s = heading.Sin;
+  const double c = heading.Cos;
 
   const int32_t tx0 = w.TargetX;
   const int32_t ty0 = w.TargetY;

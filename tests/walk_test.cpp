@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game/game_scene.h"
+#include "game/angle_tables.h"
 #include "game/heading.h"
 #include "platform/numeric.h"
 #include "tests/world_test_kit.h"
@@ -68,13 +69,13 @@ TEST_F(WalkTest, FirstStepGoesAlongTheOldHeadingThenTurns) {
   PlayerWalkAngle = 90;  // last walk went left
   Click(600, 400);
   Step();
-  EXPECT_DOUBLE_EQ(PlayerX, 498);
+  EXPECT_EQ(PlayerX, 498);
   EXPECT_NEAR(PlayerY, 500, 1e-9);
   EXPECT_EQ(PlayerWalkAngle, 314);  // 270 + arctan(100 / 102)
   Step();
-  const double a = 314 * M_PI / 180;
-  EXPECT_DOUBLE_EQ(PlayerX, 498 - std::sin(a) * 2);
-  EXPECT_NEAR(PlayerY, 500 - std::cos(a) * 2, 1e-9);
+  const TSinCos& a = kWalkSinCos[AngleTableIndex(314)];
+  EXPECT_EQ(PlayerX, 498 - a.Sin * 2);
+  EXPECT_EQ(PlayerY, 500 - a.Cos * 2);
 }
 
 TEST_F(WalkTest, OneStepPerCallAtLeastTwoMillisecondsApart) {
@@ -123,7 +124,7 @@ TEST_F(WalkTest, SnapThenArrival) {
   EXPECT_EQ(PlayerY, 494);
   EXPECT_EQ(PlayerWalkAngle, 269);  // 270 - arctan(2 / 100), taken before the snap
   Step();
-  EXPECT_DOUBLE_EQ(PlayerX, 500 - 2 * std::sin(269 * M_PI / 180));
+  EXPECT_EQ(PlayerX, 500 - 2 * kWalkSinCos[AngleTableIndex(269)].Sin);
 }
 
 TEST_F(WalkTest, ClickOnOwnPositionStopsAtOnce) {
