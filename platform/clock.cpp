@@ -42,7 +42,19 @@ TManualClock::TManualClock(uint32_t start) : now_(start) {
 
 TManualClock::~TManualClock() { SetTickSource(nullptr); }
 
+namespace {
+
+std::function<uint64_t()>& CounterSource() {
+  static std::function<uint64_t()> source;
+  return source;
+}
+
+}  // namespace
+
+void SetCounterSource(std::function<uint64_t()> source) { CounterSource() = std::move(source); }
+
 uint64_t PerformanceCounter() {
+  if (auto& source = CounterSource()) return source();
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }

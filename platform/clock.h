@@ -30,3 +30,7 @@ class TManualClock {
 // The high-resolution counter and its frequency in counts per second.
 uint64_t PerformanceCounter();
 uint64_t PerformanceFrequency();
+
+// Replaces the high-resolution counter (nullptr restores the real one); replays drive it so
+// that the frame timer and Randomize see recorded time.
+void SetCounterSource(std::function<uint64_t()> source);

@@ -33,4 +33,6 @@ void RandSeed(uint64_t seed) {
   RandomBits();
 }
 
+uint64_t RandomState() { return state; }
+
 void Randomize() { RandSeed(PerformanceCounter()); }

@@ -13,5 +13,8 @@ void Randomize();
 // Seeds the generator with a known value (tests, replays).
 void RandSeed(uint64_t seed);
 
+// The generator's whole state, for replays that hash it.
+uint64_t RandomState();
+
 // The raw 32-bit output, for tests of the algorithm itself.
 uint32_t RandomBits();

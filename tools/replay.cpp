@@ -1,0 +1,388 @@
+#include "tools/replay.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/main_form.h"
+#include "app/shell_state.h"
+#include "game/new_game.h"
+#include "game/world.h"
+#include "gfx/canv_font.h"
+#include "platform/clock.h"
+#include "platform/draw_reference.h"
+#include "platform/error_report.h"
+#include "platform/power_draw.h"
+#include "platform/random.h"
+
+namespace fs = std::filesystem;
+
+uint64_t Fnv1a64(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+namespace {
+
+std::string Hex16(uint64_t v) {
+  std::ostringstream s;
+  s.width(16);
+  s.fill('0');
+  s << std::hex << v;
+  return s.str();
+}
+
+[[noreturn]] void Fail(int line, const std::string& why) {
+  throw std::runtime_error("replay line " + std::to_string(line) + ": " + why);
+}
+
+int64_t Number(std::istringstream& in, int line, const char* what) {
+  int64_t v;
+  if (!(in >> v)) Fail(line, std::string("expected ") + what);
+  return v;
+}
+
+uint16_t KeyCode(const std::string& name, int line) {
+  static const std::map<std::string, uint16_t> kNames = {
+      {"F2", VK_F2}, {"F3", VK_F3}, {"P", VK_P}, {"R", VK_R}, {"Escape", VK_ESCAPE}};
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  try {
+    const int v = std::stoi(name);
+    if (v >= 0 && v <= 0xFFFF) return static_cast<uint16_t>(v);
+  } catch (const std::exception&) {
+  }
+  Fail(line, "unknown key \"" + name + "\"");
+}
+
+TReplayEvent ParseEvent(std::istringstream& in, int line) {
+  TReplayEvent e;
+  std::string kind;
+  if (!(in >> kind)) Fail(line, "expected an event");
+  if (kind == "key") {
+    std::string name;
+    if (!(in >> name)) Fail(line, "expected a key");
+    e.Kind = TReplayEvent::KeyPress;
+    e.Key = KeyCode(name, line);
+    return e;
+  }
+  if (kind == "move") e.Kind = TReplayEvent::Move;
+  else if (kind == "left") e.Kind = TReplayEvent::Left;
+  else if (kind == "right") e.Kind = TReplayEvent::Right;
+  else Fail(line, "unknown event \"" + kind + "\"");
+  e.X = static_cast<int32_t>(Number(in, line, "x"));
+  e.Y = static_cast<int32_t>(Number(in, line, "y"));
+  return e;
+}
+
+// A private program folder: img/ from the real one, quick saves of its own.
+class TReplayFolder {
+ public:
+  explicit TReplayFolder(const std::string& programFolder) {
+    static std::atomic<int> serial{0};
+    path_ = fs::temp_directory_path() /
+            ("vorlix-replay-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+             "-" + std::to_string(serial++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    fs::create_directory_symlink(fs::absolute(fs::path(programFolder) / "img"), path_ / "img");
+  }
+  ~TReplayFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Recorded time: the tick count and the high-resolution counter both follow one clock.
+class TReplayClock {
+ public:
+  TReplayClock() {
+    SetTickSource([this] { return static_cast<uint32_t>(1000000 + micros_ / 1000); });
+    SetCounterSource([this] { return micros_ * 1000; });
+  }
+  ~TReplayClock() {
+    SetTickSource(nullptr);
+    SetCounterSource(nullptr);
+  }
+  void Advance(uint32_t micros) { micros_ += micros; }
+
+ private:
+  uint64_t micros_ = 0;
+};
+
+void Deliver(Tfmain& form, const TReplayEvent& e) {
+  switch (e.Kind) {
+    case TReplayEvent::Move:
+      form.FormMouseMove(0, e.X, e.Y);
+      break;
+    case TReplayEvent::Left:
+    case TReplayEvent::Right: {
+      const int32_t button = e.Kind == TReplayEvent::Left ? mbLeft : mbRight;
+      const TShiftState held = e.Kind == TReplayEvent::Left ? ssLeft : ssRight;
+      form.FormMouseMove(0, e.X, e.Y);
+      form.FormMouseDown(button, held, e.X, e.Y);
+      form.FormMouseUp(button, 0, e.X, e.Y);
+      break;
+    }
+    case TReplayEvent::KeyPress: {
+      uint16_t key = e.Key;
+      form.FormKeyDown(key, 0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+TReplay ParseReplay(const std::string& text, const std::string& folder) {
+  TReplay r;
+  std::istringstream lines(text);
+  std::string raw;
+  int line = 0;
+  while (std::getline(lines, raw)) {
+    ++line;
+    if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream in(raw);
+    std::string word;
+    if (!(in >> word)) continue;
+    if (word == "seed") {
+      r.Seed = static_cast<uint64_t>(Number(in, line, "a seed"));
+    } else if (word == "start") {
+      std::string how;
+      in >> how;
+      if (how == "new") {
+        r.SaveFile.clear();
+      } else if (how == "save") {
+        std::string file;
+        if (!(in >> file)) Fail(line, "expected a save file");
+        r.SaveFile = (fs::path(folder) / file).string();
+      } else {
+        Fail(line, "start is \"new\" or \"save FILE\"");
+      }
+    } else if (word == "clock") {
+      r.FrameMicros.clear();
+      int64_t us;
+      while (in >> us) {
+        if (us <= 0 || us > 10000000) Fail(line, "a frame lasts 1 us to 10 s");
+        r.FrameMicros.push_back(static_cast<uint32_t>(us));
+      }
+      if (r.FrameMicros.empty()) Fail(line, "expected frame durations");
+    } else if (word == "checkpoint") {
+      r.Checkpoint = Number(in, line, "an interval");
+      if (r.Checkpoint <= 0) Fail(line, "the interval must be positive");
+    } else if (word == "end") {
+      r.End = Number(in, line, "a frame count");
+      if (r.End <= 0) Fail(line, "the frame count must be positive");
+    } else if (word == "at") {
+      const int64_t frame = Number(in, line, "a frame");
+      TReplayEvent e = ParseEvent(in, line);
+      e.Frame = frame;
+      r.Events.push_back(e);
+    } else if (word == "every") {
+      const int64_t step = Number(in, line, "an interval");
+      std::string from, to;
+      int64_t a, b;
+      if (!(in >> from >> a >> to >> b) || from != "from" || to != "to") Fail(line, "every N from A to B EVENT");
+      if (step <= 0 || a > b) Fail(line, "an empty repetition");
+      const TReplayEvent e = ParseEvent(in, line);
+      for (int64_t f = a; f <= b; f += step) {
+        TReplayEvent copy = e;
+        copy.Frame = f;
+        r.Events.push_back(copy);
+      }
+    } else {
+      Fail(line, "unknown directive \"" + word + "\"");
+    }
+    std::string rest;
+    if (in >> rest) Fail(line, "unexpected \"" + rest + "\"");
+  }
+  std::stable_sort(r.Events.begin(), r.Events.end(),
+                   [](const TReplayEvent& a, const TReplayEvent& b) { return a.Frame < b.Frame; });
+  return r;
+}
+
+void RunReplay(const TReplay& replay, const std::string& programFolder,
+               const std::function<void(const TCheckpoint&)>& onCheckpoint, const TReplayDirector& director) {
+  TReplayFolder folder(programFolder);
+  if (!replay.SaveFile.empty()) fs::copy_file(replay.SaveFile, folder.Path() / "auto.vsf");
+  TReplayClock clock;
+  SetErrorBoxesEnabled(false);
+
+  TApplication application;
+  Tfmain form(application, folder.Path().string(), /*offscreen=*/true);
+  form.FormCreate({"vorlix_replay"});
+  if (application.Terminated()) throw std::runtime_error("the game did not start: see log.txt");
+  form.FpsFont.reset();  // the frame counter's text depends on nothing but pacing
+
+  int64_t ticks = 0;
+  const auto process = form.PTimer.OnProcess;
+  form.PTimer.OnProcess = [&] {
+    ++ticks;
+    process();
+  };
+
+  // A fresh program's world, whatever an earlier replay in this process left behind.
+  ResetWorld();
+  RandSeed(replay.Seed);
+  if (replay.SaveFile.empty()) {
+    GenerateWorld();
+  } else {
+    CurrentScene = sceneGame;
+    TReplayEvent load;
+    load.Kind = TReplayEvent::KeyPress;
+    load.Key = VK_F3;
+    Deliver(form, load);
+  }
+
+  size_t next = 0;
+  for (int64_t frame = 1; frame <= replay.End; ++frame) {
+    clock.Advance(replay.FrameMicros[static_cast<size_t>(frame - 1) % replay.FrameMicros.size()]);
+    for (; next < replay.Events.size() && replay.Events[next].Frame <= frame; ++next) {
+      Deliver(form, replay.Events[next]);
+    }
+    if (director) {
+      for (const TReplayEvent& e : director(frame)) Deliver(form, e);
+    }
+    const bool checkpoint = frame % replay.Checkpoint == 0 || frame == replay.End;
+    // Only checkpoint frames are drawn for real; the others run every drawing call but
+    // rasterise nothing, which changes nothing the game keeps.
+    SetDrawDryRun(form.PDraw, !checkpoint);
+    form.PTimer.Pass();
+    SetDrawDryRun(form.PDraw, false);
+    if (!checkpoint) continue;
+    TCheckpoint c;
+    c.Frame = frame;
+    c.Ticks = ticks;
+    c.Snapshot = WorldSnapshotText();
+    c.World = Fnv1a64(c.Snapshot.data(), c.Snapshot.size());
+    c.Pixels = form.PDraw.ReadPixels();
+    c.Picture = Fnv1a64(c.Pixels.data(), c.Pixels.size());
+    onCheckpoint(c);
+  }
+}
+
+std::string EventLine(const TReplayEvent& e) {
+  std::string s = "at " + std::to_string(e.Frame) + " ";
+  switch (e.Kind) {
+    case TReplayEvent::Move:
+      return s + "move " + std::to_string(e.X) + " " + std::to_string(e.Y);
+    case TReplayEvent::Left:
+      return s + "left " + std::to_string(e.X) + " " + std::to_string(e.Y);
+    case TReplayEvent::Right:
+      return s + "right " + std::to_string(e.X) + " " + std::to_string(e.Y);
+    case TReplayEvent::KeyPress:
+      return s + "key " + std::to_string(e.Key);
+  }
+  return s;
+}
+
+std::string CheckpointLine(const TCheckpoint& c) {
+  return "frame " + std::to_string(c.Frame) + " ticks " + std::to_string(c.Ticks) + " world " + Hex16(c.World) +
+         " picture " + Hex16(c.Picture);
+}
+
+std::string SnapshotBlock(const TCheckpoint& c) {
+  return "== frame " + std::to_string(c.Frame) + "\n" + c.Snapshot;
+}
+
+namespace {
+
+// "name=value" lines and "List[i] a=1 b=2" lines as a map from "name" or "List[i].a" to value.
+std::map<std::string, std::string> Fields(const std::string& snapshot) {
+  std::map<std::string, std::string> out;
+  std::istringstream lines(snapshot);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+      continue;
+    }
+    const std::string item = line.substr(0, space);
+    std::istringstream tokens(line.substr(space + 1));
+    std::string token;
+    while (tokens >> token) {
+      const size_t eq = token.find('=');
+      if (eq != std::string::npos) out[item + "." + token.substr(0, eq)] = token.substr(eq + 1);
+    }
+  }
+  return out;
+}
+
+std::map<int64_t, std::string> SnapshotsByFrame(const std::string& text) {
+  std::map<int64_t, std::string> out;
+  std::istringstream lines(text);
+  std::string line;
+  int64_t frame = -1;
+  while (std::getline(lines, line)) {
+    if (line.rfind("== frame ", 0) == 0) {
+      frame = std::stoll(line.substr(9));
+      continue;
+    }
+    if (frame >= 0) out[frame] += line + "\n";
+  }
+  return out;
+}
+
+std::string DescribeFieldChanges(const std::string& expected, const std::string& actual) {
+  const auto a = Fields(expected), b = Fields(actual);
+  std::string out;
+  int shown = 0;
+  auto note = [&](const std::string& name, const std::string& was, const std::string& now) {
+    if (shown++ < 25) out += "  " + name + ": expected " + was + ", got " + now + "\n";
+  };
+  for (const auto& [name, value] : a) {
+    const auto it = b.find(name);
+    if (it == b.end()) note(name, value, "(missing)");
+    else if (it->second != value) note(name, value, it->second);
+  }
+  for (const auto& [name, value] : b)
+    if (!a.count(name)) note(name, "(missing)", value);
+  if (shown > 25) out += "  ... and " + std::to_string(shown - 25) + " more\n";
+  return out;
+}
+
+}  // namespace
+
+std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const std::string& expectedLines,
+                                const std::string& expectedSnapshots) {
+  std::vector<std::string> expected;
+  std::istringstream lines(expectedLines);
+  std::string line;
+  while (std::getline(lines, line))
+    if (!line.empty()) expected.push_back(line);
+  const auto snapshots = SnapshotsByFrame(expectedSnapshots);
+  for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+    const std::string want = i < expected.size() ? expected[i] : "(no line)";
+    const std::string got = i < actual.size() ? CheckpointLine(actual[i]) : "(no line)";
+    if (want == got) continue;
+    std::string report = "first difference at checkpoint " + std::to_string(i + 1) + ":\n  expected " + want +
+                         "\n  got      " + got + "\n";
+    if (i < actual.size()) {
+      const auto it = snapshots.find(actual[i].Frame);
+      if (it == snapshots.end()) {
+        report += "no expected snapshot for frame " + std::to_string(actual[i].Frame) + "\n";
+      } else {
+        const std::string changes = DescribeFieldChanges(it->second, actual[i].Snapshot);
+        report += changes.empty() ? "the world is the same; the picture differs\n"
+                                  : "variables that differ at frame " + std::to_string(actual[i].Frame) + ":\n" + changes;
+      }
+    }
+    return report;
+  }
+  return {};
+}

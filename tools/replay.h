@@ -1,0 +1,81 @@
+// Golden replays: a seed, a starting world and a script of input events by frame, run headless
+// through the real main form with recorded time, hashed at checkpoints. The hashes pin the
+// game's behaviour bit for bit; a readable snapshot of the world at each checkpoint says what
+// changed when a hash no longer matches.
+//
+// The replay file, one directive a line, '#' starting a comment:
+//   seed N                  the generator's seed before the world is made
+//   start new               a freshly generated world (the default)
+//   start save FILE         the quick save FILE (relative to the replay) loaded with F3
+//   clock US [US ...]       each frame's duration in microseconds, cycled (default 6667: one
+//                           game tick a frame at the timer's 150 per second)
+//   checkpoint N            a checkpoint every N frames (and at the last frame)
+//   end N                   the number of frames
+//   at F EVENT              an input event before frame F
+//   every N from A to B EVENT   the event before frames A, A+N, ... up to B
+// Events: move X Y | left X Y | right X Y (a press and release there) | key NAME, NAME being
+// F2, F3, P, R, Escape, or a virtual-key code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TReplayEvent {
+  enum TKind { Move, Left, Right, KeyPress };
+  int64_t Frame = 0;
+  TKind Kind = Move;
+  int32_t X = 0, Y = 0;
+  uint16_t Key = 0;
+};
+
+struct TReplay {
+  uint64_t Seed = 1;
+  std::string SaveFile;  // empty: a new world
+  std::vector<uint32_t> FrameMicros{6667};
+  int64_t Checkpoint = 1000;
+  int64_t End = 1000;
+  std::vector<TReplayEvent> Events;  // in frame order, ties in file order
+};
+
+// Throws std::runtime_error naming the line for anything it does not understand.
+TReplay ParseReplay(const std::string& text, const std::string& folder);
+
+struct TCheckpoint {
+  int64_t Frame = 0;
+  int64_t Ticks = 0;
+  uint64_t World = 0;
+  uint64_t Picture = 0;
+  std::string Snapshot;  // the text the world hash is taken of
+  std::vector<uint8_t> Pixels;  // the 800 x 600 picture, RGBA, top row first
+};
+
+// Runs the replay with the game's data from programFolder (which holds img/). Quick saves go
+// to a temporary folder of the replay's own. Calls back at each checkpoint.
+// A director, when given, adds events of its own before each frame, after the script's (the
+// authoring aid that plays a replay's first draft; its events are then written into the file).
+using TReplayDirector = std::function<std::vector<TReplayEvent>(int64_t frame)>;
+void RunReplay(const TReplay& replay, const std::string& programFolder,
+               const std::function<void(const TCheckpoint&)>& onCheckpoint,
+               const TReplayDirector& director = nullptr);
+
+// The event as a replay line: "at F left X Y".
+std::string EventLine(const TReplayEvent& e);
+
+// "frame F ticks T world HASH picture HASH"
+std::string CheckpointLine(const TCheckpoint& c);
+
+// Every world variable, every list item up to its count, the generator's state, the scene and
+// the sorted draw list, one line per variable or item.
+std::string WorldSnapshotText();
+
+// The snapshot file: each checkpoint's snapshot under a "== frame F" heading.
+std::string SnapshotBlock(const TCheckpoint& c);
+
+// Compares a run's checkpoint lines with the expected ones. Empty when they agree; otherwise
+// the first checkpoint that differs and, from the expected snapshots, the variables that differ.
+std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const std::string& expectedLines,
+                                const std::string& expectedSnapshots);
+
+uint64_t Fnv1a64(const void* data, size_t size);

@@ -1,0 +1,171 @@
+// vorlix_replay [--check | --record] FILE.replay
+//   Runs a golden replay headless and prints one line per checkpoint.
+//   --check   compares the lines with FILE.expected beside the replay; on a difference, names
+//             the first checkpoint that differs and the variables that differ (from
+//             FILE.snapshot) and exits with status 1.
+//   --record  writes FILE.expected and FILE.snapshot; only when behaviour changes on purpose.
+//   --data DIR   takes img/ from DIR instead of from beside this program.
+//   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
+//   --bot hunt|hunt-forever|approach FROM   authoring aid: from frame FROM on, plays by itself
+//             (hunt: walks to the nearest enemy and shoots it; hunt-forever: also quick-loads
+//             after the end; approach: walks up to the nearest enemy and never shoots) and prints its events as replay lines instead of
+//             the checkpoints, for pasting at the end of the replay.
+// The game's data comes from img/ beside this program unless --data says otherwise.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "game/world.h"
+#include "platform/files.h"
+#include "tools/png_writer.h"
+#include "tools/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  WriteFileBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The nearest living enemy to the player: its offset from the screen centre now, and where it
+// will be when a bullet fired now reaches it.
+bool NearestEnemy(int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
+  double best = -1;
+  for (int32_t i = 0; Enemies != nullptr && i < Enemies->Count; ++i) {
+    const TEnemy& e = Enemies->Items[i];
+    if (e.HP <= 0) continue;
+    const double ex = e.X - PlayerX, ey = e.Y - PlayerY;
+    const double d = ex * ex + ey * ey;
+    if (best >= 0 && d >= best) continue;
+    best = d;
+    dx = static_cast<int32_t>(ex);
+    dy = static_cast<int32_t>(ey);
+    const double flight = std::sqrt(d) / 4.8;
+    const double a = e.WalkAngle * 3.14159265358979 / 180.0;
+    const double moving = e.TargetX == -1 ? 0.0 : e.Speed;
+    leadX = static_cast<int32_t>(ex - std::sin(a) * moving * flight);
+    leadY = static_cast<int32_t>(ey - std::cos(a) * moving * flight);
+  }
+  return best >= 0;
+}
+
+std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame) {
+  std::vector<TReplayEvent> out;
+  auto add = [&](TReplayEvent::TKind kind, int32_t x, int32_t y, uint16_t key = 0) {
+    TReplayEvent e;
+    e.Frame = frame;
+    e.Kind = kind;
+    e.X = x;
+    e.Y = y;
+    e.Key = key;
+    out.push_back(e);
+  };
+  if (frame < from || CurrentScene != sceneGame) return out;
+  if (GameWon || GameLost) {
+    // The long replays go on from the quick save their script made.
+    if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
+    return out;
+  }
+  int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
+  if (!NearestEnemy(dx, dy, leadX, leadY)) return out;
+  const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
+  const bool hunting = mode != "approach";
+  if (hunting && onScreen) {
+    if (frame % 6 == 0) add(TReplayEvent::Right, 400 + std::clamp(leadX, -399, 399), 300 + std::clamp(leadY, -299, 299));
+    if (frame % 90 == 0) {
+      // Keep a fighting distance: close in from afar, back off when too near.
+      const int32_t sign = dx * dx + dy * dy > 250 * 250 ? 1 : -1;
+      add(TReplayEvent::Left, 400 + std::clamp(sign * dx / 2, -340, 340), 300 + std::clamp(sign * dy / 2, -240, 240));
+    }
+    return out;
+  }
+  const bool close = dx * dx + dy * dy < 160 * 160;
+  if (frame % 60 == 0 && !(mode == "approach" && close)) {
+    add(TReplayEvent::Left, 400 + std::clamp(dx, -340, 340), 300 + std::clamp(dy, -240, 240));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode, file, pictures, bot, data = ProgramFolder();
+  int64_t botFrom = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--check" || a == "--record") mode = a;
+    else if (a == "--pictures" && i + 1 < argc) pictures = argv[++i];
+    else if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--bot" && i + 2 < argc) {
+      bot = argv[++i];
+      botFrom = std::stoll(argv[++i]);
+    }
+    else file = a;
+  }
+  if (file.empty()) {
+    std::fprintf(stderr, "usage: vorlix_replay [--check | --record] FILE.replay\n");
+    return 2;
+  }
+  try {
+    const fs::path path(file);
+    const TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
+    std::vector<TCheckpoint> run;
+    std::string lines, snapshots;
+    TReplayDirector director;
+    if (!bot.empty()) {
+      director = [&](int64_t frame) {
+        std::vector<TReplayEvent> events = Bot(bot, botFrom, frame);
+        for (const TReplayEvent& e : events) std::printf("%s\n", EventLine(e).c_str());
+        return events;
+      };
+    }
+    RunReplay(replay, data, [&](const TCheckpoint& c) {
+      const std::string line = CheckpointLine(c);
+      std::printf("%s%s\n", bot.empty() ? "" : "# ", line.c_str());
+      std::fflush(stdout);
+      lines += line + "\n";
+      snapshots += SnapshotBlock(c);
+      if (!pictures.empty()) {
+        TBitmapEx picture(800, 600);
+        if (c.Pixels.size() == picture.Pixels.size()) picture.Pixels = c.Pixels;
+        for (size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;  // as on screen
+        fs::create_directories(pictures);
+        WriteFileBytes((fs::path(pictures) / ("frame_" + std::to_string(c.Frame) + ".png")).string(),
+                       EncodePng(picture));
+      }
+      run.push_back(c);
+      run.back().Pixels.clear();
+      if (mode != "--check") run.back().Snapshot.clear();
+    }, director);
+    fs::path expected = path, snapshot = path;
+    expected.replace_extension(".expected");
+    snapshot.replace_extension(".snapshot");
+    if (mode == "--record") {
+      WriteText(expected, lines);
+      WriteText(snapshot, snapshots);
+      std::printf("recorded %s and %s\n", expected.string().c_str(), snapshot.string().c_str());
+    } else if (mode == "--check") {
+      const std::string report = CompareWithExpected(run, ReadText(expected), ReadText(snapshot));
+      if (!report.empty()) {
+        std::fprintf(stderr, "%s: %s", path.filename().string().c_str(), report.c_str());
+        return 1;
+      }
+      std::printf("%s: every checkpoint matches\n", path.filename().string().c_str());
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorlix_replay: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}

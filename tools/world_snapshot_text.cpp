@@ -1,0 +1,169 @@
+// The readable world snapshot the replay hashes. Reals are written as their exact bits in a
+// fixed hexadecimal form of our own (no printf %a, whose form differs between C libraries), so
+// the text, and with it the hash, is the same on every platform.
+#include <cstring>
+#include <string>
+
+#include "app/shell_state.h"
+#include "game/world.h"
+#include "gfx/draw_list.h"
+#include "platform/random.h"
+#include "tools/replay.h"
+
+namespace {
+
+std::string Hex(uint64_t v, int digits) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = kDigits[v & 15];
+  return s;
+}
+
+// sign, significand bits and binary exponent: "+1.0000000000000p+0"-like but from raw fields.
+std::string Real(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool negative = bits >> 63;
+  const int64_t exponent = static_cast<int64_t>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  std::string s = negative ? "-" : "";
+  if (exponent == 0 && fraction == 0) return s + "0";
+  if (exponent == 0x7FF) return s + (fraction == 0 ? "inf" : "nan");
+  const bool subnormal = exponent == 0;
+  s += subnormal ? "0x0." : "0x1.";
+  s += Hex(fraction, 13);
+  const int64_t e = subnormal ? -1022 : exponent - 1023;
+  return s + "p" + std::to_string(e);
+}
+
+// x87 extended: a 64-bit significand with its integer bit, 15 exponent bits and the sign.
+std::string Real(long double v) {
+  static_assert(sizeof(long double) >= 10, "extended precision expected");
+  unsigned char raw[sizeof(long double)] = {};
+  std::memcpy(raw, &v, sizeof v);
+  uint64_t significand;
+  std::memcpy(&significand, raw, 8);
+  const uint16_t top = static_cast<uint16_t>(raw[8] | (raw[9] << 8));
+  const bool negative = top >> 15;
+  const int64_t exponent = top & 0x7FFF;
+  std::string s = negative ? "-" : "";
+  if (significand == 0) return s + "0";
+  return s + "0x" + Hex(significand, 16) + "p" + std::to_string(exponent - 16383 - 63);
+}
+
+std::string Int(int64_t v) { return std::to_string(v); }
+
+struct TLines {
+  std::string text;
+  void Var(const char* name, const std::string& value) { text += std::string(name) + "=" + value + "\n"; }
+};
+
+std::string Rect(const TRect& r) {
+  return Int(r.Left) + "," + Int(r.Top) + "," + Int(r.Right) + "," + Int(r.Bottom);
+}
+
+std::string MapObject(const char* list, int32_t i, const TMapObject& o) {
+  return std::string(list) + "[" + Int(i) + "] X=" + Int(o.X) + " Y=" + Int(o.Y) + " Depth=" + Int(o.Depth) +
+         " Pattern=" + Int(o.Pattern) + "\n";
+}
+
+std::string Enemy(int32_t i, const TEnemy& e) {
+  return "Enemies[" + Int(i) + "] HP=" + Int(e.HP) + " X=" + Real(e.X) + " Y=" + Real(e.Y) +
+         " Speed=" + Real(e.Speed) + " TargetX=" + Int(e.TargetX) + " TargetY=" + Int(e.TargetY) +
+         " StepTick=" + Int(e.StepTick) + " Frame=" + Int(e.Frame) + " AnimTick=" + Int(e.AnimTick) +
+         " AnimInterval=" + Int(e.AnimInterval) + " WalkAngle=" + Int(e.WalkAngle) +
+         " FaceAngle=" + Int(e.FaceAngle) + " FireTick=" + Int(e.FireTick) + "\n";
+}
+
+std::string Bullet(int32_t i, const TMapBullet& b) {
+  return "Bullets[" + Int(i) + "] Owner=" + Int(b.Owner) + " StepX=" + Real(b.StepX) + " StepY=" + Real(b.StepY) +
+         " X=" + Real(b.X) + " Y=" + Real(b.Y) + " Travelled=" + Real(b.Travelled) + "\n";
+}
+
+std::string Blood(int32_t i, const TBloodSpot& s) {
+  return "BloodSpots[" + Int(i) + "] X=" + Int(s.X) + " Y=" + Int(s.Y) + " Angle=" + Int(s.Angle) +
+         " Tick=" + Int(s.Tick) + "\n";
+}
+
+const char* ImageName(TAGFImage** image) {
+  if (image == nullptr) return "none";
+  if (image == &GroundTexture) return "Ground";
+  if (image == &RoughTexture) return "Rough";
+  if (image == &TreeTexture) return "Tree";
+  if (image == &ManTexture) return "Man";
+  if (image == &BloodTexture) return "Blood";
+  if (image == &GuiTexture) return "Gui";
+  return "other";
+}
+
+std::string DrawItem(int32_t i, const TZBufferItem& item) {
+  std::string s = "DrawList[" + Int(i) + "] Depth=" + Int(item.Depth) + " Image=" + ImageName(item.Image) +
+                  " Corners=";
+  for (size_t k = 0; k < 4; ++k) s += (k ? ";" : "") + Int(item.Corners[k].X) + "," + Int(item.Corners[k].Y);
+  s += " Colors=";
+  for (size_t k = 0; k < 4; ++k) s += (k ? ";" : "") + Hex(item.Colors[k], 8);
+  const TTexCoord& t = item.TexCoord;
+  s += " Tex=" + Int(t.Pattern) + "," + Int(t.SrcLeft) + "," + Int(t.SrcTop) + "," + Int(t.SrcRight) + "," +
+       Int(t.SrcBottom) + "," + Int(t.FlipVertical) + "," + Int(t.MirrorHorizontal);
+  return s + " Effect=" + Int(item.Effect) + "\n";
+}
+
+}  // namespace
+
+std::string WorldSnapshotText() {
+  TLines l;
+  l.Var("Scene", Int(CurrentScene));
+  l.Var("RandomState", Hex(RandomState(), 16));
+  l.Var("MapWidth", Int(MapWidth));
+  l.Var("MapHeight", Int(MapHeight));
+  std::string tiles;
+  for (const TPoint& p : GroundTiles) tiles += (tiles.empty() ? "" : ";") + Int(p.X) + "," + Int(p.Y);
+  l.Var("GroundTiles", tiles);
+  l.Var("RoughCount", Int(RoughCount));
+  l.Var("TreeCount", Int(TreeCount));
+  l.Var("ClickRefused", Int(ClickRefused));
+  l.Var("ClickX", Int(ClickX));
+  l.Var("ClickY", Int(ClickY));
+  l.Var("ClickTick", Int(ClickTick));
+  l.Var("PlayerHP", Int(PlayerHP));
+  l.Var("PlayerX", Real(PlayerX));
+  l.Var("PlayerY", Real(PlayerY));
+  l.Var("PlayerSpeed", Real(PlayerSpeed));
+  l.Var("PlayerTargetX", Int(PlayerTargetX));
+  l.Var("PlayerTargetY", Int(PlayerTargetY));
+  l.Var("PlayerStepTick", Int(PlayerStepTick));
+  l.Var("PlayerFrame", Int(PlayerFrame));
+  l.Var("PlayerAnimTick", Int(PlayerAnimTick));
+  l.Var("PlayerAnimInterval", Int(PlayerAnimInterval));
+  l.Var("PlayerWalkAngle", Int(PlayerWalkAngle));
+  l.Var("PlayerAimAngle", Int(PlayerAimAngle));
+  l.Var("ViewRect", Rect(ViewRect));
+  l.Var("ShowItemBounds", Int(ShowItemBounds));
+  l.Var("GameWon", Int(GameWon));
+  l.Var("GameLost", Int(GameLost));
+  l.Var("MouseX", Int(MouseX));
+  l.Var("MouseY", Int(MouseY));
+  for (int32_t i = 0; i < RoughCount && i < kMaxMapObjects; ++i) l.text += MapObject("RoughPatches", i, RoughPatches[i]);
+  for (int32_t i = 0; i < TreeCount && i < kMaxMapObjects; ++i) l.text += MapObject("Trees", i, Trees[i]);
+  if (Enemies != nullptr) {
+    l.Var("Enemies.Count", Int(Enemies->Count));
+    for (int32_t i = 0; i < Enemies->Count && i < kMaxEnemies; ++i) l.text += Enemy(i, Enemies->Items[i]);
+  }
+  if (Bullets != nullptr) {
+    l.Var("Bullets.Count", Int(Bullets->Count));
+    for (int32_t i = 0; i < Bullets->Count && i < kMaxBullets; ++i) l.text += Bullet(i, Bullets->Items[i]);
+  }
+  if (BloodSpots != nullptr) {
+    l.Var("BloodSpots.Count", Int(BloodSpots->Count));
+    for (int32_t i = 0; i < BloodSpots->Count && i < kMaxBloodSpots; ++i) l.text += Blood(i, BloodSpots->Items[i]);
+  }
+  if (DrawList != nullptr) {
+    l.Var("DrawList.Count", Int(DrawList->Count()));
+    TZBufferItem item;
+    for (int32_t i = 0; i < DrawList->Count(); ++i) {
+      DrawList->GetItem(i, item);
+      l.text += DrawItem(i, item);
+    }
+  }
+  return l.text;
+}
