@@ -11,6 +11,7 @@
 #include "platform/agf_image.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/random.h"
 
@@ -85,6 +86,11 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   AppActive = true;
   SetShellDevice(&PDraw);
   fmain = this;
+  // The log keeps what the player may have clicked away, next to the start-up's failures.
+  Application.OnException = [](const std::string& message) {
+    WriteLog(AppDir + "log.txt", LogLine("> ERROR: " + message));
+    ReportError(message);
+  };
 }
 
 Tfmain::~Tfmain() {

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <exception>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
 
@@ -43,6 +48,9 @@ TShiftState ButtonMaskState(Uint32 mask) {
   if (mask & SDL_BUTTON_MMASK) s |= ssMiddle;
   return s;
 }
+
+// How long the same message stays quiet after it was reported.
+constexpr uint32_t kRepeatQuietMs = 1000;
 
 }  // namespace
 
@@ -154,72 +162,103 @@ void HideSystemCursor() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_DISABLE);
 }
 
+TApplication::TApplication() : OnException(ReportError) {}
+
+template <typename Action>
+void TApplication::Guarded(Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    ReportException(e.what());
+  } catch (...) {
+    ReportException("Unknown error");
+  }
+}
+
+void TApplication::ReportException(const std::string& message) {
+  const uint32_t now = GetTickCount();
+  std::erase_if(recentReports_, [now](const auto& r) { return uint32_t(now - r.second) >= kRepeatQuietMs; });
+  for (const auto& r : recentReports_)
+    if (r.first == message) return;
+  try {
+    if (OnException) OnException(message);
+  } catch (...) {
+    // The handler was the way to tell anyone; fall back to the plain report.
+    ReportError(message);
+  }
+  // Counted from the end of the report: a message box holds the loop until it is dismissed,
+  // and the player gets a quiet second after closing it.
+  recentReports_.emplace_back(message, GetTickCount());
+}
+
 void TApplication::PollEvents(TPowerTimer& timer, TFormEvents& form) {
   // Without SDL's event queue (the offscreen device brings up none) there is nothing to
   // read; the video subsystem brings the queue up with it.
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        CloseForm();
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            CloseForm();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            if (!active_) {
-              active_ = true;
-              if (form.OnActivate) form.OnActivate();
-              timer.AppActivated();
-            }
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED:
-            if (active_) {
-              active_ = false;
-              if (form.OnDeactivate) form.OnDeactivate();
-              timer.AppDeactivated();
-            }
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        mouseButtons_ = ButtonMaskState(e.motion.state);
-        if (form.OnMouseMove)
-          form.OnMouseMove(ModifierState(SDL_GetModState()) | mouseButtons_, e.motion.x, e.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        int32_t button = 0;
-        TShiftState bit = 0;
-        if (!FormButton(e.button.button, &button, &bit)) break;
-        // As on Windows: the pressed button is in the state of its own down event, the
-        // released one no longer in its up event.
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down)
-          mouseButtons_ |= bit;
-        else
-          mouseButtons_ &= static_cast<uint16_t>(~bit);
-        const TShiftState shift = ModifierState(SDL_GetModState()) | mouseButtons_;
-        auto& handler = down ? form.OnMouseDown : form.OnMouseUp;
-        if (handler) handler(button, shift, e.button.x, e.button.y);
-        break;
+  while (SDL_PollEvent(&e)) Guarded([&] { Dispatch(e, timer, form); });
+}
+
+void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents& form) {
+  switch (e.type) {
+    case SDL_QUIT:
+      CloseForm();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          CloseForm();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          if (!active_) {
+            active_ = true;
+            if (form.OnActivate) form.OnActivate();
+            timer.AppActivated();
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (active_) {
+            active_ = false;
+            if (form.OnDeactivate) form.OnDeactivate();
+            timer.AppDeactivated();
+          }
+          break;
+        default:
+          break;
       }
-      case SDL_KEYDOWN: {
-        // Automatic repeats arrive as further key downs, as the game expects.
-        uint16_t key = VirtualKeyFromSdl(e.key.keysym.sym);
-        if (key != 0 && form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
-        break;
-      }
-      default:
-        break;
+      break;
+    case SDL_MOUSEMOTION:
+      mouseButtons_ = ButtonMaskState(e.motion.state);
+      if (form.OnMouseMove)
+        form.OnMouseMove(ModifierState(SDL_GetModState()) | mouseButtons_, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int32_t button = 0;
+      TShiftState bit = 0;
+      if (!FormButton(e.button.button, &button, &bit)) break;
+      // As on Windows: the pressed button is in the state of its own down event, the
+      // released one no longer in its up event.
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down)
+        mouseButtons_ |= bit;
+      else
+        mouseButtons_ &= static_cast<uint16_t>(~bit);
+      const TShiftState shift = ModifierState(SDL_GetModState()) | mouseButtons_;
+      auto& handler = down ? form.OnMouseDown : form.OnMouseUp;
+      if (handler) handler(button, shift, e.button.x, e.button.y);
+      break;
     }
+    case SDL_KEYDOWN: {
+      // Automatic repeats arrive as further key downs, as the game expects.
+      uint16_t key = VirtualKeyFromSdl(e.key.keysym.sym);
+      if (key != 0 && form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+      break;
+    }
+    default:
+      break;
   }
 }
 
@@ -227,10 +266,19 @@ void TApplication::CloseNow(TPowerTimer&, TFormEvents& form) {
   closeRequested_ = false;
   if (closed_) return;
   bool canClose = true;
-  if (form.OnCloseQuery) form.OnCloseQuery(canClose);
-  if (!canClose) return;
+  bool queried = false;
+  Guarded([&] {
+    if (form.OnCloseQuery) form.OnCloseQuery(canClose);
+    queried = true;
+  });
+  // A query that failed has not agreed to the close.
+  if (!queried || !canClose) return;
   closed_ = true;
-  if (form.OnClose) form.OnClose();
+  // Once the form has begun releasing its resources there is no running on: the loop ends
+  // even when the close fails half-way.
+  Guarded([&] {
+    if (form.OnClose) form.OnClose();
+  });
   Terminate();
 }
 
@@ -239,7 +287,7 @@ bool TApplication::Step(TPowerDraw&, TPowerTimer& timer, TFormEvents& form) {
   PollEvents(timer, form);
   if (closeRequested_) CloseNow(timer, form);
   if (terminated_) return false;
-  timer.Pass();
+  Guarded([&] { timer.Pass(); });
   return !terminated_;
 }
 

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/types.h"
 
 class TPowerDraw;
 class TPowerTimer;
+union SDL_Event;
 
 struct TFormEvents {
   std::function<void(TShiftState, int32_t, int32_t)> OnMouseMove;
@@ -26,7 +29,15 @@ struct TFormEvents {
 
 class TApplication {
  public:
+  TApplication();
+
   std::string Title = "Vorlix";
+
+  // Told the message of every exception that escapes an event handler or a timer pass; the
+  // loop then goes on as if the handler had returned. Starts out as ReportError. A message
+  // is held back until a second has passed since its own last report ended, so a render
+  // that fails every frame cannot pile up message boxes.
+  std::function<void(const std::string&)> OnException;
 
   // Asks the loop to end at its next turn.
   void Terminate() { terminated_ = true; }
@@ -43,11 +54,18 @@ class TApplication {
  private:
   void CloseNow(TPowerTimer& timer, TFormEvents& form);
   void PollEvents(TPowerTimer& timer, TFormEvents& form);
+  void Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents& form);
+  // Runs action; an exception escaping it goes to ReportException instead of ending the loop.
+  template <typename Action>
+  void Guarded(Action&& action);
+  void ReportException(const std::string& message);
   bool terminated_ = false;
   bool closeRequested_ = false;
   bool closed_ = false;        // the close sequence has run
   bool active_ = true;         // focus as last reported to the form
   uint16_t mouseButtons_ = 0;  // ssLeft/ssRight/ssMiddle held, as the events told us
+  // Messages reported within the last second, each with GetTickCount() when its report ended.
+  std::vector<std::pair<std::string, uint32_t>> recentReports_;
 };
 
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/bitmap_ex.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
@@ -251,6 +253,24 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
     EXPECT_EQ(GroundTexture, nullptr);
     EXPECT_EQ(GuiTexture, nullptr);
   }
+}
+
+TEST_F(ShellTest, AnExceptionEscapingTheLoopIsLoggedAndReportedAndTheGameGoesOn) {
+  SetErrorBoxesEnabled(false);
+  Tfmain& f = Create();
+  const auto render = f.PTimer.OnRender;
+  f.PTimer.OnRender = [] { throw std::runtime_error("Out of memory"); };
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vorlix: Out of memory\n");
+  const auto lines = LogLines(Log());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(IsLogLine(lines[0], "> ERROR: Out of memory")) << lines[0];
+
+  f.PTimer.OnRender = render;
+  EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_EQ(f.FrameCount, 1);
+  EXPECT_EQ(LogLines(Log()).size(), 1u);
 }
 
 TEST(CommandLine, OnlyTheExactWordsCount) {
