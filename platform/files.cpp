@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -30,6 +31,19 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int* err) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Creates a fresh file beside path for writing. Opened with mode 0666 like any new file, so
+// the umask and the folder's default ACL decide what it becomes (mkstemp would force 0600).
+int CreateTemporaryBeside(const std::string& path, std::string* temp) {
+  static std::atomic<uint32_t> serial{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -94,9 +108,13 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string folder = FolderOf(path);
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = CreateTemporaryBeside(path, &temp);
   if (fd < 0) Fail("Cannot create a temporary file for", path, errno);
+  // A file being replaced keeps the mode it was given. A file system that keeps no modes
+  // refuses this, and the content is what counts, so a refusal is not a failed write.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
 
   int err = 0;
   bool ok = WriteAll(fd, bytes.data(), bytes.size(), &err);

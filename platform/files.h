@@ -23,6 +23,7 @@ bool FileExists(const std::string& path);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
 // Writes a whole file crash-safely: a temporary file beside the target, flushed to disk,
-// then renamed over it. On any failure the previous file is left as it was and
+// then renamed over it. A replaced file keeps its mode; a new one gets what any new file
+// gets (0666 less the umask). On any failure the previous file is left as it was and
 // EFileError is thrown.
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);

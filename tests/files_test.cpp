@@ -2,11 +2,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tests/test_support.h"
 
@@ -78,6 +80,49 @@ TEST(Files, SafeWriteReplacesWholeAndLeavesNoTemporaries) {
   WriteWholeFileSafely(target, {});
   EXPECT_TRUE(ReadWholeFile(target).empty());
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"auto.vsf"}));
+}
+
+// Sets the process's umask for the life of the object.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(Files, SafeWriteGivesANewFileTheUsualModeAndAReplacedOneItsOwn) {
+  struct TCase {
+    mode_t umask;
+    std::optional<mode_t> existing;  // the mode of the file being replaced, if there is one
+    mode_t expected;
+  };
+  const TCase cases[] = {
+      {022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {0, std::nullopt, 0666},
+      {027, std::nullopt, 0640}, {022, 0600, 0600},         {077, 0664, 0664},
+      {0, 0400, 0400},           {022, 0755, 0755},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", old mode "
+                                    << (c.existing ? int(*c.existing) : -1));
+    TTempDir dir;
+    const std::string target = dir.Str() + "auto.vsf";
+    if (c.existing) {
+      WriteText(target, "previous game");
+      ASSERT_EQ(::chmod(target.c_str(), *c.existing), 0);
+    }
+    ScopedUmask mask(c.umask);
+    WriteWholeFileSafely(target, {1, 2, 3});
+    EXPECT_EQ(ModeOf(target), c.expected);
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{1, 2, 3}));
+  }
 }
 
 TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
