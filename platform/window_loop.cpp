@@ -49,111 +49,85 @@ TShiftState ButtonMaskState(Uint32 mask) {
   return s;
 }
 
+// A run of consecutive SDL keycodes and the virtual-key code of its first key.
+struct TKeyRun {
+  SDL_Keycode First;
+  SDL_Keycode Last;
+  uint16_t VirtualKey;
+};
+
+constexpr TKeyRun Key(SDL_Keycode key, uint16_t virtualKey) {
+  return {key, key, virtualKey};
+}
+
+// The runs rely on SDL numbering these keys without gaps.
+static_assert(SDLK_z - SDLK_a == 25 && SDLK_9 - SDLK_0 == 9);
+static_assert(SDLK_F12 - SDLK_F1 == 11 && SDLK_F24 - SDLK_F13 == 11 && SDLK_KP_9 - SDLK_KP_1 == 8);
+
+constexpr TKeyRun kKeyRuns[] = {
+    {SDLK_a, SDLK_z, 'A'},
+    {SDLK_0, SDLK_9, '0'},
+    {SDLK_F1, SDLK_F12, 112},
+    {SDLK_F13, SDLK_F24, 124},
+    {SDLK_KP_1, SDLK_KP_9, 97},
+    Key(SDLK_BACKSPACE, 8),
+    Key(SDLK_TAB, 9),
+    Key(SDLK_RETURN, 13),
+    Key(SDLK_KP_ENTER, 13),
+    Key(SDLK_LSHIFT, 16),
+    Key(SDLK_RSHIFT, 16),
+    Key(SDLK_LCTRL, 17),
+    Key(SDLK_RCTRL, 17),
+    Key(SDLK_LALT, 18),
+    Key(SDLK_RALT, 18),
+    Key(SDLK_PAUSE, 19),
+    Key(SDLK_CAPSLOCK, 20),
+    Key(SDLK_ESCAPE, 27),
+    Key(SDLK_SPACE, 32),
+    Key(SDLK_PAGEUP, 33),
+    Key(SDLK_PAGEDOWN, 34),
+    Key(SDLK_END, 35),
+    Key(SDLK_HOME, 36),
+    Key(SDLK_LEFT, 37),
+    Key(SDLK_UP, 38),
+    Key(SDLK_RIGHT, 39),
+    Key(SDLK_DOWN, 40),
+    Key(SDLK_PRINTSCREEN, 44),
+    Key(SDLK_INSERT, 45),
+    Key(SDLK_DELETE, 46),
+    Key(SDLK_LGUI, 91),
+    Key(SDLK_RGUI, 92),
+    Key(SDLK_APPLICATION, 93),
+    Key(SDLK_KP_0, 96),
+    Key(SDLK_KP_MULTIPLY, 106),
+    Key(SDLK_KP_PLUS, 107),
+    Key(SDLK_KP_MINUS, 109),
+    Key(SDLK_KP_PERIOD, 110),
+    Key(SDLK_KP_DIVIDE, 111),
+    Key(SDLK_NUMLOCKCLEAR, 144),
+    Key(SDLK_SCROLLLOCK, 145),
+    Key(SDLK_SEMICOLON, 186),
+    Key(SDLK_EQUALS, 187),
+    Key(SDLK_COMMA, 188),
+    Key(SDLK_MINUS, 189),
+    Key(SDLK_PERIOD, 190),
+    Key(SDLK_SLASH, 191),
+    Key(SDLK_BACKQUOTE, 192),
+    Key(SDLK_LEFTBRACKET, 219),
+    Key(SDLK_BACKSLASH, 220),
+    Key(SDLK_RIGHTBRACKET, 221),
+    Key(SDLK_QUOTE, 222),
+};
+
 // How long the same message stays quiet after it was reported.
 constexpr uint32_t kRepeatQuietMs = 1000;
 
 }  // namespace
 
 uint16_t VirtualKeyFromSdl(int32_t key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>(key);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(112 + (key - SDLK_F1));
-  if (key >= SDLK_F13 && key <= SDLK_F24) return static_cast<uint16_t>(124 + (key - SDLK_F13));
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uint16_t>(97 + (key - SDLK_KP_1));
-  switch (key) {
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-      return 17;
-    case SDLK_LALT:
-    case SDLK_RALT:
-      return 18;
-    case SDLK_PAUSE:
-      return 19;
-    case SDLK_CAPSLOCK:
-      return 20;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_PAGEUP:
-      return 33;
-    case SDLK_PAGEDOWN:
-      return 34;
-    case SDLK_END:
-      return 35;
-    case SDLK_HOME:
-      return 36;
-    case SDLK_LEFT:
-      return 37;
-    case SDLK_UP:
-      return 38;
-    case SDLK_RIGHT:
-      return 39;
-    case SDLK_DOWN:
-      return 40;
-    case SDLK_PRINTSCREEN:
-      return 44;
-    case SDLK_INSERT:
-      return 45;
-    case SDLK_DELETE:
-      return 46;
-    case SDLK_LGUI:
-      return 91;
-    case SDLK_RGUI:
-      return 92;
-    case SDLK_APPLICATION:
-      return 93;
-    case SDLK_KP_0:
-      return 96;
-    case SDLK_KP_MULTIPLY:
-      return 106;
-    case SDLK_KP_PLUS:
-      return 107;
-    case SDLK_KP_MINUS:
-      return 109;
-    case SDLK_KP_PERIOD:
-      return 110;
-    case SDLK_KP_DIVIDE:
-      return 111;
-    case SDLK_NUMLOCKCLEAR:
-      return 144;
-    case SDLK_SCROLLLOCK:
-      return 145;
-    case SDLK_SEMICOLON:
-      return 186;
-    case SDLK_EQUALS:
-      return 187;
-    case SDLK_COMMA:
-      return 188;
-    case SDLK_MINUS:
-      return 189;
-    case SDLK_PERIOD:
-      return 190;
-    case SDLK_SLASH:
-      return 191;
-    case SDLK_BACKQUOTE:
-      return 192;
-    case SDLK_LEFTBRACKET:
-      return 219;
-    case SDLK_BACKSLASH:
-      return 220;
-    case SDLK_RIGHTBRACKET:
-      return 221;
-    case SDLK_QUOTE:
-      return 222;
-    default:
-      return 0;
-  }
+  for (const TKeyRun& run : kKeyRuns)
+    if (key >= run.First && key <= run.Last) return static_cast<uint16_t>(run.VirtualKey + (key - run.First));
+  return 0;
 }
 
 void HideSystemCursor() {
@@ -253,8 +227,10 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents&
     }
     case SDL_KEYDOWN: {
       // Automatic repeats arrive as further key downs, as the game expects.
+      // Keys without a virtual-key code (other layouts' letters, media keys) still arrive, as
+      // 0: the game acts on none of them, but "any key" must include them.
       uint16_t key = VirtualKeyFromSdl(e.key.keysym.sym);
-      if (key != 0 && form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+      if (form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
       break;
     }
     default:

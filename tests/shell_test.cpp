@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -430,6 +431,41 @@ TEST_F(ShellTest, InputGoesToTheCurrentScene) {
   f.FormKeyDown(escape, 0);
   EXPECT_EQ(CurrentScene, sceneGame);
   EXPECT_TRUE(f.PDraw.Antialias);
+}
+
+// Other layouts' letters and media keys have no virtual-key code; they still count as "any key".
+TEST_F(ShellTest, KeysWithoutAVirtualKeyCodeResumeThePauseAndDoNothingElse) {
+  Tfmain& f = Create();
+  // Only the events: no tick or frame of a world nobody generated.
+  f.PTimer.MayRender = f.PTimer.MayProcess = false;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto press = [&](SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
+  };
+  const SDL_Keycode unmapped[] = {SDLK_MUTE, SDLK_AUDIONEXT, 0x0436 /* a Cyrillic letter */, SDLK_UNKNOWN};
+  for (SDL_Keycode sym : unmapped) {
+    SCOPED_TRACE(sym);
+    ASSERT_EQ(VirtualKeyFromSdl(sym), 0);
+    CurrentScene = sceneGamePause;
+    f.PDraw.Antialias = false;
+    press(sym);
+    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_TRUE(f.PDraw.Antialias);
+
+    // The game scene and the menu let them pass.
+    press(sym);
+    EXPECT_EQ(CurrentScene, sceneGame);
+    CurrentScene = sceneMainMenu;
+    press(sym);
+    EXPECT_EQ(CurrentScene, sceneMainMenu);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(ShellTest, PauseFrameBeforeItsFirstTickIsStillSmoothed) {
