@@ -191,21 +191,30 @@ void Tfmain::ReleaseAll() {
   PTimer.MayRender = false;
   PTimer.MayProcess = false;
 
+  const auto stepDone = [this] {
+    if (OnReleaseStep) OnReleaseStep();
+  };
   if (FpsFont) {
     FpsFont->Release();
     FpsFont.reset();
   }
+  stepDone();
   // Only the scenes start-up got to: a failed start-up never reached the later ones.
   if (menuStarted_) MainMenuStop();
+  stepDone();
   if (gameStarted_) GameSceneStop();
+  stepDone();
   if (pauseStarted_) GamePauseStop();
+  stepDone();
   menuStarted_ = gameStarted_ = pauseStarted_ = false;
   if (GuiTexture != nullptr) {
     GuiTexture->ReleaseTextures();
     delete GuiTexture;
     GuiTexture = nullptr;
   }
+  stepDone();
   PDraw.Finalize();
+  stepDone();
 }
 
 void Tfmain::Close() {

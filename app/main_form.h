@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class Tfmain {
 
   std::string FpsText() const;
   bool Closing() const { return closing_; }
+
+  // Runs after each step of the close sequence, so tests can see what each step released.
+  std::function<void()> OnReleaseStep;
 
  private:
   // Writes a log line and asks the application to end.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell_state.h"
@@ -66,6 +68,43 @@ TEST_F(PauseTest, MouseDoesNothing) {
   GamePauseMouseUp(mbRight, 0, 0, 0);
   EXPECT_EQ(CurrentScene, sceneGamePause);
   EXPECT_FALSE(device->Antialias);
+}
+
+// The pause frame is exactly the two texts in the pause font: drawn again from the words
+// themselves, the frame matches pixel for pixel, while a near miss does not.
+TEST_F(PauseTest, SaysPauseAndPressAnyKeyToContinue) {
+  auto frame = [&](const std::function<void()>& draw) {
+    device->BeginScene();
+    device->Clear(0);
+    draw();
+    device->EndScene();
+    int32_t w = 0, h = 0;
+    return device->ReadPixels(&w, &h);
+  };
+  TCanvFont font(device.get());
+  font.Font().Name = "System";
+  font.Font().Size = 12;
+  font.BuildFromFont();
+  auto texts = [&](const std::string& title, const std::string& hint) {
+    return frame([&] {
+      const int32_t titleY = (600 - font.TextHeight(title, 512)) / 2;
+      font.TextOut(title, (800 - font.TextWidth(title, 512)) / 2, titleY, 512, 0xFFCDDCCD, 1, 0);
+      font.TextOut(hint, (800 - font.TextWidth(hint, 256)) / 2, titleY + font.TextHeight("P", 512), 256,
+                   0xFFCDDCCD, 0, 0);
+    });
+  };
+
+  const std::vector<uint8_t> shown = frame(GamePauseRender);
+  EXPECT_TRUE(shown == texts("Pause", "Press any key to continue"));
+  const std::pair<const char*, const char*> nearMisses[] = {
+      {"Pause", "Press any key to contine"},
+      {"Pause", "Press any key to continue."},
+      {"Pause", "press any key to continue"},
+      {"Paused", "Press any key to continue"},
+  };
+  for (const auto& [title, hint] : nearMisses)
+    EXPECT_FALSE(shown == texts(title, hint)) << title << " / " << hint;
+  font.Release();
 }
 
 struct TBox {

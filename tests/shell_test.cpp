@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "app/shell_state.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
+#include "menus/main_menu.h"
+#include "menus/pause.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/canvas.h"
@@ -522,6 +525,44 @@ TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
   uint16_t key = 'A';
   f.FormKeyDown(key, 0);
   EXPECT_EQ(CurrentScene, sceneGamePause);
+}
+
+// What of start-up's work is still alive, one letter each, read from the outside: the FPS font,
+// the menu (its new-game button still answers a click), the game scene's font, the pause (it
+// still draws its text), the interface texture and the device.
+std::string LiveParts(Tfmain& f) {
+  std::string live;
+  if (f.FpsFont) live += 'F';
+  const uint8_t scene = CurrentScene;
+  CurrentScene = sceneMainMenu;
+  MainMenuMouseDown(mbLeft, ssLeft, 400, 200);
+  MainMenuMouseUp(mbLeft, 0, 400, 200);
+  if (CurrentScene == sceneNewGame) live += 'M';
+  CurrentScene = scene;
+  if (GameFont != nullptr) live += 'G';
+  if (f.PDraw.Initialized()) {
+    f.PDraw.BeginScene();
+    f.PDraw.Clear(0);
+    GamePauseRender();
+    f.PDraw.EndScene();
+    int32_t w = 0, h = 0;
+    const auto pixels = f.PDraw.ReadPixels(&w, &h);
+    if (std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 60; })) live += 'P';
+  }
+  if (GuiTexture != nullptr) live += 'T';
+  if (f.PDraw.Initialized()) live += 'D';
+  return live;
+}
+
+TEST_F(ShellTest, CloseReleasesInItsFixedOrder) {
+  Tfmain& f = Create();
+  std::vector<std::string> steps;
+  f.OnReleaseStep = [&] { steps.push_back(LiveParts(f)); };
+  EXPECT_EQ(LiveParts(f), "FMGPTD");
+  CurrentScene = sceneQuit;
+  f.PTimerProcess();
+  EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
+  EXPECT_EQ(steps, (std::vector<std::string>{"MGPTD", "GPTD", "PTD", "TD", "D", ""}));
 }
 
 TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {
