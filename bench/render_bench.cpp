@@ -49,25 +49,25 @@ class TTypicalFrame {
   void BuildWorld() {
     // Laid out by hand rather than by the generator, whose seed comes from the clock: the
     // same frame on every run. Patch and tree densities are the generator's averages.
-    ResetWorld();
-    MapWidth = MapHeight = kLargestMap;
+    World = TWorld{};
+    World.MapWidth = World.MapHeight = kLargestMap;
     BuildGroundTiles();
-    RoughCount = 33;
-    for (int32_t k = 0; k < RoughCount; ++k)
-      RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
-    TreeCount = 19;
-    for (int32_t k = 0; k < TreeCount; ++k) Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
+    World.RoughCount = 33;
+    for (int32_t k = 0; k < World.RoughCount; ++k)
+      World.RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
+    World.TreeCount = 19;
+    for (int32_t k = 0; k < World.TreeCount; ++k) World.Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
     // A view whose corner lies just left of and above a tile corner touches 4 x 3 tiles.
-    PlayerX = 1152 - 10 + 400;
-    PlayerY = 1152 - 10 + 300;
-    PlayerTargetX = PlayerTargetY = -1;
-    PlayerHP = 40 * 284;
-    MouseX = 600;
-    MouseY = 200;
-    const double left = PlayerX - 400, top = PlayerY - 300;
-    Enemies->Count = 40;
+    World.Player.X = 1152 - 10 + 400;
+    World.Player.Y = 1152 - 10 + 300;
+    World.Player.TargetX = World.Player.TargetY = -1;
+    World.PlayerHP = 40 * 284;
+    World.MouseX = 600;
+    World.MouseY = 200;
+    const double left = World.Player.X - 400, top = World.Player.Y - 300;
+    World.Enemies.Count = 40;
     for (int32_t i = 0; i < 40; ++i) {
-      TEnemy& e = Enemies->Items[i];
+      TEnemy& e = World.Enemies.Items[i];
       e = TEnemy{};
       e.HP = i % 8 == 7 ? -4 : 1000;  // a few already lie dead
       e.Frame = e.HP < 0 ? 52 : 0;
@@ -78,15 +78,15 @@ class TTypicalFrame {
       e.AnimInterval = 20;
       e.FireTick = clock_.Now();  // nobody shoots during the one composing tick
     }
-    BloodSpots->Count = 100;
+    World.BloodSpots.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {
-      BloodSpots->Items[i] =
+      World.BloodSpots.Items[i] =
           TBloodSpot{static_cast<int32_t>(left) + 20 + (i % 10) * 76,
                      static_cast<int32_t>(top) + 20 + (i / 10) * 56, (i * 37) % 360, clock_.Now()};
     }
-    Bullets->Count = 100;
+    World.Bullets.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {  // in the gaps between the soldiers' rows
-      Bullets->Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
+      World.Bullets.Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
                                      0,
                                      0,
                                      static_cast<long double>(left + 30 + (i % 25) * 30),

@@ -27,69 +27,67 @@ struct TSavedWorld {
 class TBenchWorld {
  public:
   TBenchWorld() {
-    CreateWorldLists();
-    ResetWorld();
+    World = TWorld{};
     drawList_.Init(512);
     DrawList = &drawList_;
   }
   ~TBenchWorld() {
     DrawList = nullptr;
-    ResetWorld();
-    DestroyWorldLists();
+    World = TWorld{};
   }
 
   // 500 bullets of both sides and 5000 blood spots of every age, scattered over the map; the
   // player walks a long way, so the walk and the view change every tick.
   void AddTraffic() {
     RandSeed(7);
-    Bullets->Count = 0;
-    while (!Bullets->Full()) {
-      TMapBullet& b = Bullets->Items[Bullets->Count++];
+    World.Bullets.Count = 0;
+    while (!World.Bullets.Full()) {
+      TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
       b.Owner = static_cast<uint8_t>(Random(2));
       b.StepX = (Random(97) - 48) / 10.0L;
       b.StepY = (Random(97) - 48) / 10.0L;
-      b.X = Random(MapWidth);
-      b.Y = Random(MapHeight);
+      b.X = Random(World.MapWidth);
+      b.Y = Random(World.MapHeight);
       b.Travelled = Random(300);
     }
-    BloodSpots->Count = 0;
+    World.BloodSpots.Count = 0;
     for (int32_t i = 0; i < 5000; ++i) {
-      BloodSpots->Items[BloodSpots->Count++] =
-          TBloodSpot{Random(MapWidth), Random(MapHeight), Random(360),
+      World.BloodSpots.Items[World.BloodSpots.Count++] =
+          TBloodSpot{Random(World.MapWidth), Random(World.MapHeight), Random(360),
                      clock_.Now() - static_cast<uint32_t>(Random(13000))};
     }
-    PlayerHP = 1 << 30;  // the game must not end while measured
-    PlayerTargetX = MapWidth - 200;
-    PlayerTargetY = MapHeight - 200;
-    MouseX = 650;
-    MouseY = 120;
+    World.PlayerHP = 1 << 30;  // the game must not end while measured
+    World.Player.TargetX = World.MapWidth - 200;
+    World.Player.TargetY = World.MapHeight - 200;
+    World.MouseX = 650;
+    World.MouseY = 120;
   }
 
   void Save() {
     saved_.enemies = *Enemies;
     saved_.bullets = *Bullets;
-    saved_.blood.assign(BloodSpots->Items.begin(), BloodSpots->Items.begin() + BloodSpots->Count);
-    saved_.playerX = PlayerX;
-    saved_.playerY = PlayerY;
-    saved_.playerHP = PlayerHP;
-    saved_.targetX = PlayerTargetX;
-    saved_.targetY = PlayerTargetY;
-    saved_.walkAngle = PlayerWalkAngle;
+    saved_.blood.assign(World.BloodSpots.Items.begin(), World.BloodSpots.Items.begin() + World.BloodSpots.Count);
+    saved_.playerX = World.Player.X;
+    saved_.playerY = World.Player.Y;
+    saved_.playerHP = World.PlayerHP;
+    saved_.targetX = World.Player.TargetX;
+    saved_.targetY = World.Player.TargetY;
+    saved_.walkAngle = World.Player.WalkAngle;
     saved_.now = clock_.Now();
   }
 
   void Restore() {
     *Enemies = saved_.enemies;
     *Bullets = saved_.bullets;
-    std::copy(saved_.blood.begin(), saved_.blood.end(), BloodSpots->Items.begin());
-    BloodSpots->Count = static_cast<int32_t>(saved_.blood.size());
-    PlayerX = saved_.playerX;
-    PlayerY = saved_.playerY;
-    PlayerHP = saved_.playerHP;
-    PlayerTargetX = saved_.targetX;
-    PlayerTargetY = saved_.targetY;
-    PlayerWalkAngle = saved_.walkAngle;
-    GameWon = GameLost = false;
+    std::copy(saved_.blood.begin(), saved_.blood.end(), World.BloodSpots.Items.begin());
+    World.BloodSpots.Count = static_cast<int32_t>(saved_.blood.size());
+    World.Player.X = saved_.playerX;
+    World.Player.Y = saved_.playerY;
+    World.PlayerHP = saved_.playerHP;
+    World.Player.TargetX = saved_.targetX;
+    World.Player.TargetY = saved_.targetY;
+    World.Player.WalkAngle = saved_.walkAngle;
+    World.GameWon = World.GameLost = false;
     clock_.Set(saved_.now);
     RandSeed(11);
   }
@@ -108,7 +106,7 @@ class TBenchWorld {
       GameSceneProcess();
       benchmark::DoNotOptimize(DrawList->Count());
     }
-    state.counters["bullets"] = Bullets->Count;
+    state.counters["bullets"] = World.Bullets.Count;
     state.counters["items"] = DrawList->Count();
   }
 
@@ -132,12 +130,12 @@ void BM_TickExtreme(benchmark::State& state) {
   FillWorld(2304);
   // Every slot the lists have for enemies and rough patches, scattered over the map.
   RandSeed(3);
-  RoughCount = 0;
-  while (RoughCount < kMaxMapObjects) {
-    RoughPatches[RoughCount] = TMapObject{Random(2304 - 86), Random(2304 - 51), 4, Random(16)};
-    ++RoughCount;
+  World.RoughCount = 0;
+  while (World.RoughCount < kMaxMapObjects) {
+    World.RoughPatches[World.RoughCount] = TMapObject{Random(2304 - 86), Random(2304 - 51), 4, Random(16)};
+    ++World.RoughCount;
   }
-  while (Enemies->Count < kMaxEnemies) AddEnemy(100 + Random(2104), 100 + Random(2104));
+  while (World.Enemies.Count < kMaxEnemies) AddEnemy(100 + Random(2104), 100 + Random(2104));
   world->AddTraffic();
   world->Run(state);
 }

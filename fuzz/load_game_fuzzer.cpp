@@ -14,14 +14,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    CreateWorldLists();
     DrawList = new TPDR_ZBuffer;
     DrawList->Init(512);
     return true;
   }();
   (void)ready;
   static TManualClock clock(1000);
-  ResetWorld();
+  World = TWorld{};
   TMemoryStream stream(std::vector<uint8_t>(data, data + size));
   try {
     DecompressStream(stream);

@@ -27,40 +27,39 @@ TArea BodyOf(double x, double y, int64_t width, int64_t height) {
 }  // namespace
 
 bool LaunchBullet(uint8_t owner, int32_t angle, long double cx, long double cy) {
-  if (Bullets == nullptr || Bullets->Full()) return false;
+  if (World.Bullets.Full()) return false;
   // sin and cos of (angle + 90) degrees.
   const TSinCosExt& turn = kBulletSinCos[AngleTableIndex(angle)];
   const long double s = turn.Sin;
   const long double c = turn.Cos;
   // The muzzle sits a little further out when the shot goes right.
   const long double k = c < 0 ? 2.0L : 4.0L;
-  TMapBullet& b = Bullets->Items[Bullets->Count];
+  TMapBullet& b = World.Bullets.Items[World.Bullets.Count];
   b.Owner = owner;
   b.StepX = c * kBulletSpeed;
   b.StepY = s * kBulletSpeed;
   b.X = cx - 2.0L - k * s;
   b.Y = cy - k * c;
   b.Travelled = 0;
-  ++Bullets->Count;
+  ++World.Bullets.Count;
   return true;
 }
 
 void CreateBloodSpot(double x, double y) {
   const int32_t angle = Random(360);
-  if (BloodSpots == nullptr || BloodSpots->Full()) return;
-  TBloodSpot& spot = BloodSpots->Items[BloodSpots->Count];
+  if (World.BloodSpots.Full()) return;
+  TBloodSpot& spot = World.BloodSpots.Items[World.BloodSpots.Count];
   spot.X = Rnd(x);
   spot.Y = Rnd(y);
   spot.Angle = angle;
   spot.Tick = GetTickCount();
-  ++BloodSpots->Count;
+  ++World.BloodSpots.Count;
 }
 
 void BulletPass() {
-  if (Bullets == nullptr) return;
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
-  const TArea playerBody = BodyOf(PlayerX, PlayerY, 23, 29);
-  const int32_t enemyCount = Enemies == nullptr ? 0 : std::clamp(Enemies->Count, 0, kMaxEnemies);
+  const TArea playerBody = BodyOf(World.Player.X, World.Player.Y, 23, 29);
+  const int32_t enemyCount = std::clamp(World.Enemies.Count, 0, kMaxEnemies);
   // Enemy hit boxes ordered by their left edge: a bullet looks only at the few whose left edge
   // lies within 32 pixels of its own, then takes the first of them in array order.
   struct TBox {
@@ -69,7 +68,7 @@ void BulletPass() {
   };
   std::array<TBox, kMaxEnemies> boxes;
   for (int32_t e = 0; e < enemyCount; ++e) {
-    const TArea a = BodyOf(Enemies->Items[e].X, Enemies->Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+    const TArea a = BodyOf(World.Enemies.Items[e].X, World.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
     boxes[e] = TBox{a.Left, a.Top, e};
   }
   std::sort(boxes.begin(), boxes.begin() + enemyCount,
@@ -80,20 +79,20 @@ void BulletPass() {
                                [](int64_t v, const TBox& b) { return v < b.left; });
     for (; it != boxes.begin() + enemyCount && it->left < box.Right(); ++it) {
       if (found != -1 && it->index > found) continue;
-      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && Enemies->Items[it->index].HP >= 0) {
+      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && World.Enemies.Items[it->index].HP >= 0) {
         found = it->index;
       }
     }
     return found;
   };
   int32_t i = 0;
-  while (i < std::min(Bullets->Count, kMaxBullets)) {
-    TMapBullet& b = Bullets->Items[i];
+  while (i < std::min(World.Bullets.Count, kMaxBullets)) {
+    TMapBullet& b = World.Bullets.Items[i];
     b.X += b.StepX;
     b.Y -= b.StepY;
     b.Travelled += std::fabs(b.StepX) + std::fabs(b.StepY);
     if (b.Travelled >= kBulletRange) {
-      Bullets->Delete(i);
+      World.Bullets.Delete(i);
       continue;
     }
 
@@ -101,19 +100,19 @@ void BulletPass() {
     const int32_t ry = Rnd(b.Y);
     const TArea box{rx, ry, 3, 3};
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
-      PlayerHP = SaturatingSub(PlayerHP, kEnemyBulletDamage);
-      CreateBloodSpot(PlayerX, PlayerY);
-      Bullets->Delete(i);
+      World.PlayerHP = SaturatingSub(World.PlayerHP, kEnemyBulletDamage);
+      CreateBloodSpot(World.Player.X, World.Player.Y);
+      World.Bullets.Delete(i);
       continue;
     }
 
     if (b.Owner == 0) {
       const int32_t e = firstHit(box);
       if (e != -1) {
-        TEnemy& enemy = Enemies->Items[e];
+        TEnemy& enemy = World.Enemies.Items[e];
         enemy.HP = SaturatingSub(enemy.HP, kPlayerBulletDamage);
         CreateBloodSpot(enemy.X, enemy.Y);
-        Bullets->Delete(i);
+        World.Bullets.Delete(i);
         if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;
         continue;
       }
@@ -125,22 +124,21 @@ void BulletPass() {
 }
 
 void BloodPass() {
-  if (BloodSpots == nullptr) return;
   // One reading of the counter ages the whole pass. The real counter costs tens of nanoseconds
   // a reading, which over thousands of spots would eat the tick; within one pass it can move
   // only by the pass's own duration, so at worst a spot goes one tick later.
   const uint32_t now = GetTickCount();
   // Expired spots are squeezed out in one sweep; the survivors keep their order, exactly as
   // deleting them one by one would leave them.
-  const int32_t count = std::clamp(BloodSpots->Count, 0, kMaxBloodSpots);
+  const int32_t count = std::clamp(World.BloodSpots.Count, 0, kMaxBloodSpots);
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const TBloodSpot spot = BloodSpots->Items[i];
+    const TBloodSpot spot = World.BloodSpots.Items[i];
     // A full draw list takes no more sprites; on a crowded frame that is most of the spots.
     if (DrawList != nullptr && DrawList->Count() < DrawList->Capacity()) QueueBloodSpot(spot);
     if (now - spot.Tick >= kBloodLifetime) continue;
-    if (kept != i) BloodSpots->Items[kept] = spot;
+    if (kept != i) World.BloodSpots.Items[kept] = spot;
     ++kept;
   }
-  BloodSpots->Count = kept;
+  World.BloodSpots.Count = kept;
 }

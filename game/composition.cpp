@@ -22,8 +22,8 @@ int32_t Screen(int64_t v) {
 }
 
 TArea ViewArea() {
-  return TArea{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
-               int64_t{ViewRect.Bottom} - ViewRect.Top};
+  return TArea{World.ViewRect.Left, World.ViewRect.Top, int64_t{World.ViewRect.Right} - World.ViewRect.Left,
+               int64_t{World.ViewRect.Bottom} - World.ViewRect.Top};
 }
 
 void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
@@ -33,7 +33,7 @@ void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t co
 }
 
 TPoint4 ScreenRect(int64_t mapX, int64_t mapY, int32_t w, int32_t h) {
-  return pRect4(Screen(mapX - ViewRect.Left), Screen(mapY - ViewRect.Top), w, h);
+  return pRect4(Screen(mapX - World.ViewRect.Left), Screen(mapY - World.ViewRect.Top), w, h);
 }
 
 // A turned sprite's corners: the square's corners for its rotation, shifted to its centre.
@@ -59,8 +59,8 @@ const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
 // A 4 x 4 dot on the minimap for a map position.
 void QueueMinimapDot(double x, double y, uint32_t color) {
-  const double fx = MapWidth != 0 ? x / MapWidth * M : 0.0;
-  const double fy = MapHeight != 0 ? y / MapHeight * M : 0.0;
+  const double fx = World.MapWidth != 0 ? x / World.MapWidth * M : 0.0;
+  const double fy = World.MapHeight != 0 ? y / World.MapHeight * M : 0.0;
   const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
   const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
   Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, 5);
@@ -86,24 +86,24 @@ void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY) {
 void QueueScenery() {
   const TArea view = ViewArea();
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
-  for (const TPoint& tile : GroundTiles) {
+  for (const TPoint& tile : World.GroundTiles) {
     if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
     Queue(kDepthGround, &GroundTexture, ScreenRect(tile.X, tile.Y, 384, 384), kWhite, kTile, 0);
   }
 
-  const int32_t patches = std::clamp(RoughCount, 0, kMaxMapObjects);
+  const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < patches; ++i) {
-    const TMapObject& p = RoughPatches[i];
+    const TMapObject& p = World.RoughPatches[i];
     if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
     Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(p.X, p.Y, 86, 51), kWhite,
           tPattern(p.Pattern), 4);
   }
 
   // A tree the player stands under turns translucent so the soldier stays visible.
-  const TArea body{int64_t{Rnd(PlayerX)} - 12, int64_t{Rnd(PlayerY)} - 23, 23, 29};
-  const int32_t trees = std::clamp(TreeCount, 0, kMaxMapObjects);
+  const TArea body{int64_t{Rnd(World.Player.X)} - 12, int64_t{Rnd(World.Player.Y)} - 23, 23, 29};
+  const int32_t trees = std::clamp(World.TreeCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < trees; ++i) {
-    const TMapObject& t = Trees[i];
+    const TMapObject& t = World.Trees[i];
     const TArea square{t.X, t.Y, 128, 128};
     const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;
     if (!Overlaps(square, view)) continue;
@@ -113,41 +113,40 @@ void QueueScenery() {
 }
 
 void QueueMarkers() {
-  if (PlayerTargetX != -1) {
+  if (World.Player.TargetX != -1) {
     Queue(kDepthMarker, &GuiTexture,
-          ScreenRect(int64_t{PlayerTargetX} - 8, int64_t{PlayerTargetY} - 8, 16, 16), kWalkMarkerColor,
+          ScreenRect(int64_t{World.Player.TargetX} - 8, int64_t{World.Player.TargetY} - 8, 16, 16), kWalkMarkerColor,
           kMarker, 5);
   }
-  if (ClickRefused) {
-    if (GetTickCount() - ClickTick >= 1000) {
-      ClickRefused = false;
+  if (World.ClickRefused) {
+    if (GetTickCount() - World.ClickTick >= 1000) {
+      World.ClickRefused = false;
     } else {
-      Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{ClickX} - 8, int64_t{ClickY} - 8, 16, 16),
+      Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{World.ClickX} - 8, int64_t{World.ClickY} - 8, 16, 16),
             kRefusedMarkerColor, kMarker, 5);
     }
   }
 }
 
 void QueuePlayer() {
-  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, PlayerWalkAngle), kSoldierTint,
-        tPattern(PlayerFrame), 5);
-  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, PlayerAimAngle), kSoldierTint,
-        tPattern(SaturatingAdd(PlayerFrame, 16)), 5);
-  QueueMinimapDot(PlayerX, PlayerY, kWhite);
+  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, World.Player.WalkAngle), kSoldierTint,
+        tPattern(World.Player.Frame), 5);
+  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, World.PlayerAimAngle), kSoldierTint,
+        tPattern(SaturatingAdd(World.Player.Frame, 16)), 5);
+  QueueMinimapDot(World.Player.X, World.Player.Y, kWhite);
 }
 
 int32_t QueueEnemies() {
-  if (Enemies == nullptr) return 0;
   const TArea view = ViewArea();
-  const int32_t count = std::clamp(Enemies->Count, 0, kMaxEnemies);
+  const int32_t count = std::clamp(World.Enemies.Count, 0, kMaxEnemies);
   int32_t living = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const TEnemy& e = Enemies->Items[i];
+    const TEnemy& e = World.Enemies.Items[i];
     if (e.HP > 0) ++living;
     const TArea square{int64_t{Rnd(e.X)} - 32, int64_t{Rnd(e.Y)} - 32, 64, 64};
     if (Overlaps(square, view)) {
-      const int64_t cx = Rnd(e.X - ViewRect.Left);
-      const int64_t cy = Rnd(e.Y - ViewRect.Top);
+      const int64_t cx = Rnd(e.X - World.ViewRect.Left);
+      const int64_t cy = Rnd(e.Y - World.ViewRect.Top);
       if (e.HP >= 0) {
         Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
               tPattern(e.Frame), 5);
@@ -169,7 +168,7 @@ void QueueBloodSpot(const TBloodSpot& spot) {
   if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea())) return;
   static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
   Queue(kDepthBlood, &BloodTexture,
-        TurnedSquare(int64_t{spot.X} - ViewRect.Left, int64_t{spot.Y} - ViewRect.Top, spot.Angle),
+        TurnedSquare(int64_t{spot.X} - World.ViewRect.Left, int64_t{spot.Y} - World.ViewRect.Top, spot.Angle),
         kBloodColor, kSplash, 5);
 }
 

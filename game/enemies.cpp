@@ -13,10 +13,10 @@ namespace {
 
 // Targets inside or on the border of (px - 10, py - 10, 90, 60) are refused.
 bool TargetRefused(int32_t tx, int32_t ty) {
-  const int32_t patches = std::clamp(RoughCount, 0, kMaxMapObjects);
+  const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < patches; ++i) {
-    const int64_t left = int64_t{RoughPatches[i].X} - 10;
-    const int64_t top = int64_t{RoughPatches[i].Y} - 10;
+    const int64_t left = int64_t{World.RoughPatches[i].X} - 10;
+    const int64_t top = int64_t{World.RoughPatches[i].Y} - 10;
     if (left <= tx && tx <= left + 90 && top <= ty && ty <= top + 60) return true;
   }
   return false;
@@ -34,8 +34,8 @@ bool ElapsedAtLeast(uint32_t since, int64_t interval) {
 }  // namespace
 
 void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
-  if (Enemies == nullptr || index < 0 || index >= std::min(Enemies->Count, kMaxEnemies)) return;
-  const TEnemy& stored = Enemies->Items[index];
+  if (index < 0 || index >= std::min(World.Enemies.Count, kMaxEnemies)) return;
+  const TEnemy& stored = World.Enemies.Items[index];
   TEnemy e = stored;
 
   if (e.HP < 0) {
@@ -43,14 +43,14 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
       ++e.Frame;
       e.AnimTick = GetTickCount();
     }
-    Enemies->Items[index] = e;
+    World.Enemies.Items[index] = e;
     return;
   }
 
-  if (const auto face = HeadingTo(e.X, e.Y, PlayerX, PlayerY, THeadingForm::Inclusive)) e.FaceAngle = *face;
+  if (const auto face = HeadingTo(e.X, e.Y, World.Player.X, World.Player.Y, THeadingForm::Inclusive)) e.FaceAngle = *face;
 
-  const double right = static_cast<double>(MapWidth) - kEnemyMargin;
-  const double bottom = static_cast<double>(MapHeight) - kEnemyMargin;
+  const double right = static_cast<double>(World.MapWidth) - kEnemyMargin;
+  const double bottom = static_cast<double>(World.MapHeight) - kEnemyMargin;
   if (e.X < kEnemyMargin) {
     e.X = kEnemyMargin;
     e.TargetX = -1;
@@ -73,8 +73,8 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
 
   // Visibility is judged where the enemy stood before this tick's margin correction.
   const TArea seen{int64_t{Rnd(stored.X)} - 12, int64_t{Rnd(stored.Y)} - 23, 23, 29};
-  const TArea view{ViewRect.Left, ViewRect.Top, int64_t{ViewRect.Right} - ViewRect.Left,
-                   int64_t{ViewRect.Bottom} - ViewRect.Top};
+  const TArea view{World.ViewRect.Left, World.ViewRect.Top, int64_t{World.ViewRect.Right} - World.ViewRect.Left,
+                   int64_t{World.ViewRect.Bottom} - World.ViewRect.Top};
   if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
     LaunchBullet(1, e.FaceAngle, e.X, e.Y);
     e.FireTick = GetTickCount();
@@ -109,5 +109,5 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
   WalkStep(TWalker{e.X, e.Y, e.TargetX, e.TargetY, e.Speed, e.WalkAngle, e.Frame, e.StepTick}, kEnemyWalk,
            grid);
 
-  Enemies->Items[index] = e;
+  World.Enemies.Items[index] = e;
 }

@@ -29,7 +29,7 @@ void DrawSprites(TPowerDraw& device) {
     // The item names the texture variable, so a texture swapped since the tick still draws.
     TAGFImage* image = item.Image != nullptr ? *item.Image : nullptr;
     if (image != nullptr) device.TextureMap(image, item.Corners, item.Colors, item.TexCoord, item.Effect);
-    if (ShowItemBounds) {
+    if (World.ShowItemBounds) {
       // From the top-left to the bottom-right corner, as is, even for rotated sprites.
       const TPoint& a = item.Corners[0];
       const TPoint& c = item.Corners[2];
@@ -64,7 +64,7 @@ void DrawCursor(TPowerDraw& device) {
   cursor.SrcTop = 0;
   cursor.SrcRight = 256;
   cursor.SrcBottom = 20;
-  device.TextureMap(GuiTexture, pRect4(MouseX, MouseY, 14, 20), cColor4(kWhite), cursor, 4);
+  device.TextureMap(GuiTexture, pRect4(World.MouseX, World.MouseY, 14, 20), cColor4(kWhite), cursor, 4);
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ void GameSceneRender() {
   DrawSprites(device);
   if (GameFont != nullptr) {
     DrawHelp(*GameFont);
-    GameFont->TextOut("HP: " + std::to_string(PlayerHP), MinimapSize + 10, 500, 384, kAlertColor, 1, 1);
-    if (GameWon) DrawCentred(*GameFont, "YOU WIN");
-    if (GameLost) DrawCentred(*GameFont, "YOU LOOSE");
+    GameFont->TextOut("HP: " + std::to_string(World.PlayerHP), MinimapSize + 10, 500, 384, kAlertColor, 1, 1);
+    if (World.GameWon) DrawCentred(*GameFont, "YOU WIN");
+    if (World.GameLost) DrawCentred(*GameFont, "YOU LOOSE");
   }
   DrawCursor(device);
 }

@@ -58,28 +58,27 @@ void RunReportingErrors(Action action) {
 }
 
 void LeftClick(int32_t x, int32_t y) {
-  ClickRefused = true;
-  ClickX = SaturateToInt32(static_cast<int64_t>(ViewRect.Left) + x);
-  ClickY = SaturateToInt32(static_cast<int64_t>(ViewRect.Top) + y);
-  ClickTick = GetTickCount();
-  if (ClickX < kClickMargin || ClickX > static_cast<int64_t>(MapWidth) - kClickMargin ||
-      ClickY < kClickMargin || ClickY > static_cast<int64_t>(MapHeight) - kClickMargin) {
+  World.ClickRefused = true;
+  World.ClickX = SaturateToInt32(static_cast<int64_t>(World.ViewRect.Left) + x);
+  World.ClickY = SaturateToInt32(static_cast<int64_t>(World.ViewRect.Top) + y);
+  World.ClickTick = GetTickCount();
+  if (World.ClickX < kClickMargin || World.ClickX > static_cast<int64_t>(World.MapWidth) - kClickMargin ||
+      World.ClickY < kClickMargin || World.ClickY > static_cast<int64_t>(World.MapHeight) - kClickMargin) {
     return;  // the tick shows the refused-click marker; the old target stays
   }
-  ClickRefused = false;
-  PlayerTargetX = ClickX;
-  PlayerTargetY = ClickY;
-  PlayerSpeed = 2.0;
-  PlayerAnimInterval = 10;
+  World.ClickRefused = false;
+  World.Player.TargetX = World.ClickX;
+  World.Player.TargetY = World.ClickY;
+  World.Player.Speed = 2.0;
+  World.Player.AnimInterval = 10;
 }
 
 }  // namespace
 
 void GameSceneStart() {
-  CreateWorldLists();
-  Bullets->Count = 0;
-  Enemies->Count = 0;
-  BloodSpots->Count = 0;
+  World.Bullets.Count = 0;
+  World.Enemies.Count = 0;
+  World.BloodSpots.Count = 0;
   for (const TGameTexture& t : kGameTextures) {
     *t.Variable = new TAGFImage(&PDraw());
     // A missing picture only means its sprites draw nothing; an undecodable one throws.
@@ -94,7 +93,6 @@ void GameSceneStart() {
 }
 
 void GameSceneStop() {
-  DestroyWorldLists();
   for (const TGameTexture& t : kGameTextures) {
     if (*t.Variable == nullptr) continue;
     (*t.Variable)->ReleaseTextures();
@@ -115,7 +113,7 @@ void GameSceneStop() {
 }
 
 void GameSceneKeyDown(uint16_t key) {
-  const bool over = GameWon || GameLost;
+  const bool over = World.GameWon || World.GameLost;
   switch (key) {
     case VK_F3:  // loading also works after the end: it restarts the saved game
       if (FileExists(NativePath(QuickSavePath()))) RunReportingErrors([] { LoadGame(QuickSavePath()); });
@@ -127,7 +125,7 @@ void GameSceneKeyDown(uint16_t key) {
       if (!over) CurrentScene = sceneGamePause;
       break;
     case VK_R:
-      ShowItemBounds = !ShowItemBounds;
+      World.ShowItemBounds = !World.ShowItemBounds;
       break;
     case VK_ESCAPE:
       CurrentScene = sceneMainMenu;  // the world stays for a later return
@@ -138,18 +136,18 @@ void GameSceneKeyDown(uint16_t key) {
 }
 
 void GameSceneMouseMove(TShiftState /*shift*/, int32_t x, int32_t y) {
-  MouseX = x;
-  MouseY = y;
+  World.MouseX = x;
+  World.MouseY = y;
 }
 
 void GameSceneMouseDown(int32_t button, TShiftState /*shift*/, int32_t x, int32_t y) {
-  if (GameWon || GameLost) return;
+  if (World.GameWon || World.GameLost) return;
   if (button == mbLeft) {
     LeftClick(x, y);
   } else if (button == mbRight) {
     // Fired from the player's rounded position as of the last tick; a full list refuses it.
-    (void)LaunchBullet(0, PlayerAimAngle, static_cast<long double>(ViewRect.Left) + 400,
-                       static_cast<long double>(ViewRect.Top) + 300);
+    (void)LaunchBullet(0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+                       static_cast<long double>(World.ViewRect.Top) + 300);
   }
 }
 

@@ -31,13 +31,13 @@ constexpr int64_t kMaxCellsAcross = 64;
 }  // namespace
 
 void TPatchGrid::Build() {
-  const int32_t n = std::clamp(RoughCount, 0, kMaxMapObjects);
+  const int32_t n = std::clamp(World.RoughCount, 0, kMaxMapObjects);
   if (built_ && static_cast<size_t>(n) == filed_.size() &&
-      std::equal(filed_.begin(), filed_.end(), RoughPatches.begin())) {
+      std::equal(filed_.begin(), filed_.end(), World.RoughPatches.begin())) {
     return;
   }
   built_ = true;
-  filed_.assign(RoughPatches.begin(), RoughPatches.begin() + n);
+  filed_.assign(World.RoughPatches.begin(), World.RoughPatches.begin() + n);
   cols_ = rows_ = 0;
   start_.clear();
   items_.clear();
@@ -45,10 +45,10 @@ void TPatchGrid::Build() {
   int64_t minX = std::numeric_limits<int64_t>::max(), minY = minX;
   int64_t maxX = std::numeric_limits<int64_t>::min(), maxY = maxX;
   for (int32_t i = 0; i < n; ++i) {
-    minX = std::min<int64_t>(minX, RoughPatches[i].X);
-    minY = std::min<int64_t>(minY, RoughPatches[i].Y);
-    maxX = std::max<int64_t>(maxX, RoughPatches[i].X);
-    maxY = std::max<int64_t>(maxY, RoughPatches[i].Y);
+    minX = std::min<int64_t>(minX, World.RoughPatches[i].X);
+    minY = std::min<int64_t>(minY, World.RoughPatches[i].Y);
+    maxX = std::max<int64_t>(maxX, World.RoughPatches[i].X);
+    maxY = std::max<int64_t>(maxY, World.RoughPatches[i].Y);
   }
   originX_ = minX + kAreaLeft;
   originY_ = minY + kAreaTop;
@@ -62,8 +62,8 @@ void TPatchGrid::Build() {
   // in ascending patch order.
   start_.assign(static_cast<size_t>(cols_ * rows_ + 1), 0);
   auto forCells = [&](int32_t i, auto&& f) {
-    const int64_t left = RoughPatches[i].X + kAreaLeft - originX_;
-    const int64_t top = RoughPatches[i].Y + kAreaTop - originY_;
+    const int64_t left = World.RoughPatches[i].X + kAreaLeft - originX_;
+    const int64_t top = World.RoughPatches[i].Y + kAreaTop - originY_;
     const int64_t c1 = (left + (kAreaRight - kAreaLeft) - 1) / cell_;
     const int64_t r1 = (top + (kAreaBottom - kAreaTop) - 1) / cell_;
     for (int64_t r = top / cell_; r <= r1; ++r) {
@@ -173,10 +173,10 @@ void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid) {
     }
   };
   if (grid != nullptr && grid->Covers(p)) {
-    for (int32_t i : grid->Near(box)) testPatch(RoughPatches[i]);
+    for (int32_t i : grid->Near(box)) testPatch(World.RoughPatches[i]);
   } else {
-    const int32_t patches = std::clamp(RoughCount, 0, kMaxMapObjects);
-    for (int32_t i = 0; i < patches; ++i) testPatch(RoughPatches[i]);
+    const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
+    for (int32_t i = 0; i < patches; ++i) testPatch(World.RoughPatches[i]);
   }
 
   if (!blocked) {

@@ -1,5 +1,4 @@
-// The state of the running game: plain global data shared by the generator, the tick, the
-// game scene's input handlers, its render and the saved-game code. One game at a time.
+// The state of a game as one plain value, and the drawing resources the game scene owns.
 #pragma once
 
 #include <array>
@@ -27,24 +26,35 @@ inline constexpr int32_t kMaxBullets = 500;
 inline constexpr int32_t kMaxBloodSpots = 50200;
 
 // Tick fields hold GetTickCount values; elapsed time is (now - stored) modulo 2^32.
-struct TEnemy {
-  int32_t HP = 0;             // 1000 when placed; below 0 dying, then dead
-  double X = 0, Y = 0;        // centre of the 64 x 64 sprite
+
+// What the player and every enemy have: where the soldier stands, where it walks and how fast,
+// and its legs' animation. Stepping and animating work on this record alone.
+struct TSoldier {
+  double X = 0, Y = 0;        // centre of the 64 x 64 sprite, map pixels
   double Speed = 0;           // 2.0
-  int32_t TargetX = 0;        // -1: no target
+  int32_t TargetX = 0;        // -1: standing
   int32_t TargetY = 0;
   uint32_t StepTick = 0;
-  int32_t Frame = 0;          // 0..14 walking, 32..52 dying (52 dead)
+  int32_t Frame = 0;          // 0..14 walking (enemies: 32..52 dying, 52 dead)
   uint32_t AnimTick = 0;
-  int32_t AnimInterval = 0;   // 20
+  int32_t AnimInterval = 0;   // 20; a fresh click makes the player's next frame come after 10
   int32_t WalkAngle = 0;      // degrees, legs
-  int32_t FaceAngle = 0;      // degrees, towards the player
-  uint32_t FireTick = 0;      // last shot
+  friend bool operator==(const TSoldier&, const TSoldier&) = default;
 };
 
+struct TEnemy : TSoldier {
+  int32_t HP = 0;             // 1000 when placed; below 0 dying, then dead
+  int32_t FaceAngle = 0;      // degrees, towards the player
+  uint32_t FireTick = 0;      // last shot
+  friend bool operator==(const TEnemy&, const TEnemy&) = default;
+};
+
+// The lists keep every slot's content past Count: a slot reused later starts from what it held
+// (an enemy's FireTick survives a new game or a load), so copies and comparisons take them all.
 struct TEnemyArray {
   std::array<TEnemy, kMaxEnemies> Items{};
   int32_t Count = 0;
+  friend bool operator==(const TEnemyArray&, const TEnemyArray&) = default;
 };
 
 struct TMapBullet {
@@ -52,6 +62,7 @@ struct TMapBullet {
   long double StepX = 0, StepY = 0;  // per tick: x += StepX, y -= StepY
   long double X = 0, Y = 0;      // top-left of the 3 x 3 sprite
   long double Travelled = 0;     // sum of |StepX| + |StepY|; removed at 600
+  friend bool operator==(const TMapBullet&, const TMapBullet&) = default;
 };
 
 struct TMapBulletArray {
@@ -59,57 +70,66 @@ struct TMapBulletArray {
   int32_t Count = 0;
   void Delete(int32_t index);
   bool Full() const { return Count >= kMaxBullets; }
+  friend bool operator==(const TMapBulletArray&, const TMapBulletArray&) = default;
 };
 
 struct TBloodSpot {
   int32_t X = 0, Y = 0;  // centre, map pixels
   int32_t Angle = 0;     // 0..359
   uint32_t Tick = 0;     // creation; removed 14000 ms later
+  friend bool operator==(const TBloodSpot&, const TBloodSpot&) = default;
 };
 
+// Held on the heap (some 800 kB), so a world value stays small enough to copy anywhere.
 struct TBloodArray {
-  std::array<TBloodSpot, kMaxBloodSpots> Items{};
+  std::vector<TBloodSpot> Items = std::vector<TBloodSpot>(kMaxBloodSpots);
   int32_t Count = 0;
   void Delete(int32_t index);
   bool Full() const { return Count >= kMaxBloodSpots; }
+  friend bool operator==(const TBloodArray&, const TBloodArray&) = default;
 };
 
-// Map
-extern int32_t MapWidth;
-extern int32_t MapHeight;
-extern std::vector<TPoint> GroundTiles;  // top-left corners of the 384 x 384 tiles, row-major
-extern std::array<TMapObject, kMaxMapObjects> RoughPatches;
-extern int32_t RoughCount;
-extern std::array<TMapObject, kMaxMapObjects> Trees;
-extern int32_t TreeCount;
-
-// The player (the last left click, then the soldier)
-extern bool ClickRefused;
-extern int32_t ClickX, ClickY;
-extern uint32_t ClickTick;
-extern int32_t PlayerHP;
-extern double PlayerX, PlayerY;       // centre of the sprite, map pixels
-extern double PlayerSpeed;
-extern int32_t PlayerTargetX, PlayerTargetY;  // PlayerTargetX = -1: standing
-extern uint32_t PlayerStepTick;
-extern int32_t PlayerFrame;
-extern uint32_t PlayerAnimTick;
-extern int32_t PlayerAnimInterval;
-extern int32_t PlayerWalkAngle;
-extern int32_t PlayerAimAngle;
-
-// View, flags and input
-extern TRect ViewRect;  // the 800 x 600 part of the map on screen
-extern bool ShowItemBounds;
-extern bool GameWon;
-extern bool GameLost;
-extern int32_t MouseX, MouseY;
 inline constexpr uint16_t MinimapSize = 192;
 
-// Lists, created by the game scene's start-up (or CreateWorldLists in tests)
-extern TEnemyArray* Enemies;
-extern TMapBulletArray* Bullets;
-extern TBloodArray* BloodSpots;
+// The whole state of a game as one value: generation, the tick, the scene's input handlers,
+// its render and the saved-game code all work on it. A fresh value is a world at program
+// start; a copy is a snapshot; == says whether two worlds are the same to the last bit.
+struct TWorld {
+  // The map
+  int32_t MapWidth = 0;
+  int32_t MapHeight = 0;
+  std::vector<TPoint> GroundTiles;  // top-left corners of the 384 x 384 tiles, row-major
+  std::array<TMapObject, kMaxMapObjects> RoughPatches{};
+  int32_t RoughCount = 0;
+  std::array<TMapObject, kMaxMapObjects> Trees{};
+  int32_t TreeCount = 0;
+
+  // The last left click
+  bool ClickRefused = false;
+  int32_t ClickX = 0, ClickY = 0;
+  uint32_t ClickTick = 0;
+
+  // The player: the walking soldier at the screen centre, its hit points and its aim
+  TSoldier Player;
+  int32_t PlayerHP = 0;
+  int32_t PlayerAimAngle = 0;
+
+  TEnemyArray Enemies;
+  TMapBulletArray Bullets;
+  TBloodArray BloodSpots;
+
+  // View, flags and input
+  TRect ViewRect{};  // the 800 x 600 part of the map on screen
+  bool ShowItemBounds = false;
+  bool GameWon = false;
+  bool GameLost = false;
+  int32_t MouseX = 0, MouseY = 0;
+
+  friend bool operator==(const TWorld&, const TWorld&) = default;
+};
+
+// The running game's world.
+extern TWorld World;
 
 // Drawing resources owned by the game scene
 extern TPDR_ZBuffer* DrawList;
@@ -119,9 +139,3 @@ extern TAGFImage* TreeTexture;
 extern TAGFImage* ManTexture;
 extern TAGFImage* BloodTexture;
 extern TCanvFont* GameFont;
-
-// Creates the three lists (zeroed); DestroyWorldLists frees them.
-void CreateWorldLists();
-void DestroyWorldLists();
-// Zeroes every world variable as at program start (the lists' contents too, when they exist).
-void ResetWorld();

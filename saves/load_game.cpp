@@ -5,9 +5,6 @@
 #include "saves/saved_game_format.h"
 
 void LoadGame(const std::string& fileName) {
-  if (Enemies == nullptr || Bullets == nullptr || BloodSpots == nullptr) {
-    throw ESaveError("cannot load \"" + fileName + "\": the game scene has not started");
-  }
   TMemoryStream stream(ReadWholeFile(NativePath(fileName)));
   TSavedGame game;
   try {

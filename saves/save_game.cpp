@@ -5,8 +5,6 @@
 #include "saves/saved_game_format.h"
 
 void SaveGame(const std::string& fileName) {
-  if (Enemies == nullptr)
-    throw ESaveError("cannot save \"" + fileName + "\": the game scene has not started");
   TMemoryStream stream(EncodeSavedGame(CaptureWorld()));
   CompressStream(stream);
   // Through a temporary file and a rename, so a failed or interrupted save never costs the

@@ -126,19 +126,19 @@ void CheckMapObjects(const std::vector<TMapObject>& objects, const TMapBounds& m
 
 TSavedGame CaptureWorld() {
   TSavedGame g;
-  g.MapWidth = MapWidth;
-  g.MapHeight = MapHeight;
-  g.PlayerHP = PlayerHP;
-  g.PlayerX = RoundToInt(PlayerX);
-  g.PlayerY = RoundToInt(PlayerY);
-  g.PlayerTargetX = PlayerTargetX;
-  g.PlayerTargetY = PlayerTargetY;
-  g.Rough = CaptureMapObjects(RoughPatches, RoughCount);
-  g.Trees = CaptureMapObjects(Trees, TreeCount);
+  g.MapWidth = World.MapWidth;
+  g.MapHeight = World.MapHeight;
+  g.PlayerHP = World.PlayerHP;
+  g.PlayerX = RoundToInt(World.Player.X);
+  g.PlayerY = RoundToInt(World.Player.Y);
+  g.PlayerTargetX = World.Player.TargetX;
+  g.PlayerTargetY = World.Player.TargetY;
+  g.Rough = CaptureMapObjects(World.RoughPatches, World.RoughCount);
+  g.Trees = CaptureMapObjects(World.Trees, World.TreeCount);
   const int32_t enemies =
-      Enemies->Count < 0 ? 0 : (Enemies->Count > kMaxEnemies ? kMaxEnemies : Enemies->Count);
+      World.Enemies.Count < 0 ? 0 : (World.Enemies.Count > kMaxEnemies ? kMaxEnemies : World.Enemies.Count);
   for (int32_t i = 0; i < enemies; ++i) {
-    const TEnemy& e = Enemies->Items[i];
+    const TEnemy& e = World.Enemies.Items[i];
     g.Enemies.push_back(
         {e.HP, RoundToInt(e.X), RoundToInt(e.Y), e.TargetX, e.TargetY, e.FaceAngle, e.WalkAngle});
   }
@@ -212,33 +212,33 @@ void ValidateSavedGame(const TSavedGame& g) {
 }
 
 void ApplySavedGame(const TSavedGame& g) {
-  MapWidth = g.MapWidth;
-  MapHeight = g.MapHeight;
+  World.MapWidth = g.MapWidth;
+  World.MapHeight = g.MapHeight;
   BuildGroundTiles();
-  Bullets->Count = 0;
-  BloodSpots->Count = 0;
-  ShowItemBounds = false;
-  GameWon = false;
-  GameLost = false;
+  World.Bullets.Count = 0;
+  World.BloodSpots.Count = 0;
+  World.ShowItemBounds = false;
+  World.GameWon = false;
+  World.GameLost = false;
 
-  PlayerHP = g.PlayerHP;
-  PlayerX = static_cast<double>(static_cast<uint32_t>(g.PlayerX));
-  PlayerY = static_cast<double>(static_cast<uint32_t>(g.PlayerY));
-  PlayerTargetX = g.PlayerTargetX;
-  PlayerTargetY = g.PlayerTargetY;
-  PlayerFrame = 0;
-  PlayerAnimTick = GetTickCount();
-  PlayerStepTick = GetTickCount();
+  World.PlayerHP = g.PlayerHP;
+  World.Player.X = static_cast<double>(static_cast<uint32_t>(g.PlayerX));
+  World.Player.Y = static_cast<double>(static_cast<uint32_t>(g.PlayerY));
+  World.Player.TargetX = g.PlayerTargetX;
+  World.Player.TargetY = g.PlayerTargetY;
+  World.Player.Frame = 0;
+  World.Player.AnimTick = GetTickCount();
+  World.Player.StepTick = GetTickCount();
 
-  std::copy(g.Rough.begin(), g.Rough.end(), RoughPatches.begin());
-  RoughCount = static_cast<int32_t>(g.Rough.size());
-  std::copy(g.Trees.begin(), g.Trees.end(), Trees.begin());
-  TreeCount = static_cast<int32_t>(g.Trees.size());
+  std::copy(g.Rough.begin(), g.Rough.end(), World.RoughPatches.begin());
+  World.RoughCount = static_cast<int32_t>(g.Rough.size());
+  std::copy(g.Trees.begin(), g.Trees.end(), World.Trees.begin());
+  World.TreeCount = static_cast<int32_t>(g.Trees.size());
 
-  Enemies->Count = static_cast<int32_t>(g.Enemies.size());
+  World.Enemies.Count = static_cast<int32_t>(g.Enemies.size());
   for (size_t i = 0; i < g.Enemies.size(); ++i) {
     const TSavedEnemy& s = g.Enemies[i];
-    TEnemy& e = Enemies->Items[i];  // FireTick keeps what the slot held
+    TEnemy& e = World.Enemies.Items[i];  // FireTick keeps what the slot held
     e.HP = s.HP;
     e.X = static_cast<double>(static_cast<uint32_t>(s.X));
     e.Y = static_cast<double>(static_cast<uint32_t>(s.Y));

@@ -15,15 +15,15 @@ class BulletsTest : public TWorldTest {
  protected:
   void SetUp() override {
     TWorldTest::SetUp();
-    MapWidth = MapHeight = 2304;
+    World.MapWidth = World.MapHeight = 2304;
     PlacePlayer(300, 300);
-    ViewRect = TRect{0, 0, 800, 600};
+    World.ViewRect = TRect{0, 0, 800, 600};
   }
 };
 
 // A bullet that, after its next advance, stands with its top-left corner at (x, y).
 TMapBullet& PutBullet(uint8_t owner, long double x, long double y, long double stepX = 4.8L) {
-  TMapBullet& b = Bullets->Items[Bullets->Count++];
+  TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
   b = TMapBullet{};
   b.Owner = owner;
   b.StepX = stepX;
@@ -48,10 +48,10 @@ TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
-    Bullets->Count = 0;
+    World.Bullets.Count = 0;
     ASSERT_TRUE(LaunchBullet(1, c.angle, cx, cy));
-    ASSERT_EQ(Bullets->Count, 1);
-    const TMapBullet& b = Bullets->Items[0];
+    ASSERT_EQ(World.Bullets.Count, 1);
+    const TMapBullet& b = World.Bullets.Items[0];
     EXPECT_EQ(b.Owner, 1);
     EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.stepX), 1e-8);
     EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.stepY), 1e-8);
@@ -62,9 +62,9 @@ TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
 }
 
 TEST_F(BulletsTest, LaunchOnAFullListIsRefused) {
-  Bullets->Count = kMaxBullets;
+  World.Bullets.Count = kMaxBullets;
   EXPECT_FALSE(LaunchBullet(0, 0, 10, 10));
-  EXPECT_EQ(Bullets->Count, kMaxBullets);
+  EXPECT_EQ(World.Bullets.Count, kMaxBullets);
 }
 
 TEST_F(BulletsTest, FlightAndRange) {
@@ -79,28 +79,28 @@ TEST_F(BulletsTest, FlightAndRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
-    Bullets->Count = 0;
+    World.Bullets.Count = 0;
     LaunchBullet(0, c.angle, 1000, 1000);
-    const TMapBullet start = Bullets->Items[0];
+    const TMapBullet start = World.Bullets.Items[0];
     for (int32_t n = 1; n < c.advances; ++n) {
       BulletPass();
-      ASSERT_EQ(Bullets->Count, 1) << "advance " << n;
+      ASSERT_EQ(World.Bullets.Count, 1) << "advance " << n;
     }
-    const TMapBullet& b = Bullets->Items[0];
+    const TMapBullet& b = World.Bullets.Items[0];
     const int32_t n = c.advances - 1;
     EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(start.X + n * start.StepX), 1e-9);
     EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(start.Y - n * start.StepY), 1e-9);
     EXPECT_LT(b.Travelled, 600);
     BulletPass();
-    EXPECT_EQ(Bullets->Count, 0);
+    EXPECT_EQ(World.Bullets.Count, 0);
   }
   // Up-left moves 3.3941 left and 3.3941 up per tick.
-  Bullets->Count = 0;
+  World.Bullets.Count = 0;
   LaunchBullet(0, 45, 1000, 1000);
-  const long double x0 = Bullets->Items[0].X, y0 = Bullets->Items[0].Y;
+  const long double x0 = World.Bullets.Items[0].X, y0 = World.Bullets.Items[0].Y;
   BulletPass();
-  EXPECT_NEAR(static_cast<double>(Bullets->Items[0].X - x0), -3.3941, 1e-4);
-  EXPECT_NEAR(static_cast<double>(Bullets->Items[0].Y - y0), -3.3941, 1e-4);
+  EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X - x0), -3.3941, 1e-4);
+  EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y - y0), -3.3941, 1e-4);
 }
 
 TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
@@ -108,13 +108,13 @@ TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
   AddEnemy(1001, 1000);
   PutBullet(0, 990, 990);
   BulletPass();
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(Enemies->Items[0].HP, 749);
-  EXPECT_EQ(Enemies->Items[1].HP, 1000);
-  ASSERT_EQ(BloodSpots->Count, 1);
-  EXPECT_EQ(BloodSpots->Items[0].X, 1000);
-  EXPECT_EQ(BloodSpots->Items[0].Y, 1000);
-  EXPECT_EQ(BloodSpots->Items[0].Tick, clock_.Now());
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.Enemies.Items[0].HP, 749);
+  EXPECT_EQ(World.Enemies.Items[1].HP, 1000);
+  ASSERT_EQ(World.BloodSpots.Count, 1);
+  EXPECT_EQ(World.BloodSpots.Items[0].X, 1000);
+  EXPECT_EQ(World.BloodSpots.Items[0].Y, 1000);
+  EXPECT_EQ(World.BloodSpots.Items[0].Tick, clock_.Now());
   EXPECT_TRUE(ItemsAt(kDepthBullet).empty()) << "a bullet that hit is not drawn";
 }
 
@@ -124,22 +124,22 @@ TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
   for (int32_t hit = 0; hit < 4; ++hit) {
     PutBullet(0, 990, 990);
     BulletPass();
-    EXPECT_EQ(Enemies->Items[0].HP, expectedHP[hit]);
-    EXPECT_EQ(Enemies->Items[0].Frame, hit == 3 ? 32 : 0);
+    EXPECT_EQ(World.Enemies.Items[0].HP, expectedHP[hit]);
+    EXPECT_EQ(World.Enemies.Items[0].Frame, hit == 3 ? 32 : 0);
   }
   // A dying enemy is flown over.
   PutBullet(0, 990, 990);
   BulletPass();
-  EXPECT_EQ(Enemies->Items[0].HP, -4);
-  EXPECT_EQ(Bullets->Count, 1);
+  EXPECT_EQ(World.Enemies.Items[0].HP, -4);
+  EXPECT_EQ(World.Bullets.Count, 1);
 
-  Bullets->Count = 0;
-  Enemies->Items[0].HP = 0;
-  Enemies->Items[0].Frame = 5;
+  World.Bullets.Count = 0;
+  World.Enemies.Items[0].HP = 0;
+  World.Enemies.Items[0].Frame = 5;
   PutBullet(0, 990, 990);
   BulletPass();
-  EXPECT_EQ(Enemies->Items[0].HP, -251);
-  EXPECT_EQ(Enemies->Items[0].Frame, 32);
+  EXPECT_EQ(World.Enemies.Items[0].HP, -251);
+  EXPECT_EQ(World.Enemies.Items[0].Frame, 32);
 }
 
 TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
@@ -147,21 +147,21 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
   PutBullet(1, 990, 990);  // an enemy bullet through an enemy
   PutBullet(0, 290, 290);  // a player bullet through the player
   BulletPass();
-  EXPECT_EQ(Bullets->Count, 2);
-  EXPECT_EQ(Enemies->Items[0].HP, 1000);
-  EXPECT_EQ(PlayerHP, 1136);
+  EXPECT_EQ(World.Bullets.Count, 2);
+  EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
+  EXPECT_EQ(World.PlayerHP, 1136);
   ASSERT_EQ(ItemsAt(kDepthBullet).size(), 2u);
   EXPECT_EQ(ItemsAt(kDepthBullet)[0].Colors[0], kEnemyBulletColor);
   EXPECT_EQ(ItemsAt(kDepthBullet)[1].Colors[0], kPlayerBulletColor);
 
-  Bullets->Count = 0;
-  PlayerX = 300.5;  // rounds to 300
+  World.Bullets.Count = 0;
+  World.Player.X = 300.5;  // rounds to 300
   PutBullet(1, 290, 290);
   BulletPass();
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(PlayerHP, 1136 - 71);
-  ASSERT_EQ(BloodSpots->Count, 1);
-  EXPECT_EQ(BloodSpots->Items[0].X, 300);
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.PlayerHP, 1136 - 71);
+  ASSERT_EQ(World.BloodSpots.Count, 1);
+  EXPECT_EQ(World.BloodSpots.Items[0].X, 300);
 }
 
 TEST_F(BulletsTest, PlayerHitBoxEdges) {
@@ -174,11 +174,11 @@ TEST_F(BulletsTest, PlayerHitBoxEdges) {
       {300, 275, true}, {300, 274, false}, {300, 305, true}, {300, 306, false},
   };
   for (const auto& c : cases) {
-    Bullets->Count = 0;
-    PlayerHP = 1000;
+    World.Bullets.Count = 0;
+    World.PlayerHP = 1000;
     PutBullet(1, c.x, c.y);
     BulletPass();
-    EXPECT_EQ(PlayerHP == 929, c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(World.PlayerHP == 929, c.hit) << c.x << "," << c.y;
   }
 }
 
@@ -187,8 +187,8 @@ TEST_F(BulletsTest, RangeComesBeforeTheHit) {
   TMapBullet& b = PutBullet(0, 990, 990);
   b.Travelled = 595.2L;  // this advance reaches 600
   BulletPass();
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(Enemies->Items[0].HP, 1000);
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
 }
 
 TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
@@ -197,18 +197,18 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
   PutBullet(0, 100, 100);
   PutBullet(1, 200, 200);
   BulletPass();
-  ASSERT_EQ(Bullets->Count, 2);
-  EXPECT_EQ(Bullets->Items[0].X, 100);
-  EXPECT_EQ(Bullets->Items[1].X, 200);
-  EXPECT_EQ(Bullets->Items[1].Owner, 1);
+  ASSERT_EQ(World.Bullets.Count, 2);
+  EXPECT_EQ(World.Bullets.Items[0].X, 100);
+  EXPECT_EQ(World.Bullets.Items[1].X, 200);
+  EXPECT_EQ(World.Bullets.Items[1].Owner, 1);
   EXPECT_EQ(ItemsAt(kDepthBullet).size(), 2u);
 }
 
 TEST_F(BulletsTest, HitPointsSaturate) {
-  PlayerHP = std::numeric_limits<int32_t>::min() + 5;
+  World.PlayerHP = std::numeric_limits<int32_t>::min() + 5;
   PutBullet(1, 290, 290);
   BulletPass();
-  EXPECT_EQ(PlayerHP, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(World.PlayerHP, std::numeric_limits<int32_t>::min());
 }
 
 TEST(ListDelete, KeepsOrderAndIgnoresBadIndices) {
@@ -248,24 +248,24 @@ TEST(ListDelete, KeepsOrderAndIgnoresBadIndices) {
 TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
   CreateBloodSpot(300.5, 299.5);  // rounds to (300, 300)
   CreateBloodSpot(310, 310);
-  BloodSpots->Items[1].Tick = clock_.Now() + 1;
+  World.BloodSpots.Items[1].Tick = clock_.Now() + 1;
   clock_.Advance(13999);
   BloodPass();
-  EXPECT_EQ(BloodSpots->Count, 2);
+  EXPECT_EQ(World.BloodSpots.Count, 2);
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
 
   DrawList->Clear();
   clock_.Advance(1);  // 14000 ms for the first spot
   BloodPass();
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
-  ASSERT_EQ(BloodSpots->Count, 1);
-  EXPECT_EQ(BloodSpots->Items[0].X, 310);
+  ASSERT_EQ(World.BloodSpots.Count, 1);
+  EXPECT_EQ(World.BloodSpots.Items[0].X, 310);
 
   DrawList->Clear();
   clock_.Advance(1);
   BloodPass();
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 1u);
-  EXPECT_EQ(BloodSpots->Count, 0);
+  EXPECT_EQ(World.BloodSpots.Count, 0);
 }
 
 TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
@@ -274,16 +274,16 @@ TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
   const uint32_t after = RandomBits();
   RandSeed(3);
   CreateBloodSpot(2.5, -2.5);
-  EXPECT_EQ(BloodSpots->Items[0].X, 2);  // halves to even
-  EXPECT_EQ(BloodSpots->Items[0].Y, -2);
-  EXPECT_EQ(BloodSpots->Items[0].Angle, angle);
-  EXPECT_EQ(BloodSpots->Items[0].Tick, clock_.Now());
+  EXPECT_EQ(World.BloodSpots.Items[0].X, 2);  // halves to even
+  EXPECT_EQ(World.BloodSpots.Items[0].Y, -2);
+  EXPECT_EQ(World.BloodSpots.Items[0].Angle, angle);
+  EXPECT_EQ(World.BloodSpots.Items[0].Tick, clock_.Now());
 
   // A full list drops the spot but draws its angle all the same.
-  BloodSpots->Count = kMaxBloodSpots;
+  World.BloodSpots.Count = kMaxBloodSpots;
   RandSeed(3);
   CreateBloodSpot(1, 1);
-  EXPECT_EQ(BloodSpots->Count, kMaxBloodSpots);
+  EXPECT_EQ(World.BloodSpots.Count, kMaxBloodSpots);
   EXPECT_EQ(RandomBits(), after);
 }
 
@@ -293,14 +293,14 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
   std::mt19937 dice(17);
   auto pick = [&](int32_t n) { return static_cast<int32_t>(dice() % static_cast<uint32_t>(n)); };
   for (int32_t round = 0; round < 30; ++round) {
-    Enemies->Count = Bullets->Count = BloodSpots->Count = 0;
+    World.Enemies.Count = World.Bullets.Count = World.BloodSpots.Count = 0;
     const int32_t enemies = 1 + pick(kMaxEnemies);
     for (int32_t e = 0; e < enemies; ++e) {
       const int32_t i = AddEnemy(1000 + pick(120) + pick(2) * 0.5, 1000 + pick(120));
-      Enemies->Items[i].HP = pick(6) == 0 ? -5 : pick(4) * 250;
+      World.Enemies.Items[i].HP = pick(6) == 0 ? -5 : pick(4) * 250;
     }
     std::vector<int32_t> hp;
-    for (int32_t e = 0; e < enemies; ++e) hp.push_back(Enemies->Items[e].HP);
+    for (int32_t e = 0; e < enemies; ++e) hp.push_back(World.Enemies.Items[e].HP);
     const int32_t bullets = 1 + pick(kMaxBullets);
     int32_t expectedLeft = 0;
     for (int32_t k = 0; k < bullets; ++k) {
@@ -310,7 +310,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
       const TArea box{static_cast<int64_t>(x), static_cast<int64_t>(y), 3, 3};
       int32_t target = -1;
       for (int32_t e = 0; e < enemies && target == -1; ++e) {
-        const TEnemy& en = Enemies->Items[e];
+        const TEnemy& en = World.Enemies.Items[e];
         const TArea body{Rnd(en.X) - 12, Rnd(en.Y) - 23, 32, 32};
         if (hp[e] >= 0 && Overlaps(body, box)) target = e;
       }
@@ -321,8 +321,8 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
       }
     }
     BulletPass();
-    ASSERT_EQ(Bullets->Count, expectedLeft) << "round " << round;
+    ASSERT_EQ(World.Bullets.Count, expectedLeft) << "round " << round;
     for (int32_t e = 0; e < enemies; ++e)
-      ASSERT_EQ(Enemies->Items[e].HP, hp[e]) << "round " << round << " enemy " << e;
+      ASSERT_EQ(World.Enemies.Items[e].HP, hp[e]) << "round " << round << " enemy " << e;
   }
 }

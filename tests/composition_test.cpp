@@ -14,9 +14,9 @@ class CompositionTest : public TWorldTest {
  protected:
   void SetUp() override {
     TWorldTest::SetUp();
-    MapWidth = MapHeight = 2304;
+    World.MapWidth = World.MapHeight = 2304;
     PlacePlayer(1400, 1300);
-    ViewRect = TRect{1000, 1000, 1800, 1600};
+    World.ViewRect = TRect{1000, 1000, 1800, 1600};
   }
   static TPoint4 Rect(int32_t x, int32_t y, int32_t w, int32_t h) { return pRect4(x, y, w, h); }
   static TPoint4 Turned(int32_t cx, int32_t cy, int32_t degrees) {
@@ -72,17 +72,17 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << "," << c.y);
     DrawList->Clear();
-    GroundTiles.clear();
-    RoughCount = TreeCount = Enemies->Count = 0;
+    World.GroundTiles.clear();
+    World.RoughCount = World.TreeCount = World.Enemies.Count = 0;
     switch (c.kind) {
       case Tile:
-        GroundTiles.push_back(TPoint{c.x, c.y});
+        World.GroundTiles.push_back(TPoint{c.x, c.y});
         break;
       case Patch:
-        RoughPatches[RoughCount++] = TMapObject{c.x, c.y, 4, 3};
+        World.RoughPatches[World.RoughCount++] = TMapObject{c.x, c.y, 4, 3};
         break;
       case Tree:
-        Trees[TreeCount++] = TMapObject{c.x, c.y, 24, 3};
+        World.Trees[World.TreeCount++] = TMapObject{c.x, c.y, 24, 3};
         break;
       case Enemy:
         AddEnemy(c.x, c.y);
@@ -105,14 +105,14 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
 }
 
 TEST_F(CompositionTest, SceneryItems) {
-  GroundTiles = {TPoint{768, 1152}};
-  RoughPatches[0] = TMapObject{1050, 1020, 4, 9};
-  RoughCount = 1;
-  Trees[0] = TMapObject{1100, 1030, 24, 11};
+  World.GroundTiles = {TPoint{768, 1152}};
+  World.RoughPatches[0] = TMapObject{1050, 1020, 4, 9};
+  World.RoughCount = 1;
+  World.Trees[0] = TMapObject{1100, 1030, 24, 11};
   // The player's body spans x 1388..1411 and y 1277..1306 (exclusive ends).
-  Trees[1] = TMapObject{1411, 1200, 24, 2};  // touches it: not shaded
-  Trees[2] = TMapObject{1410, 1200, 24, 2};  // overlaps it by a pixel
-  TreeCount = 3;
+  World.Trees[1] = TMapObject{1411, 1200, 24, 2};  // touches it: not shaded
+  World.Trees[2] = TMapObject{1410, 1200, 24, 2};  // overlaps it by a pixel
+  World.TreeCount = 3;
   QueueScenery();
   const auto items = Items();
   ASSERT_EQ(items.size(), 5u);
@@ -141,23 +141,23 @@ TEST_F(CompositionTest, SceneryItems) {
 }
 
 TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
-  MapWidth = MapHeight = 1152;
+  World.MapWidth = World.MapHeight = 1152;
   PlacePlayer(576, 576);
   AddEnemy(100, 100);  // keeps the game running
-  PlayerWalkAngle = 90;
-  PlayerFrame = 4;
-  MouseX = 700;  // straight right of the screen centre
-  MouseY = 300;
-  PlayerTargetX = 600;
-  PlayerTargetY = 650;
-  ClickRefused = true;
-  ClickX = 20;
-  ClickY = 40;
-  ClickTick = clock_.Now() - 999;
+  World.Player.WalkAngle = 90;
+  World.Player.Frame = 4;
+  World.MouseX = 700;  // straight right of the screen centre
+  World.MouseY = 300;
+  World.Player.TargetX = 600;
+  World.Player.TargetY = 650;
+  World.ClickRefused = true;
+  World.ClickX = 20;
+  World.ClickY = 40;
+  World.ClickTick = clock_.Now() - 999;
   GameSceneProcess();  // no time has passed: the player neither steps nor animates
-  const TRect v = ViewRect;
+  const TRect v = World.ViewRect;
   EXPECT_EQ(v, (TRect{176, 276, 976, 876}));
-  EXPECT_EQ(PlayerAimAngle, 270);
+  EXPECT_EQ(World.PlayerAimAngle, 270);
 
   const auto legs = ItemsAt(kDepthPlayerLegs);
   const auto body = ItemsAt(kDepthPlayerBody);
@@ -206,7 +206,7 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
   // 1000 ms after the refused click the marker is gone, and stays gone.
   clock_.Advance(1);
   GameSceneProcess();
-  EXPECT_FALSE(ClickRefused);
+  EXPECT_FALSE(World.ClickRefused);
   EXPECT_EQ(ItemsAt(kDepthMarker).size(), 1u);
 }
 
@@ -227,18 +227,18 @@ TEST_F(CompositionTest, MinimapFrameBars) {
 }
 
 TEST_F(CompositionTest, EnemySpritesAndDots) {
-  ViewRect = TRect{1001, 1000, 1801, 1600};
+  World.ViewRect = TRect{1001, 1000, 1801, 1600};
   const int32_t walking = AddEnemy(1102.5, 1100);
-  Enemies->Items[walking].Frame = 3;
-  Enemies->Items[walking].WalkAngle = 45;
-  Enemies->Items[walking].FaceAngle = 180;
+  World.Enemies.Items[walking].Frame = 3;
+  World.Enemies.Items[walking].WalkAngle = 45;
+  World.Enemies.Items[walking].FaceAngle = 180;
   const int32_t dying = AddEnemy(1200, 1200);
-  Enemies->Items[dying].HP = -4;
-  Enemies->Items[dying].Frame = 40;
-  Enemies->Items[dying].FaceAngle = 300;
+  World.Enemies.Items[dying].HP = -4;
+  World.Enemies.Items[dying].Frame = 40;
+  World.Enemies.Items[dying].FaceAngle = 300;
   AddEnemy(100, 100);  // off the screen: a dot only
   const int32_t zero = AddEnemy(50, 50);
-  Enemies->Items[zero].HP = 0;
+  World.Enemies.Items[zero].HP = 0;
   EXPECT_EQ(QueueEnemies(), 2) << "hit points above 0 only";
 
   // The centre is rnd(x - L): rnd(101.5) = 102, where rnd(x) - L would give 101.
@@ -300,9 +300,9 @@ TEST_F(CompositionTest, AWholeFrameIsSortedAndACrowdedOneLosesItsLastKinds) {
   EXPECT_EQ(ItemsAt(kDepthMinimap).size(), 1u + 121u + 4u);
 
   // Blood all over the view: the list fills up and the minimap frame is what is lost.
-  BloodSpots->Count = 0;
+  World.BloodSpots.Count = 0;
   for (int32_t i = 0; i < 600; ++i) {
-    BloodSpots->Items[BloodSpots->Count++] = TBloodSpot{800 + i % 700, 900 + i / 2, i % 360, clock_.Now()};
+    World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{800 + i % 700, 900 + i / 2, i % 360, clock_.Now()};
   }
   clock_.Advance(7);
   GameSceneProcess();

@@ -14,7 +14,7 @@ class EndOfGameTest : public TWorldTest {
  protected:
   void SetUp() override {
     TWorldTest::SetUp();
-    MapWidth = MapHeight = 2304;
+    World.MapWidth = World.MapHeight = 2304;
     BuildGroundTiles();
     PlacePlayer(1000, 1000);
   }
@@ -24,7 +24,7 @@ class EndOfGameTest : public TWorldTest {
   }
   // A bullet whose next advance puts its 3 x 3 box at (x, y).
   static void BulletLandingAt(uint8_t owner, double x, double y) {
-    TMapBullet& b = Bullets->Items[Bullets->Count++];
+    TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
     b = TMapBullet{};
     b.Owner = owner;
     b.StepX = 4.8L;
@@ -41,22 +41,22 @@ class EndOfGameTest : public TWorldTest {
 
 TEST_F(EndOfGameTest, BothFlagsOnOneTickThenTheWorldStandsStill) {
   const int32_t last = AddEnemy(1200, 1000);
-  Enemies->Items[last].HP = 100;
+  World.Enemies.Items[last].HP = 100;
   const int32_t dead = AddEnemy(1300, 1100);
-  Enemies->Items[dead].HP = -4;
-  Enemies->Items[dead].Frame = 40;
-  PlayerHP = 71;
+  World.Enemies.Items[dead].HP = -4;
+  World.Enemies.Items[dead].Frame = 40;
+  World.PlayerHP = 71;
   BulletLandingAt(0, 1198, 992);  // into the last living enemy, however it steps this tick
   BulletLandingAt(1, 998, 990);   // into the player
   Tick();
 
-  EXPECT_TRUE(GameWon);
-  EXPECT_TRUE(GameLost);
-  EXPECT_EQ(PlayerHP, 0);
-  EXPECT_EQ(Enemies->Items[last].HP, -151);
-  EXPECT_EQ(Enemies->Items[last].Frame, 32);
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(BloodSpots->Count, 2);
+  EXPECT_TRUE(World.GameWon);
+  EXPECT_TRUE(World.GameLost);
+  EXPECT_EQ(World.PlayerHP, 0);
+  EXPECT_EQ(World.Enemies.Items[last].HP, -151);
+  EXPECT_EQ(World.Enemies.Items[last].Frame, 32);
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.BloodSpots.Count, 2);
   // That tick's frame still shows the soldiers, the last enemy in its first death frame.
   EXPECT_EQ(ItemsAt(kDepthPlayerLegs).size(), 1u);
   EXPECT_EQ(ItemsAt(kDepthPlayerBody).size(), 1u);
@@ -65,26 +65,26 @@ TEST_F(EndOfGameTest, BothFlagsOnOneTickThenTheWorldStandsStill) {
   EXPECT_EQ(bodies, (std::multiset<int32_t>{32, 40}));
 
   // From the next tick on nothing moves and no soldier, bullet, marker or dot is queued.
-  PlayerTargetX = 1500;
-  PlayerTargetY = 1000;
-  ClickRefused = true;
-  ClickTick = clock_.Now();
+  World.Player.TargetX = 1500;
+  World.Player.TargetY = 1000;
+  World.ClickRefused = true;
+  World.ClickTick = clock_.Now();
   BulletLandingAt(0, 600, 600);
-  const TMapBullet parked = Bullets->Items[0];
-  const double enemyX = Enemies->Items[0].X;
-  MouseX = 0;
-  MouseY = 300;
-  const int32_t aim = PlayerAimAngle;
+  const TMapBullet parked = World.Bullets.Items[0];
+  const double enemyX = World.Enemies.Items[0].X;
+  World.MouseX = 0;
+  World.MouseY = 300;
+  const int32_t aim = World.PlayerAimAngle;
   for (int32_t t = 0; t < 10; ++t) Tick();
-  EXPECT_EQ(PlayerX, 1000);
-  EXPECT_EQ(PlayerAimAngle, aim);
-  EXPECT_EQ(Enemies->Items[0].X, enemyX);
-  EXPECT_EQ(Enemies->Items[last].Frame, 32) << "dying enemies stop too";
-  EXPECT_EQ(Bullets->Items[0].X, parked.X);
+  EXPECT_EQ(World.Player.X, 1000);
+  EXPECT_EQ(World.PlayerAimAngle, aim);
+  EXPECT_EQ(World.Enemies.Items[0].X, enemyX);
+  EXPECT_EQ(World.Enemies.Items[last].Frame, 32) << "dying enemies stop too";
+  EXPECT_EQ(World.Bullets.Items[0].X, parked.X);
   EXPECT_EQ(Soldiers(), 0u);
   EXPECT_TRUE(ItemsAt(kDepthBullet).empty());
   EXPECT_TRUE(ItemsAt(kDepthMarker).empty());
-  EXPECT_TRUE(ClickRefused) << "the marker is not even aged";
+  EXPECT_TRUE(World.ClickRefused) << "the marker is not even aged";
   EXPECT_EQ(ItemsAt(kDepthMinimap).size(), 4u) << "the frame bars only";
   EXPECT_FALSE(ItemsAt(kDepthGround).empty());
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
@@ -93,7 +93,7 @@ TEST_F(EndOfGameTest, BothFlagsOnOneTickThenTheWorldStandsStill) {
   clock_.Advance(14000);
   Tick();
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
-  EXPECT_EQ(BloodSpots->Count, 0);
+  EXPECT_EQ(World.BloodSpots.Count, 0);
 }
 
 TEST_F(EndOfGameTest, WhoCountsAsLivingAndWhatLoses) {
@@ -111,15 +111,15 @@ TEST_F(EndOfGameTest, WhoCountsAsLivingAndWhatLoses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    GameWon = GameLost = false;
-    Enemies->Count = 0;
+    World.GameWon = World.GameLost = false;
+    World.Enemies.Count = 0;
     const int32_t i = AddEnemy(1100, 1000);
-    Enemies->Items[i].HP = c.enemyHP;
-    PlayerHP = c.playerHP;
+    World.Enemies.Items[i].HP = c.enemyHP;
+    World.PlayerHP = c.playerHP;
     Tick();
-    EXPECT_EQ(GameWon, c.won);
-    EXPECT_EQ(GameLost, c.lost);
-    EXPECT_EQ(PlayerHP, c.hpAfter);
+    EXPECT_EQ(World.GameWon, c.won);
+    EXPECT_EQ(World.GameLost, c.lost);
+    EXPECT_EQ(World.PlayerHP, c.hpAfter);
     // An enemy at 0 is still drawn standing on this tick.
     EXPECT_EQ(ItemsAt(kDepthEnemyLegs).size(), c.enemyHP >= 0 ? 1u : 0u);
   }
@@ -127,10 +127,10 @@ TEST_F(EndOfGameTest, WhoCountsAsLivingAndWhatLoses) {
 
 TEST_F(EndOfGameTest, ThePlayerSurvivesFourHitsPerEnemyLessOne) {
   for (int32_t i = 0; i < 3; ++i) AddEnemy(2000, 300 + 300 * i);  // far off, never shooting
-  PlayerHP = 3 * 284;
+  World.PlayerHP = 3 * 284;
   for (int32_t hit = 1; hit <= 12; ++hit) {
     BulletLandingAt(1, 998, 990);
     Tick();
-    EXPECT_EQ(GameLost, hit == 12) << "hit " << hit;
+    EXPECT_EQ(World.GameLost, hit == 12) << "hit " << hit;
   }
 }

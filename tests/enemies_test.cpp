@@ -14,15 +14,15 @@ class EnemiesTest : public TWorldTest {
  protected:
   void SetUp() override {
     TWorldTest::SetUp();
-    MapWidth = MapHeight = 2304;
+    World.MapWidth = World.MapHeight = 2304;
     PlacePlayer(1000, 1000);
-    ViewRect = TRect{600, 700, 1400, 1300};
+    World.ViewRect = TRect{600, 700, 1400, 1300};
   }
   // An enemy that keeps still this tick: a target to walk to, its step just taken.
   int32_t StillEnemy(double x, double y) {
     const int32_t i = AddEnemy(x, y);
-    Enemies->Items[i].TargetX = 2000;
-    Enemies->Items[i].TargetY = 2000;
+    World.Enemies.Items[i].TargetX = 2000;
+    World.Enemies.Items[i].TargetY = 2000;
     return i;
   }
 };
@@ -49,11 +49,11 @@ TEST_F(EnemiesTest, FacesThePlayer) {
       {1100, 1100, 45},  {1000, 1000, 123},  // on the player: keeps its facing
   };
   for (const auto& c : cases) {
-    Enemies->Count = 0;
+    World.Enemies.Count = 0;
     const int32_t i = StillEnemy(c.x, c.y);
-    Enemies->Items[i].FaceAngle = 123;
+    World.Enemies.Items[i].FaceAngle = 123;
     UpdateEnemy(i);
-    EXPECT_EQ(Enemies->Items[i].FaceAngle, c.face) << c.x << "," << c.y;
+    EXPECT_EQ(World.Enemies.Items[i].FaceAngle, c.face) << c.x << "," << c.y;
   }
 }
 
@@ -65,12 +65,12 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
       {1000, 2300, 1000, 2204}, {1000, 1000, 1000, 1000},
   };
   for (const auto& c : cases) {
-    Enemies->Count = 0;
+    World.Enemies.Count = 0;
     const int32_t i = StillEnemy(c.x, c.y);
-    Enemies->Items[i].TargetY = 5555;
+    World.Enemies.Items[i].TargetY = 5555;
     RandSeed(8);
     UpdateEnemy(i);
-    const TEnemy& e = Enemies->Items[i];
+    const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.X, c.wantX);
     EXPECT_EQ(e.Y, c.wantY);
     const bool corrected = c.x != c.wantX || c.y != c.wantY;
@@ -103,22 +103,22 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Enemies->Count = Bullets->Count = 0;
+    World.Enemies.Count = World.Bullets.Count = 0;
     const int32_t i = StillEnemy(c.x, 900);
-    Enemies->Items[i].FireTick = clock_.Now() - c.sinceLastShot;
-    Enemies->Items[i].FaceAngle = 77;
+    World.Enemies.Items[i].FireTick = clock_.Now() - c.sinceLastShot;
+    World.Enemies.Items[i].FaceAngle = 77;
     RandSeed(c.seed);
     UpdateEnemy(i);
-    ASSERT_EQ(Bullets->Count, c.shoots ? 1 : 0);
+    ASSERT_EQ(World.Bullets.Count, c.shoots ? 1 : 0);
     if (c.shoots) {
-      EXPECT_EQ(Enemies->Items[i].FireTick, clock_.Now());
-      EXPECT_EQ(Bullets->Items[0].Owner, 1);
+      EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now());
+      EXPECT_EQ(World.Bullets.Items[0].Owner, 1);
       // Launched at the muzzle, towards the player below.
-      EXPECT_NEAR(static_cast<double>(Bullets->Items[0].X), c.x, 6);
-      EXPECT_NEAR(static_cast<double>(Bullets->Items[0].Y), 900, 6);
-      EXPECT_LT(Bullets->Items[0].StepY, 0);
+      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X), c.x, 6);
+      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y), 900, 6);
+      EXPECT_LT(World.Bullets.Items[0].StepY, 0);
     } else {
-      EXPECT_EQ(Enemies->Items[i].FireTick, clock_.Now() - c.sinceLastShot);
+      EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now() - c.sinceLastShot);
     }
   }
 }
@@ -131,16 +131,16 @@ TEST_F(EnemiesTest, VisibilityUsesThePositionBeforeTheMarginCorrection) {
     bool shoots;
   } cases[] = {{70, false}, {-750, true}};
   for (const auto& c : cases) {
-    Enemies->Count = Bullets->Count = 0;
-    ViewRect = TRect{c.viewLeft, 700, c.viewLeft + 800, 1300};
+    World.Enemies.Count = World.Bullets.Count = 0;
+    World.ViewRect = TRect{c.viewLeft, 700, c.viewLeft + 800, 1300};
     const int32_t i = StillEnemy(50, 1000);
     RandSeed(two);
     UpdateEnemy(i);
-    ASSERT_EQ(Bullets->Count, c.shoots ? 1 : 0) << c.viewLeft;
+    ASSERT_EQ(World.Bullets.Count, c.shoots ? 1 : 0) << c.viewLeft;
     if (c.shoots) {
       // Fired from the corrected position, facing right (the player is at x 1000): k = 4.
-      EXPECT_NEAR(static_cast<double>(Bullets->Items[0].X), 98, 1e-9);
-      EXPECT_NEAR(static_cast<double>(Bullets->Items[0].Y), 996, 1e-9);
+      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X), 98, 1e-9);
+      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y), 996, 1e-9);
     }
   }
 }
@@ -152,9 +152,9 @@ TEST_F(EnemiesTest, TheRollIsDrawnWhateverTheTimers) {
   const uint32_t next = RandomBits();
   for (uint32_t since : {0u, 449u, 450u, 100000u}) {
     for (double x : {1000.0, 300.0}) {
-      Enemies->Count = Bullets->Count = 0;
+      World.Enemies.Count = World.Bullets.Count = 0;
       const int32_t i = StillEnemy(x, 1000);
-      Enemies->Items[i].FireTick = clock_.Now() - since;
+      World.Enemies.Items[i].FireTick = clock_.Now() - since;
       RandSeed(SeedRolling(2));
       UpdateEnemy(i);
       EXPECT_EQ(RandomBits(), next) << since << " ms, x " << x;
@@ -184,13 +184,13 @@ TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    Enemies->Count = 0;
-    RoughPatches[0] = TMapObject{c.px, c.py, 4, 0};
-    RoughCount = 1;
+    World.Enemies.Count = 0;
+    World.RoughPatches[0] = TMapObject{c.px, c.py, 4, 0};
+    World.RoughCount = 1;
     const int32_t i = AddEnemy(1000, 1000);
     RandSeed(seed);
     UpdateEnemy(i);
-    const TEnemy& e = Enemies->Items[i];
+    const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.TargetX, c.refused ? tx2 : tx1);
     EXPECT_EQ(e.TargetY, c.refused ? ty2 : ty1);
     EXPECT_EQ(e.Speed, 2.0);
@@ -200,15 +200,15 @@ TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
 
 TEST_F(EnemiesTest, AMapPackedWithPatchesLeavesTheEnemyWithoutTarget) {
   // Refused rectangles tiling the whole target range: the pick gives up for this tick.
-  RoughCount = 0;
-  for (int32_t x = 500; x < 1500 && RoughCount < kMaxMapObjects; x += 80) {
-    for (int32_t y = 600; y < 1400 && RoughCount < kMaxMapObjects; y += 50) {
-      RoughPatches[RoughCount++] = TMapObject{x, y, 4, 0};
+  World.RoughCount = 0;
+  for (int32_t x = 500; x < 1500 && World.RoughCount < kMaxMapObjects; x += 80) {
+    for (int32_t y = 600; y < 1400 && World.RoughCount < kMaxMapObjects; y += 50) {
+      World.RoughPatches[World.RoughCount++] = TMapObject{x, y, 4, 0};
     }
   }
   const int32_t i = AddEnemy(1000, 1000);
   UpdateEnemy(i);
-  const TEnemy& e = Enemies->Items[i];
+  const TEnemy& e = World.Enemies.Items[i];
   EXPECT_EQ(e.TargetX, -1);
   EXPECT_EQ(e.X, 1000);
   EXPECT_EQ(e.Y, 1000);
@@ -216,10 +216,10 @@ TEST_F(EnemiesTest, AMapPackedWithPatchesLeavesTheEnemyWithoutTarget) {
 
 TEST_F(EnemiesTest, NewTargetSetsTheHeadingAndTheWalkStarts) {
   const int32_t i = AddEnemy(1000, 1000);
-  Enemies->Items[i].Frame = 0;
+  World.Enemies.Items[i].Frame = 0;
   clock_.Advance(20);
   UpdateEnemy(i);
-  const TEnemy& e = Enemies->Items[i];
+  const TEnemy& e = World.Enemies.Items[i];
   ASSERT_NE(e.TargetX, -1);
   EXPECT_EQ(e.Frame, 1);
   EXPECT_EQ(e.AnimTick, clock_.Now());
@@ -229,24 +229,24 @@ TEST_F(EnemiesTest, NewTargetSetsTheHeadingAndTheWalkStarts) {
 
 TEST_F(EnemiesTest, AfterArrivingShowsFrameZeroForOneTick) {
   const int32_t i = AddEnemy(1000, 1000);
-  TEnemy& e = Enemies->Items[i];
+  TEnemy& e = World.Enemies.Items[i];
   e.TargetX = 1000;
   e.TargetY = 1000;
   e.Frame = 7;
   e.AnimTick = clock_.Now();  // no frame change due this tick
   clock_.Advance(5);
   UpdateEnemy(i);
-  EXPECT_EQ(Enemies->Items[i].TargetX, -1);
-  EXPECT_EQ(Enemies->Items[i].Frame, 0);
+  EXPECT_EQ(World.Enemies.Items[i].TargetX, -1);
+  EXPECT_EQ(World.Enemies.Items[i].Frame, 0);
   clock_.Advance(20);
   UpdateEnemy(i);
-  EXPECT_NE(Enemies->Items[i].TargetX, -1);
-  EXPECT_EQ(Enemies->Items[i].Frame, 1);
+  EXPECT_NE(World.Enemies.Items[i].TargetX, -1);
+  EXPECT_EQ(World.Enemies.Items[i].Frame, 1);
 }
 
 TEST_F(EnemiesTest, DyingAdvancesOneFramePerTickUpTo52) {
   const int32_t i = AddEnemy(1000, 1000);
-  TEnemy& e = Enemies->Items[i];
+  TEnemy& e = World.Enemies.Items[i];
   e.HP = -4;
   e.Frame = 32;
   e.FaceAngle = 10;
@@ -260,12 +260,12 @@ TEST_F(EnemiesTest, DyingAdvancesOneFramePerTickUpTo52) {
     RandSeed(5);
     UpdateEnemy(i);
     EXPECT_EQ(RandomBits(), firstDraw) << "a dying enemy draws nothing";
-    frames.push_back(Enemies->Items[i].Frame);
+    frames.push_back(World.Enemies.Items[i].Frame);
   }
   const std::vector<int32_t> expected{33, 34, 35, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
                                       45, 46, 47, 48, 49, 50, 51, 52, 52, 52, 52, 52};
   EXPECT_EQ(frames, expected);
-  EXPECT_EQ(Enemies->Items[i].X, before.X);
-  EXPECT_EQ(Enemies->Items[i].FaceAngle, 10);
-  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(World.Enemies.Items[i].X, before.X);
+  EXPECT_EQ(World.Enemies.Items[i].FaceAngle, 10);
+  EXPECT_EQ(World.Bullets.Count, 0);
 }

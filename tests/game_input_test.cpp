@@ -21,20 +21,18 @@ class GameInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetErrorBoxesEnabled(false);
-    CreateWorldLists();
-    ResetWorld();
-    MapWidth = MapHeight = 1152;
-    PlayerX = PlayerY = 500;
-    PlayerHP = 284;
-    PlayerTargetX = PlayerTargetY = -1;
+    World = TWorld{};
+    World.MapWidth = World.MapHeight = 1152;
+    World.Player.X = World.Player.Y = 500;
+    World.PlayerHP = 284;
+    World.Player.TargetX = World.Player.TargetY = -1;
     savedAppDir_ = AppDir;
     AppDir = dir_.Str();
     CurrentScene = sceneGame;
   }
   void TearDown() override {
     AppDir = savedAppDir_;
-    ResetWorld();
-    DestroyWorldLists();
+    World = TWorld{};
   }
   std::string QuickSave() const { return dir_.Str() + "auto.vsf"; }
 
@@ -64,22 +62,22 @@ TEST_F(GameInputTest, LeftClickTargetsInsideTheMarginAndRefusesOutside) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "click at map (" << c.MapX << ", " << c.MapY << ")");
-    PlayerTargetX = 700;  // the walk in progress
-    PlayerTargetY = 710;
-    PlayerSpeed = 0;
-    PlayerAnimInterval = 20;
-    ClickRefused = c.Accepted;  // the opposite of what the click must leave
-    ViewRect = c.View;
+    World.Player.TargetX = 700;  // the walk in progress
+    World.Player.TargetY = 710;
+    World.Player.Speed = 0;
+    World.Player.AnimInterval = 20;
+    World.ClickRefused = c.Accepted;  // the opposite of what the click must leave
+    World.ViewRect = c.View;
     clock_.Advance(7);
     GameSceneMouseDown(mbLeft, 0, c.X, c.Y);
-    EXPECT_EQ(ClickX, c.MapX);
-    EXPECT_EQ(ClickY, c.MapY);
-    EXPECT_EQ(ClickTick, clock_.Now());
-    EXPECT_EQ(ClickRefused, !c.Accepted);
-    EXPECT_EQ(PlayerTargetX, c.Accepted ? c.MapX : 700);
-    EXPECT_EQ(PlayerTargetY, c.Accepted ? c.MapY : 710);
-    EXPECT_EQ(PlayerSpeed, c.Accepted ? 2.0 : 0.0);
-    EXPECT_EQ(PlayerAnimInterval, c.Accepted ? 10 : 20);
+    EXPECT_EQ(World.ClickX, c.MapX);
+    EXPECT_EQ(World.ClickY, c.MapY);
+    EXPECT_EQ(World.ClickTick, clock_.Now());
+    EXPECT_EQ(World.ClickRefused, !c.Accepted);
+    EXPECT_EQ(World.Player.TargetX, c.Accepted ? c.MapX : 700);
+    EXPECT_EQ(World.Player.TargetY, c.Accepted ? c.MapY : 710);
+    EXPECT_EQ(World.Player.Speed, c.Accepted ? 2.0 : 0.0);
+    EXPECT_EQ(World.Player.AnimInterval, c.Accepted ? 10 : 20);
   }
 }
 
@@ -91,15 +89,15 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
       {270, 4.8L, 0, 398, 296},  // facing right: the muzzle sits 4 px out
       {90, -4.8L, 0, 398, 302},  // facing left: 2 px
   };
-  ViewRect = {100, 200, 900, 800};
-  PlayerTargetX = 640;
+  World.ViewRect = {100, 200, 900, 800};
+  World.Player.TargetX = 640;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Aim);
-    PlayerAimAngle = c.Aim;
-    const int32_t before = Bullets->Count;
+    World.PlayerAimAngle = c.Aim;
+    const int32_t before = World.Bullets.Count;
     GameSceneMouseDown(mbRight, ssRight, 10, 10);
-    ASSERT_EQ(Bullets->Count, before + 1);
-    const TMapBullet& b = Bullets->Items[before];
+    ASSERT_EQ(World.Bullets.Count, before + 1);
+    const TMapBullet& b = World.Bullets.Items[before];
     EXPECT_EQ(b.Owner, 0);
     EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.StepX), 1e-9);
     EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.StepY), 1e-9);
@@ -107,11 +105,11 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
     EXPECT_NEAR(static_cast<double>(b.Y), 200 + static_cast<double>(c.DY), 1e-9);
     EXPECT_EQ(b.Travelled, 0);
   }
-  EXPECT_EQ(PlayerTargetX, 640);  // shooting never touches the walk
+  EXPECT_EQ(World.Player.TargetX, 640);  // shooting never touches the walk
 }
 
 TEST_F(GameInputTest, RightClickWithAFullBulletListIsRefused) {
-  Bullets->Count = kMaxBullets;
+  World.Bullets.Count = kMaxBullets;
   const TWorldSnapshot before = TakeWorldSnapshot();
   GameSceneMouseDown(mbRight, 0, 400, 300);
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
@@ -119,7 +117,7 @@ TEST_F(GameInputTest, RightClickWithAFullBulletListIsRefused) {
 
 TEST_F(GameInputTest, MiddleButtonAndMouseUpChangeNothing) {
   FillWorldWithMarkers();
-  GameLost = false;
+  World.GameLost = false;
   const TWorldSnapshot before = TakeWorldSnapshot();
   GameSceneMouseDown(mbMiddle, ssMiddle, 300, 300);
   GameSceneMouseUp(mbLeft, 0, 300, 300);
@@ -131,10 +129,10 @@ TEST_F(GameInputTest, MiddleButtonAndMouseUpChangeNothing) {
 TEST_F(GameInputTest, MouseMoveOnlyStoresThePosition) {
   const TWorldSnapshot before = TakeWorldSnapshot();
   GameSceneMouseMove(0, 795, 590);
-  EXPECT_EQ(MouseX, 795);
-  EXPECT_EQ(MouseY, 590);
-  MouseX = before.MouseX;
-  MouseY = before.MouseY;
+  EXPECT_EQ(World.MouseX, 795);
+  EXPECT_EQ(World.MouseY, 590);
+  World.MouseX = before.MouseX;
+  World.MouseY = before.MouseY;
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
 }
 
@@ -143,9 +141,9 @@ TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
   EXPECT_EQ(CurrentScene, sceneGamePause);
   CurrentScene = sceneGame;
   GameSceneKeyDown(VK_R);
-  EXPECT_TRUE(ShowItemBounds);
+  EXPECT_TRUE(World.ShowItemBounds);
   GameSceneKeyDown(VK_R);
-  EXPECT_FALSE(ShowItemBounds);
+  EXPECT_FALSE(World.ShowItemBounds);
   const TWorldSnapshot before = TakeWorldSnapshot();
   for (uint16_t other : {uint16_t{65}, uint16_t{13}, uint16_t{32}, uint16_t{112}, uint16_t{115}}) {
     GameSceneKeyDown(other);
@@ -158,23 +156,23 @@ TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
 }
 
 TEST_F(GameInputTest, F2ThenF3RestoresTheSavedGame) {
-  PlayerTargetX = 800;
-  PlayerTargetY = 810;
-  Enemies->Count = 1;
-  Enemies->Items[0] = TEnemy{1000, 300, 300, 2.0, -1, -1, 0, 0, 0, 20, 0, 0, 0};
+  World.Player.TargetX = 800;
+  World.Player.TargetY = 810;
+  World.Enemies.Count = 1;
+  World.Enemies.Items[0] = TEnemy{{300, 300, 2.0, -1, -1, 0, 0, 0, 20, 0}, 1000, 0, 0};
   GameSceneKeyDown(VK_F2);
   ASSERT_TRUE(FileExists(QuickSave()));
 
-  PlayerX = 900;
-  PlayerTargetX = -1;
-  Enemies->Items[0].HP = -251;
-  Bullets->Count = 3;
+  World.Player.X = 900;
+  World.Player.TargetX = -1;
+  World.Enemies.Items[0].HP = -251;
+  World.Bullets.Count = 3;
   GameSceneKeyDown(VK_F3);
-  EXPECT_EQ(PlayerX, 500.0);
-  EXPECT_EQ(PlayerTargetX, 800);
-  EXPECT_EQ(PlayerTargetY, 810);
-  EXPECT_EQ(Enemies->Items[0].HP, 1000);
-  EXPECT_EQ(Bullets->Count, 0);
+  EXPECT_EQ(World.Player.X, 500.0);
+  EXPECT_EQ(World.Player.TargetX, 800);
+  EXPECT_EQ(World.Player.TargetY, 810);
+  EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
+  EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(CurrentScene, sceneGame);
 }
 
@@ -185,10 +183,10 @@ TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
 
   for (bool won : {true, false}) {
     SCOPED_TRACE(won ? "won" : "lost");
-    GameWon = won;
-    GameLost = !won;
-    PlayerHP = 17;
-    ViewRect = {0, 0, 800, 600};
+    World.GameWon = won;
+    World.GameLost = !won;
+    World.PlayerHP = 17;
+    World.ViewRect = {0, 0, 800, 600};
     const TWorldSnapshot before = TakeWorldSnapshot();
     GameSceneMouseDown(mbLeft, 0, 300, 300);
     GameSceneMouseDown(mbRight, 0, 300, 300);
@@ -200,10 +198,10 @@ TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
     EXPECT_TRUE(changed.empty()) << JoinNames(changed);
 
     GameSceneKeyDown(VK_R);
-    EXPECT_TRUE(ShowItemBounds);
+    EXPECT_TRUE(World.ShowItemBounds);
     GameSceneKeyDown(VK_F3);  // loads the running game back and clears the end
-    EXPECT_FALSE(GameWon || GameLost || ShowItemBounds);
-    EXPECT_EQ(PlayerHP, 284);
+    EXPECT_FALSE(World.GameWon || World.GameLost || World.ShowItemBounds);
+    EXPECT_EQ(World.PlayerHP, 284);
     GameSceneKeyDown(VK_ESCAPE);
     EXPECT_EQ(CurrentScene, sceneMainMenu);
     CurrentScene = sceneGame;

@@ -80,16 +80,16 @@ class GameRenderTest : public ::testing::Test {
     GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     GuiTexture->SetTransparentColor(255, 0, 255);
     GameSceneStart();
-    ResetWorld();
-    PlayerHP = 1136;
-    MouseX = 700;  // out of the way of what the tests look at
-    MouseY = 50;
+    World = TWorld{};
+    World.PlayerHP = 1136;
+    World.MouseX = 700;  // out of the way of what the tests look at
+    World.MouseY = 50;
   }
   void TearDown() override {
     GameSceneStop();
     delete GuiTexture;
     GuiTexture = nullptr;
-    ResetWorld();
+    World = TWorld{};
     AppDir = savedAppDir_;
     SetShellDevice(nullptr);
   }
@@ -154,7 +154,7 @@ TEST_F(GameRenderTest, OutlinesFollowEachSpriteSoLaterSpritesCoverThem) {
   AddSprite(&GroundTexture, pRect4(100, 100, 200, 150), 0xFFFFFFFF, 0, 0);
   AddSprite(&GroundTexture, pRect4(150, 150, 64, 64), 0xFFFFFFFF, 0, 0);
   const TFrame plain = Render();
-  ShowItemBounds = true;
+  World.ShowItemBounds = true;
   const TFrame outlined = Render();
 
   EXPECT_TRUE(Near(outlined.At(100, 100), {0, 255, 0}, 0)) << Show(outlined.At(100, 100));
@@ -194,8 +194,8 @@ TEST_F(GameRenderTest, EmptyListStillDrawsHelpHitPointsAndCursor) {
 TEST_F(GameRenderTest, CursorShowsItsTexelsAtTheMouse) {
   for (TPoint mouse : {TPoint{300, 200}, TPoint{795, 590}}) {
     SCOPED_TRACE(mouse.X);
-    MouseX = mouse.X;
-    MouseY = mouse.Y;
+    World.MouseX = mouse.X;
+    World.MouseY = mouse.Y;
     const TFrame frame = Render();
     int checked = 0;
     for (int dy = 0; dy < 20 && mouse.Y + dy < 600; ++dy) {
@@ -218,8 +218,8 @@ TEST_F(GameRenderTest, EndOfGameTextIsCentred) {
   } cases[] = {{true, false, "YOU WIN"}, {false, true, "YOU LOOSE"}, {true, true, "YOU LOOSE"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Widest);
-    GameWon = c.Won;
-    GameLost = c.Lost;
+    World.GameWon = c.Won;
+    World.GameLost = c.Lost;
     const int32_t w = GameFont->TextWidth(c.Widest, 768);
     const int32_t h = GameFont->TextHeight(c.Widest, 768);
     const TRect ink = Render().Ink({0, 100, 800, 470}, IsBrightRed);
@@ -261,12 +261,9 @@ class GameSceneStartTest : public ::testing::Test {
 
 TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
   for (const char* f : {"dirt2.jpg", "rough.tga", "tree.tga", "blood.tga", "man.tga", "tahoma.gft"}) Place(f);
-  GroundTiles.assign(9, TPoint{});
+  World.GroundTiles.assign(9, TPoint{});
   GameSceneStart();
-  ASSERT_NE(Enemies, nullptr);
-  ASSERT_NE(Bullets, nullptr);
-  ASSERT_NE(BloodSpots, nullptr);
-  EXPECT_EQ(Enemies->Count + Bullets->Count + BloodSpots->Count, 0);
+  EXPECT_EQ(World.Enemies.Count + World.Bullets.Count + World.BloodSpots.Count, 0);
   const struct {
     TAGFImage* Texture;
     int32_t PatternWidth, PatternHeight;
@@ -297,8 +294,7 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
     EXPECT_EQ(t, nullptr);
   EXPECT_EQ(DrawList, nullptr);
   EXPECT_EQ(GameFont, nullptr);
-  EXPECT_EQ(Enemies, nullptr);
-  EXPECT_TRUE(GroundTiles.empty());
+  EXPECT_TRUE(World.GroundTiles.empty());
 }
 
 TEST_F(GameSceneStartTest, MissingTexturesAreQuietBrokenOnesAndAMissingFontAreFatal) {

@@ -26,15 +26,15 @@ TEST_F(NewGameTest, GeneratedMapsFollowTheGrids) {
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     RandSeed(seed);
     GenerateWorld();
-    const int32_t s = MapWidth;
+    const int32_t s = World.MapWidth;
     sides.insert(s);
-    ASSERT_EQ(MapHeight, s);
+    ASSERT_EQ(World.MapHeight, s);
     ASSERT_TRUE(s == 1152 || s == 1536 || s == 1920 || s == 2304) << s;
-    EXPECT_EQ(GroundTiles, Grid(s / 384, s / 384));
+    EXPECT_EQ(World.GroundTiles, Grid(s / 384, s / 384));
 
-    ASSERT_LE(RoughCount, (s / 150) * (s / 115));
-    for (int32_t i = 0; i < RoughCount; ++i) {
-      const TMapObject& p = RoughPatches[i];
+    ASSERT_LE(World.RoughCount, (s / 150) * (s / 115));
+    for (int32_t i = 0; i < World.RoughCount; ++i) {
+      const TMapObject& p = World.RoughPatches[i];
       EXPECT_EQ(p.X % 150, 0);
       EXPECT_EQ(p.Y % 115, 0);
       EXPECT_LT(p.X, 150 * (s / 150));
@@ -42,28 +42,28 @@ TEST_F(NewGameTest, GeneratedMapsFollowTheGrids) {
       EXPECT_EQ(p.Depth, 4);
       EXPECT_TRUE(p.Pattern >= 0 && p.Pattern < 16);
     }
-    ASSERT_LE(TreeCount, (s / 128) * (s / 128));
-    for (int32_t i = 0; i < TreeCount; ++i) {
-      const TMapObject& t = Trees[i];
+    ASSERT_LE(World.TreeCount, (s / 128) * (s / 128));
+    for (int32_t i = 0; i < World.TreeCount; ++i) {
+      const TMapObject& t = World.Trees[i];
       EXPECT_EQ(t.X % 128, 0);
       EXPECT_EQ(t.Y % 128, 0);
       EXPECT_LT(t.X, s);
       EXPECT_EQ(t.Depth, 24);
       EXPECT_TRUE(t.Pattern >= 0 && t.Pattern < 16);
     }
-    ASSERT_LE(Enemies->Count, (s / 192 - 1) * (s / 192 - 1));
-    for (int32_t i = 0; i < Enemies->Count; ++i) {
-      const TEnemy& e = Enemies->Items[i];
+    ASSERT_LE(World.Enemies.Count, (s / 192 - 1) * (s / 192 - 1));
+    for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+      const TEnemy& e = World.Enemies.Items[i];
       EXPECT_EQ(static_cast<int32_t>(e.X) % 192, 0);
       EXPECT_EQ(static_cast<int32_t>(e.Y) % 192, 0);
       EXPECT_GE(e.X, 192);
       EXPECT_GE(e.Y, 192);
       EXPECT_LT(e.X, s);
     }
-    EXPECT_EQ(PlayerHP, 284 * Enemies->Count);
+    EXPECT_EQ(World.PlayerHP, 284 * World.Enemies.Count);
     // Placement order: i (x) outer, j (y) inner.
-    for (int32_t i = 1; i < RoughCount; ++i) {
-      const TMapObject &a = RoughPatches[i - 1], &b = RoughPatches[i];
+    for (int32_t i = 1; i < World.RoughCount; ++i) {
+      const TMapObject &a = World.RoughPatches[i - 1], &b = World.RoughPatches[i];
       EXPECT_TRUE(a.X < b.X || (a.X == b.X && a.Y < b.Y));
     }
   }
@@ -75,16 +75,16 @@ TEST_F(NewGameTest, StartValuesOfPlayerAndEnemies) {
   CurrentScene = sceneNewGame;
   GenerateWorld();
   EXPECT_EQ(CurrentScene, sceneGame);
-  EXPECT_EQ(ViewRect, (TRect{0, 0, 800, 600}));
-  EXPECT_EQ(PlayerX, 500.0);
-  EXPECT_EQ(PlayerY, 500.0);
-  EXPECT_EQ(PlayerTargetX, -1);
-  EXPECT_EQ(PlayerTargetY, -1);
-  EXPECT_EQ(PlayerAnimTick, 777000u);
-  EXPECT_EQ(PlayerStepTick, 777000u);
-  ASSERT_GT(Enemies->Count, 0);
-  for (int32_t i = 0; i < Enemies->Count; ++i) {
-    const TEnemy& e = Enemies->Items[i];
+  EXPECT_EQ(World.ViewRect, (TRect{0, 0, 800, 600}));
+  EXPECT_EQ(World.Player.X, 500.0);
+  EXPECT_EQ(World.Player.Y, 500.0);
+  EXPECT_EQ(World.Player.TargetX, -1);
+  EXPECT_EQ(World.Player.TargetY, -1);
+  EXPECT_EQ(World.Player.AnimTick, 777000u);
+  EXPECT_EQ(World.Player.StepTick, 777000u);
+  ASSERT_GT(World.Enemies.Count, 0);
+  for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+    const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.HP, 1000);
     EXPECT_EQ(e.Speed, 2.0);
     EXPECT_EQ(e.TargetX, -1);
@@ -101,48 +101,48 @@ TEST_F(NewGameTest, StartValuesOfPlayerAndEnemies) {
 TEST_F(NewGameTest, SameSeedSameWorld) {
   RandSeed(99);
   GenerateWorld();
-  const auto rough = RoughPatches;
-  const auto trees = Trees;
-  const int32_t counts[] = {MapWidth, RoughCount, TreeCount, Enemies->Count};
+  const auto rough = World.RoughPatches;
+  const auto trees = World.Trees;
+  const int32_t counts[] = {World.MapWidth, World.RoughCount, World.TreeCount, World.Enemies.Count};
   RandSeed(99);
   GenerateWorld();
-  EXPECT_EQ(rough, RoughPatches);
-  EXPECT_EQ(trees, Trees);
+  EXPECT_EQ(rough, World.RoughPatches);
+  EXPECT_EQ(trees, World.Trees);
   EXPECT_EQ((std::vector<int32_t>{counts, counts + 4}),
-            (std::vector<int32_t>{MapWidth, RoughCount, TreeCount, Enemies->Count}));
+            (std::vector<int32_t>{World.MapWidth, World.RoughCount, World.TreeCount, World.Enemies.Count}));
 }
 
 TEST_F(NewGameTest, ReplacesTheGameButKeepsClickSpeedAndAngles) {
-  ClickRefused = true;
-  ClickX = 11;
-  ClickY = 22;
-  ClickTick = 33;
-  PlayerSpeed = 2.0;
-  PlayerAnimInterval = 10;
-  PlayerWalkAngle = 123;
-  PlayerAimAngle = 45;
-  GameWon = GameLost = ShowItemBounds = true;
-  Bullets->Count = 7;
-  BloodSpots->Count = 9;
-  Enemies->Items[0].FireTick = 4242;  // never written by the generator
-  PlayerFrame = 9;
+  World.ClickRefused = true;
+  World.ClickX = 11;
+  World.ClickY = 22;
+  World.ClickTick = 33;
+  World.Player.Speed = 2.0;
+  World.Player.AnimInterval = 10;
+  World.Player.WalkAngle = 123;
+  World.PlayerAimAngle = 45;
+  World.GameWon = World.GameLost = World.ShowItemBounds = true;
+  World.Bullets.Count = 7;
+  World.BloodSpots.Count = 9;
+  World.Enemies.Items[0].FireTick = 4242;  // never written by the generator
+  World.Player.Frame = 9;
 
   NewGame();  // the real reseed: the map is unknown, its invariants are not
-  EXPECT_FALSE(GameWon);
-  EXPECT_FALSE(GameLost);
-  EXPECT_FALSE(ShowItemBounds);
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(BloodSpots->Count, 0);
-  EXPECT_EQ(PlayerFrame, 0);
-  EXPECT_TRUE(ClickRefused);
-  EXPECT_EQ(ClickX, 11);
-  EXPECT_EQ(ClickY, 22);
-  EXPECT_EQ(ClickTick, 33u);
-  EXPECT_EQ(PlayerAnimInterval, 10);
-  EXPECT_EQ(PlayerWalkAngle, 123);
-  EXPECT_EQ(PlayerAimAngle, 45);
-  EXPECT_EQ(Enemies->Items[0].FireTick, 4242u);
-  EXPECT_EQ(PlayerHP, 284 * Enemies->Count);
+  EXPECT_FALSE(World.GameWon);
+  EXPECT_FALSE(World.GameLost);
+  EXPECT_FALSE(World.ShowItemBounds);
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.BloodSpots.Count, 0);
+  EXPECT_EQ(World.Player.Frame, 0);
+  EXPECT_TRUE(World.ClickRefused);
+  EXPECT_EQ(World.ClickX, 11);
+  EXPECT_EQ(World.ClickY, 22);
+  EXPECT_EQ(World.ClickTick, 33u);
+  EXPECT_EQ(World.Player.AnimInterval, 10);
+  EXPECT_EQ(World.Player.WalkAngle, 123);
+  EXPECT_EQ(World.PlayerAimAngle, 45);
+  EXPECT_EQ(World.Enemies.Items[0].FireTick, 4242u);
+  EXPECT_EQ(World.PlayerHP, 284 * World.Enemies.Count);
 }
 
 TEST_F(NewGameTest, MapWithoutEnemiesEndsBothWaysOnTheFirstTick) {
@@ -152,12 +152,12 @@ TEST_F(NewGameTest, MapWithoutEnemiesEndsBothWaysOnTheFirstTick) {
     ASSERT_LT(seed, 20000u);
     RandSeed(seed);
     GenerateWorld();
-    if (Enemies->Count == 0) break;
+    if (World.Enemies.Count == 0) break;
   }
-  EXPECT_EQ(PlayerHP, 0);
+  EXPECT_EQ(World.PlayerHP, 0);
   GameSceneProcess();
-  EXPECT_TRUE(GameWon);
-  EXPECT_TRUE(GameLost);
+  EXPECT_TRUE(World.GameWon);
+  EXPECT_TRUE(World.GameLost);
 }
 
 TEST_F(NewGameTest, GroundTilesForAnySide) {
@@ -175,26 +175,26 @@ TEST_F(NewGameTest, GroundTilesForAnySide) {
       {-384, 1152, {}},
   };
   for (const auto& c : cases) {
-    MapWidth = c.width;
-    MapHeight = c.height;
+    World.MapWidth = c.width;
+    World.MapHeight = c.height;
     BuildGroundTiles();
-    EXPECT_EQ(GroundTiles, c.tiles) << c.width << " x " << c.height;
+    EXPECT_EQ(World.GroundTiles, c.tiles) << c.width << " x " << c.height;
   }
   // The tile corners of a 1152 map, spelled out.
-  MapWidth = MapHeight = 1152;
+  World.MapWidth = World.MapHeight = 1152;
   BuildGroundTiles();
   const std::vector<TPoint> corners{{0, 0},     {384, 0}, {768, 0},   {0, 384},  {384, 384},
                                     {768, 384}, {0, 768}, {384, 768}, {768, 768}};
-  EXPECT_EQ(GroundTiles, corners);
+  EXPECT_EQ(World.GroundTiles, corners);
   ClearGroundTiles();
-  EXPECT_TRUE(GroundTiles.empty());
+  EXPECT_TRUE(World.GroundTiles.empty());
 }
 
 TEST_F(NewGameTest, AbsurdSidesStopAtATileLimit) {
-  MapWidth = MapHeight = 2147483647;
+  World.MapWidth = World.MapHeight = 2147483647;
   BuildGroundTiles();
-  EXPECT_EQ(GroundTiles.size(), 65536u);
-  EXPECT_EQ(GroundTiles.back().Y, 0);  // the first row alone is longer than the limit
+  EXPECT_EQ(World.GroundTiles.size(), 65536u);
+  EXPECT_EQ(World.GroundTiles.back().Y, 0);  // the first row alone is longer than the limit
 }
 
 TEST_F(NewGameTest, DrawsComeInTheGeneratorsOrder) {
@@ -224,13 +224,13 @@ TEST_F(NewGameTest, DrawsComeInTheGeneratorsOrder) {
 
     RandSeed(seed);
     GenerateWorld();
-    EXPECT_EQ(MapWidth, s);
-    EXPECT_EQ(std::vector<TMapObject>(RoughPatches.begin(), RoughPatches.begin() + RoughCount), rough);
-    EXPECT_EQ(std::vector<TMapObject>(Trees.begin(), Trees.begin() + TreeCount), trees);
+    EXPECT_EQ(World.MapWidth, s);
+    EXPECT_EQ(std::vector<TMapObject>(World.RoughPatches.begin(), World.RoughPatches.begin() + World.RoughCount), rough);
+    EXPECT_EQ(std::vector<TMapObject>(World.Trees.begin(), World.Trees.begin() + World.TreeCount), trees);
     std::vector<TPoint> placed;
-    for (int32_t i = 0; i < Enemies->Count; ++i) {
+    for (int32_t i = 0; i < World.Enemies.Count; ++i) {
       placed.push_back(
-          TPoint{static_cast<int32_t>(Enemies->Items[i].X), static_cast<int32_t>(Enemies->Items[i].Y)});
+          TPoint{static_cast<int32_t>(World.Enemies.Items[i].X), static_cast<int32_t>(World.Enemies.Items[i].Y)});
     }
     EXPECT_EQ(placed, enemies);
     EXPECT_EQ(RandomBits(), next) << "the generator draws nothing more";

@@ -44,16 +44,16 @@ std::vector<uint8_t> FileFromRecord(const TSavedGame& g) {
 
 // The world of the 68-byte example: the smallest map, one enemy, nothing else.
 void SetUpExampleWorld() {
-  MapWidth = MapHeight = 1152;
-  PlayerHP = 284;
-  PlayerX = PlayerY = 500;
-  PlayerTargetX = PlayerTargetY = -1;
-  RoughCount = TreeCount = 0;
-  Enemies->Count = 1;
-  Enemies->Items[0] = TEnemy{};
-  Enemies->Items[0].HP = 1000;
-  Enemies->Items[0].X = Enemies->Items[0].Y = 192;
-  Enemies->Items[0].TargetX = Enemies->Items[0].TargetY = -1;
+  World.MapWidth = World.MapHeight = 1152;
+  World.PlayerHP = 284;
+  World.Player.X = World.Player.Y = 500;
+  World.Player.TargetX = World.Player.TargetY = -1;
+  World.RoughCount = World.TreeCount = 0;
+  World.Enemies.Count = 1;
+  World.Enemies.Items[0] = TEnemy{};
+  World.Enemies.Items[0].HP = 1000;
+  World.Enemies.Items[0].X = World.Enemies.Items[0].Y = 192;
+  World.Enemies.Items[0].TargetX = World.Enemies.Items[0].TargetY = -1;
 }
 
 TSavedGame ExampleRecord() {
@@ -69,12 +69,10 @@ TSavedGame ExampleRecord() {
 class SavesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateWorldLists();
-    ResetWorld();
+    World = TWorld{};
   }
   void TearDown() override {
-    ResetWorld();
-    DestroyWorldLists();
+    World = TWorld{};
   }
   std::string TempFile(const std::string& name) const { return dir_.Str() + name; }
 
@@ -95,71 +93,71 @@ TEST_F(SavesTest, ExampleWorldGivesTheDocumentedBytes) {
 }
 
 TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
-  MapWidth = MapHeight = 1536;
-  PlayerHP = 852;
-  PlayerX = 500.5;  // rounds to the even 500
-  PlayerY = 501.5;  // rounds to the even 502
-  PlayerTargetX = 700;
-  PlayerTargetY = 710;
-  RoughCount = 2;
-  RoughPatches[0] = {300, 450, 4, 3};
-  RoughPatches[1] = {600, 115, 4, 15};
-  TreeCount = 1;
-  Trees[0] = {128, 256, 24, 7};
-  Enemies->Count = 3;
-  Enemies->Items[0] = TEnemy{1000, 300.4, 420.6, 2.0, 650, -120, 1, 9, 2, 20, 45, 180, 3};
-  Enemies->Items[1] = TEnemy{-4, 812.5, 813.5, 2.0, -1, 77, 1, 40, 2, 20, 270, 90, 3};  // dying
-  Enemies->Items[2] = TEnemy{0, 1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360, 5, 3};      // 0 HP lies dead too
+  World.MapWidth = World.MapHeight = 1536;
+  World.PlayerHP = 852;
+  World.Player.X = 500.5;  // rounds to the even 500
+  World.Player.Y = 501.5;  // rounds to the even 502
+  World.Player.TargetX = 700;
+  World.Player.TargetY = 710;
+  World.RoughCount = 2;
+  World.RoughPatches[0] = {300, 450, 4, 3};
+  World.RoughPatches[1] = {600, 115, 4, 15};
+  World.TreeCount = 1;
+  World.Trees[0] = {128, 256, 24, 7};
+  World.Enemies.Count = 3;
+  World.Enemies.Items[0] = TEnemy{{300.4, 420.6, 2.0, 650, -120, 1, 9, 2, 20, 45}, 1000, 180, 3};
+  World.Enemies.Items[1] = TEnemy{{812.5, 813.5, 2.0, -1, 77, 1, 40, 2, 20, 270}, -4, 90, 3};  // dying
+  World.Enemies.Items[2] = TEnemy{{1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360}, 0, 5, 3};      // 0 HP lies dead too
   SaveGame(TempFile("auto.vsf"));
   const std::vector<uint8_t> payload = Payload(ReadBytes(TempFile("auto.vsf")));
   EXPECT_EQ(payload.size(), 40u + 16u * 3u + 28u * 3u);
 
   // What the load must restart or clear, and what it must leave alone.
-  Bullets->Count = 12;
-  BloodSpots->Count = 30;
-  ShowItemBounds = GameWon = GameLost = true;
-  PlayerFrame = 9;
-  PlayerX = PlayerY = 3.0;
-  RoughCount = TreeCount = 0;
-  Enemies->Count = 5;
-  Enemies->Items[0].FireTick = 4444;
-  Enemies->Items[3].HP = 3333;  // beyond the loaded count
-  ClickRefused = true;
-  ClickX = 17;
-  ViewRect = {1, 2, 801, 602};
-  PlayerAimAngle = 33;
-  PlayerWalkAngle = 44;
-  PlayerSpeed = 1.0;
-  PlayerAnimInterval = 10;
+  World.Bullets.Count = 12;
+  World.BloodSpots.Count = 30;
+  World.ShowItemBounds = World.GameWon = World.GameLost = true;
+  World.Player.Frame = 9;
+  World.Player.X = World.Player.Y = 3.0;
+  World.RoughCount = World.TreeCount = 0;
+  World.Enemies.Count = 5;
+  World.Enemies.Items[0].FireTick = 4444;
+  World.Enemies.Items[3].HP = 3333;  // beyond the loaded count
+  World.ClickRefused = true;
+  World.ClickX = 17;
+  World.ViewRect = {1, 2, 801, 602};
+  World.PlayerAimAngle = 33;
+  World.Player.WalkAngle = 44;
+  World.Player.Speed = 1.0;
+  World.Player.AnimInterval = 10;
   clock_.Set(90000);
   const TWorldSnapshot before = TakeWorldSnapshot();
 
   LoadGame(TempFile("auto.vsf"));
 
-  EXPECT_EQ(MapWidth, 1536);
-  EXPECT_EQ(MapHeight, 1536);
-  ASSERT_EQ(GroundTiles.size(), 16u);
-  EXPECT_EQ(GroundTiles[5], (TPoint{384, 384}));
-  EXPECT_EQ(PlayerHP, 852);
-  EXPECT_EQ(PlayerX, 500.0);
-  EXPECT_EQ(PlayerY, 502.0);
-  EXPECT_EQ(PlayerTargetX, 700);
-  EXPECT_EQ(PlayerTargetY, 710);
-  EXPECT_EQ(PlayerFrame, 0);
-  EXPECT_EQ(PlayerAnimTick, 90000u);
-  EXPECT_EQ(PlayerStepTick, 90000u);
-  ASSERT_EQ(RoughCount, 2);
-  EXPECT_EQ(RoughPatches[0], (TMapObject{300, 450, 4, 3}));
-  EXPECT_EQ(RoughPatches[1], (TMapObject{600, 115, 4, 15}));
-  ASSERT_EQ(TreeCount, 1);
-  EXPECT_EQ(Trees[0], (TMapObject{128, 256, 24, 7}));
-  EXPECT_EQ(Bullets->Count, 0);
-  EXPECT_EQ(BloodSpots->Count, 0);
-  EXPECT_FALSE(ShowItemBounds);
-  EXPECT_FALSE(GameWon);
-  EXPECT_FALSE(GameLost);
+  EXPECT_EQ(World.MapWidth, 1536);
+  EXPECT_EQ(World.MapHeight, 1536);
+  ASSERT_EQ(World.GroundTiles.size(), 16u);
+  EXPECT_EQ(World.GroundTiles[5], (TPoint{384, 384}));
+  EXPECT_EQ(World.PlayerHP, 852);
+  EXPECT_EQ(World.Player.X, 500.0);
+  EXPECT_EQ(World.Player.Y, 502.0);
+  EXPECT_EQ(World.Player.TargetX, 700);
+  EXPECT_EQ(World.Player.TargetY, 710);
+  EXPECT_EQ(World.Player.Frame, 0);
+  EXPECT_EQ(World.Player.AnimTick, 90000u);
+  EXPECT_EQ(World.Player.StepTick, 90000u);
+  ASSERT_EQ(World.RoughCount, 2);
+  EXPECT_EQ(World.RoughPatches[0], (TMapObject{300, 450, 4, 3}));
+  EXPECT_EQ(World.RoughPatches[1], (TMapObject{600, 115, 4, 15}));
+  ASSERT_EQ(World.TreeCount, 1);
+  EXPECT_EQ(World.Trees[0], (TMapObject{128, 256, 24, 7}));
+  EXPECT_EQ(World.Bullets.Count, 0);
+  EXPECT_EQ(World.BloodSpots.Count, 0);
+  EXPECT_FALSE(World.ShowItemBounds);
+  EXPECT_FALSE(World.GameWon);
+  EXPECT_FALSE(World.GameLost);
 
-  ASSERT_EQ(Enemies->Count, 3);
+  ASSERT_EQ(World.Enemies.Count, 3);
   const struct {
     int32_t HP;
     double X, Y;
@@ -169,7 +167,7 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
                   {0, 1000, 1000, -1, -1, 360, 5, 52}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const TEnemy& e = Enemies->Items[i];
+    const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.HP, expected[i].HP);
     EXPECT_EQ(e.X, expected[i].X);
     EXPECT_EQ(e.Y, expected[i].Y);
@@ -183,22 +181,22 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
     EXPECT_EQ(e.StepTick, 90000u);
     EXPECT_EQ(e.AnimTick, 90000u);
   }
-  EXPECT_EQ(Enemies->Items[0].FireTick, 4444u);
-  EXPECT_EQ(Enemies->Items[3].HP, 3333);
-  EXPECT_TRUE(ClickRefused);
-  EXPECT_EQ(ClickX, 17);
-  EXPECT_EQ(ViewRect, before.ViewRect);
-  EXPECT_EQ(PlayerAimAngle, 33);
-  EXPECT_EQ(PlayerWalkAngle, 44);
-  EXPECT_EQ(PlayerSpeed, 1.0);
-  EXPECT_EQ(PlayerAnimInterval, 10);
+  EXPECT_EQ(World.Enemies.Items[0].FireTick, 4444u);
+  EXPECT_EQ(World.Enemies.Items[3].HP, 3333);
+  EXPECT_TRUE(World.ClickRefused);
+  EXPECT_EQ(World.ClickX, 17);
+  EXPECT_EQ(World.ViewRect, before.ViewRect);
+  EXPECT_EQ(World.PlayerAimAngle, 33);
+  EXPECT_EQ(World.Player.WalkAngle, 44);
+  EXPECT_EQ(World.Player.Speed, 1.0);
+  EXPECT_EQ(World.Player.AnimInterval, 10);
 }
 
 TEST_F(SavesTest, FreshGameSavesItsDocumentedLength) {
   NewGame();
   SaveGame(TempFile("auto.vsf"));
   const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
-  const size_t expected = 40u + 16u * static_cast<size_t>(RoughCount + TreeCount) + 28u * Enemies->Count;
+  const size_t expected = 40u + 16u * static_cast<size_t>(World.RoughCount + World.TreeCount) + 28u * World.Enemies.Count;
   EXPECT_EQ(Payload(file).size(), expected);
   EXPECT_EQ(file[0] | file[1] << 8 | file[2] << 16 | file[3] << 24, static_cast<int>(expected));
 }
@@ -215,7 +213,7 @@ TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
                {"trailing_int.sav", 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
-    ResetWorld();
+    World = TWorld{};
     const std::string path = TestDataPath(std::string("saves/") + c.File);
     ASSERT_NO_THROW(LoadGame(path));
     SaveGame(TempFile("again.vsf"));
@@ -229,20 +227,20 @@ TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
 
 TEST_F(SavesTest, PatchesTreesSampleLoadsItsWalkingPlayerAndDeadEnemy) {
   LoadGame(TestDataPath("saves/valid_patches_trees.sav"));
-  EXPECT_EQ(MapWidth, 2304);
-  EXPECT_EQ(GroundTiles.size(), 36u);
-  EXPECT_EQ(RoughCount, 3);
-  EXPECT_EQ(TreeCount, 2);
-  ASSERT_EQ(Enemies->Count, 3);
-  EXPECT_EQ(PlayerTargetX, 1300);
-  EXPECT_EQ(PlayerTargetY, 1400);
+  EXPECT_EQ(World.MapWidth, 2304);
+  EXPECT_EQ(World.GroundTiles.size(), 36u);
+  EXPECT_EQ(World.RoughCount, 3);
+  EXPECT_EQ(World.TreeCount, 2);
+  ASSERT_EQ(World.Enemies.Count, 3);
+  EXPECT_EQ(World.Player.TargetX, 1300);
+  EXPECT_EQ(World.Player.TargetY, 1400);
   int dead = 0;
   for (int i = 0; i < 3; ++i) {
-    if (Enemies->Items[i].HP == -4) {
+    if (World.Enemies.Items[i].HP == -4) {
       ++dead;
-      EXPECT_EQ(Enemies->Items[i].Frame, 52);
+      EXPECT_EQ(World.Enemies.Items[i].Frame, 52);
     } else {
-      EXPECT_EQ(Enemies->Items[i].Frame, 0);
+      EXPECT_EQ(World.Enemies.Items[i].Frame, 0);
     }
   }
   EXPECT_EQ(dead, 1);
@@ -298,7 +296,7 @@ TEST_F(SavesTest, DamagedChecksumSamplesEitherFailCleanlyOrLoadTheSampleWorld) {
   const TWorldSnapshot reference = TakeWorldSnapshot();
   for (const char* file : {"truncated_last_byte.sav", "bad_adler32.sav"}) {
     SCOPED_TRACE(file);
-    ResetWorld();
+    World = TWorld{};
     const TWorldSnapshot blank = TakeWorldSnapshot();
     bool loaded = true;
     try {
@@ -365,7 +363,7 @@ TEST_F(SavesTest, RecordsNoGameCouldWriteAreRejectedAndBoundariesAccepted) {
     const std::string path = TempFile("edited.vsf");
     WriteFile(path, FileFromRecord(record));
     if (c.Loads) {
-      ResetWorld();
+      World = TWorld{};
       EXPECT_NO_THROW(LoadGame(path));
       EXPECT_EQ(CaptureWorld(), record);
     } else {
@@ -397,7 +395,7 @@ TEST_F(SavesTest, FailedSaveThrowsAndKeepsThePreviousFile) {
   const std::string good = TempFile("auto.vsf");
   SaveGame(good);
   const std::vector<uint8_t> previous = ReadBytes(good);
-  PlayerHP = 10;  // a different world, so an overwrite would show
+  World.PlayerHP = 10;  // a different world, so an overwrite would show
 
   // Root may write anywhere, so make the folder itself impossible: its "parent" is a file.
   EXPECT_THROW(SaveGame(good + "/auto.vsf"), EFileError);

@@ -60,57 +60,57 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
     if (t == ticks / 10) earlyKb = ResidentKb();  // once the lists have filled up
     clock_.Advance(5 + roll(5));  // about 7 ms a tick, 150 ticks a second
     if (roll(8) == 0) {
-      MouseX = roll(800);
-      MouseY = roll(600);
+      World.MouseX = roll(800);
+      World.MouseY = roll(600);
     }
-    if (!GameWon && !GameLost) {
+    if (!World.GameWon && !World.GameLost) {
       if (roll(300) == 0) {  // a left click, refused near the edges as the scene does
-        ClickRefused = true;
-        ClickX = ViewRect.Left + MouseX;
-        ClickY = ViewRect.Top + MouseY;
-        ClickTick = clock_.Now();
-        if (ClickX >= 50 && ClickX <= MapWidth - 50 && ClickY >= 50 && ClickY <= MapHeight - 50) {
-          ClickRefused = false;
-          PlayerTargetX = ClickX;
-          PlayerTargetY = ClickY;
-          PlayerSpeed = 2.0;
-          PlayerAnimInterval = 10;
+        World.ClickRefused = true;
+        World.ClickX = World.ViewRect.Left + World.MouseX;
+        World.ClickY = World.ViewRect.Top + World.MouseY;
+        World.ClickTick = clock_.Now();
+        if (World.ClickX >= 50 && World.ClickX <= World.MapWidth - 50 && World.ClickY >= 50 && World.ClickY <= World.MapHeight - 50) {
+          World.ClickRefused = false;
+          World.Player.TargetX = World.ClickX;
+          World.Player.TargetY = World.ClickY;
+          World.Player.Speed = 2.0;
+          World.Player.AnimInterval = 10;
         }
       }
       if (roll(20) == 0) {
-        shots += LaunchBullet(0, PlayerAimAngle, static_cast<long double>(ViewRect.Left) + 400,
-                              static_cast<long double>(ViewRect.Top) + 300);
+        shots += LaunchBullet(0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+                              static_cast<long double>(World.ViewRect.Top) + 300);
       }
     }
 
     GameSceneProcess();
 
-    ASSERT_GE(Bullets->Count, 0);
-    ASSERT_LE(Bullets->Count, kMaxBullets);
-    ASSERT_GE(BloodSpots->Count, 0);
-    ASSERT_LE(BloodSpots->Count, kMaxBloodSpots);
-    ASSERT_EQ(Enemies->Count, 121);
+    ASSERT_GE(World.Bullets.Count, 0);
+    ASSERT_LE(World.Bullets.Count, kMaxBullets);
+    ASSERT_GE(World.BloodSpots.Count, 0);
+    ASSERT_LE(World.BloodSpots.Count, kMaxBloodSpots);
+    ASSERT_EQ(World.Enemies.Count, 121);
     ASSERT_LE(DrawList->Count(), 512);
-    ASSERT_TRUE(std::isfinite(PlayerX) && std::isfinite(PlayerY));
-    maxBullets = std::max<int64_t>(maxBullets, Bullets->Count);
-    maxBlood = std::max<int64_t>(maxBlood, BloodSpots->Count);
+    ASSERT_TRUE(std::isfinite(World.Player.X) && std::isfinite(World.Player.Y));
+    maxBullets = std::max<int64_t>(maxBullets, World.Bullets.Count);
+    maxBlood = std::max<int64_t>(maxBlood, World.BloodSpots.Count);
     if (t % 64 == 0) {
-      for (int32_t i = 0; i < Enemies->Count; ++i) {
-        const TEnemy& e = Enemies->Items[i];
+      for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+        const TEnemy& e = World.Enemies.Items[i];
         ASSERT_TRUE(std::isfinite(e.X) && std::isfinite(e.Y)) << "enemy " << i << " at tick " << t;
         ASSERT_TRUE(e.HP >= 0 ? e.Frame >= 0 && e.Frame <= 14 : e.Frame >= 32 && e.Frame <= 52);
         if (e.HP >= 0) {
           // Inside the margin, give or take the step taken after the correction.
           ASSERT_GE(e.X, 100 - 2.01);
-          ASSERT_LE(e.X, MapWidth - 100 + 2.01);
+          ASSERT_LE(e.X, World.MapWidth - 100 + 2.01);
         }
       }
-      for (int32_t i = 0; i < Bullets->Count; ++i) {
-        const TMapBullet& b = Bullets->Items[i];
+      for (int32_t i = 0; i < World.Bullets.Count; ++i) {
+        const TMapBullet& b = World.Bullets.Items[i];
         ASSERT_TRUE(Finite(b.X) && Finite(b.Y) && b.Travelled < 600);
       }
     }
-    if (GameWon || GameLost) {  // start over on a freshly filled world
+    if (World.GameWon || World.GameLost) {  // start over on a freshly filled world
       FillWorld(2304);
       ++games;
     }
@@ -149,47 +149,47 @@ TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetWorld();
-    MapWidth = MapHeight = c.side;
+    World = TWorld{};
+    World.MapWidth = World.MapHeight = c.side;
     BuildGroundTiles();
     PlacePlayer(c.px, c.py);
-    PlayerTargetX = c.target;
-    PlayerTargetY = c.target;
-    PlayerFrame = c.frame;
-    PlayerHP = c.hp;
-    PlayerAnimInterval = c.interval;
-    PlayerWalkAngle = c.frame;
+    World.Player.TargetX = c.target;
+    World.Player.TargetY = c.target;
+    World.Player.Frame = c.frame;
+    World.PlayerHP = c.hp;
+    World.Player.AnimInterval = c.interval;
+    World.Player.WalkAngle = c.frame;
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t e = AddEnemy(c.ex, c.ey);
-      Enemies->Items[e].TargetX = c.target;
-      Enemies->Items[e].TargetY = c.target;
-      Enemies->Items[e].Frame = c.frame;
-      Enemies->Items[e].AnimInterval = c.interval;
-      Enemies->Items[e].WalkAngle = c.frame;
-      Enemies->Items[e].FaceAngle = c.frame;
+      World.Enemies.Items[e].TargetX = c.target;
+      World.Enemies.Items[e].TargetY = c.target;
+      World.Enemies.Items[e].Frame = c.frame;
+      World.Enemies.Items[e].AnimInterval = c.interval;
+      World.Enemies.Items[e].WalkAngle = c.frame;
+      World.Enemies.Items[e].FaceAngle = c.frame;
     }
-    Enemies->Items[2].HP = -1;
+    World.Enemies.Items[2].HP = -1;
     for (int32_t i = 0; i < 5; ++i) {
-      RoughPatches[RoughCount++] =
+      World.RoughPatches[World.RoughCount++] =
           TMapObject{SaturatingAdd(c.patch, -40 * i), SaturatingAdd(c.patch, 40 * i), c.patch, c.patch};
-      Trees[TreeCount++] = TMapObject{c.patch, SaturatingAdd(c.patch, -i), c.patch, c.patch};
+      World.Trees[World.TreeCount++] = TMapObject{c.patch, SaturatingAdd(c.patch, -i), c.patch, c.patch};
     }
-    ClickRefused = true;
-    ClickX = ClickY = c.target;
-    MouseX = c.target;
-    MouseY = c.frame;
+    World.ClickRefused = true;
+    World.ClickX = World.ClickY = c.target;
+    World.MouseX = c.target;
+    World.MouseY = c.frame;
     for (int32_t i = 0; i < 20; ++i) {
       LaunchBullet(static_cast<uint8_t>(i % 2), c.frame, c.ex, c.py);
-      BloodSpots->Items[BloodSpots->Count++] = TBloodSpot{c.target, c.patch, c.frame, clock_.Now()};
+      World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{c.target, c.patch, c.frame, clock_.Now()};
     }
     for (int32_t t = 0; t < 300; ++t) {
       clock_.Advance(7);
       GameSceneProcess();
       ASSERT_LE(DrawList->Count(), 512);
-      ASSERT_TRUE(std::isfinite(PlayerX) && std::isfinite(PlayerY));
-      for (int32_t i = 0; i < Enemies->Count; ++i) ASSERT_TRUE(std::isfinite(Enemies->Items[i].X));
+      ASSERT_TRUE(std::isfinite(World.Player.X) && std::isfinite(World.Player.Y));
+      for (int32_t i = 0; i < World.Enemies.Count; ++i) ASSERT_TRUE(std::isfinite(World.Enemies.Items[i].X));
     }
-    ASSERT_LE(Bullets->Count, kMaxBullets);
-    ASSERT_LE(BloodSpots->Count, kMaxBloodSpots);
+    ASSERT_LE(World.Bullets.Count, kMaxBullets);
+    ASSERT_LE(World.BloodSpots.Count, kMaxBloodSpots);
   }
 }

@@ -19,22 +19,22 @@ class WalkTest : public TWorldTest {
  protected:
   void SetUp() override {
     TWorldTest::SetUp();
-    MapWidth = MapHeight = 2304;
+    World.MapWidth = World.MapHeight = 2304;
     BuildGroundTiles();
     PlacePlayer(500, 500);
     AddEnemy(2000, 2000);  // someone left to fight, so the game keeps running
   }
   // A left click inside the map, as the game scene's handler makes it.
   void Click(int32_t x, int32_t y) {
-    PlayerTargetX = x;
-    PlayerTargetY = y;
-    PlayerSpeed = 2.0;
-    PlayerAnimInterval = 10;
+    World.Player.TargetX = x;
+    World.Player.TargetY = y;
+    World.Player.Speed = 2.0;
+    World.Player.AnimInterval = 10;
   }
   void Step() {
     clock_.Advance(7);
-    WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle,
-                     PlayerFrame, PlayerStepTick},
+    WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle,
+                     World.Player.Frame, World.Player.StepTick},
              kPlayerWalk);
   }
 };
@@ -66,75 +66,75 @@ TEST(Heading, StrictAndInclusiveForms) {
 }
 
 TEST_F(WalkTest, FirstStepGoesAlongTheOldHeadingThenTurns) {
-  PlayerWalkAngle = 90;  // last walk went left
+  World.Player.WalkAngle = 90;  // last walk went left
   Click(600, 400);
   Step();
-  EXPECT_EQ(PlayerX, 498);
-  EXPECT_NEAR(PlayerY, 500, 1e-9);
-  EXPECT_EQ(PlayerWalkAngle, 314);  // 270 + arctan(100 / 102)
+  EXPECT_EQ(World.Player.X, 498);
+  EXPECT_NEAR(World.Player.Y, 500, 1e-9);
+  EXPECT_EQ(World.Player.WalkAngle, 314);  // 270 + arctan(100 / 102)
   Step();
   const TSinCos& a = kWalkSinCos[AngleTableIndex(314)];
-  EXPECT_EQ(PlayerX, 498 - a.Sin * 2);
-  EXPECT_EQ(PlayerY, 500 - a.Cos * 2);
+  EXPECT_EQ(World.Player.X, 498 - a.Sin * 2);
+  EXPECT_EQ(World.Player.Y, 500 - a.Cos * 2);
 }
 
 TEST_F(WalkTest, OneStepPerCallAtLeastTwoMillisecondsApart) {
   Click(500, 100);
-  PlayerWalkAngle = 0;
+  World.Player.WalkAngle = 0;
   clock_.Advance(1);
-  WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
-                   PlayerStepTick},
+  WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle, World.Player.Frame,
+                   World.Player.StepTick},
            kPlayerWalk);
-  EXPECT_EQ(PlayerY, 500) << "1 ms is too soon";
+  EXPECT_EQ(World.Player.Y, 500) << "1 ms is too soon";
   clock_.Advance(5000);  // a long pause still gives one step
   const uint32_t now = clock_.Now();
-  WalkStep(TWalker{PlayerX, PlayerY, PlayerTargetX, PlayerTargetY, PlayerSpeed, PlayerWalkAngle, PlayerFrame,
-                   PlayerStepTick},
+  WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle, World.Player.Frame,
+                   World.Player.StepTick},
            kPlayerWalk);
-  EXPECT_EQ(PlayerY, 498);
-  EXPECT_EQ(PlayerStepTick, now);
-  EXPECT_EQ(PlayerTargetX, 500) << "the jitter is undone";
-  EXPECT_EQ(PlayerTargetY, 100);
+  EXPECT_EQ(World.Player.Y, 498);
+  EXPECT_EQ(World.Player.StepTick, now);
+  EXPECT_EQ(World.Player.TargetX, 500) << "the jitter is undone";
+  EXPECT_EQ(World.Player.TargetY, 100);
 }
 
 TEST_F(WalkTest, SnapThenArrival) {
-  PlayerWalkAngle = 0;
+  World.Player.WalkAngle = 0;
   Click(500, 494);
   Step();  // (500, 498): a target in the same column gives no new heading; X snaps to 500
-  EXPECT_EQ(PlayerX, 500);
-  EXPECT_EQ(PlayerY, 498);
+  EXPECT_EQ(World.Player.X, 500);
+  EXPECT_EQ(World.Player.Y, 498);
   Step();  // (500, 496) lies within 2 of 494: snapped
-  EXPECT_EQ(PlayerY, 494);
-  EXPECT_EQ(PlayerTargetX, 500);
-  PlayerFrame = 6;
-  const uint32_t lastStep = PlayerStepTick;
+  EXPECT_EQ(World.Player.Y, 494);
+  EXPECT_EQ(World.Player.TargetX, 500);
+  World.Player.Frame = 6;
+  const uint32_t lastStep = World.Player.StepTick;
   Step();  // arrival is found at the start of the next step
-  EXPECT_EQ(PlayerTargetX, -1);
-  EXPECT_EQ(PlayerTargetY, 494) << "the target Y keeps its value";
-  EXPECT_EQ(PlayerFrame, 0);
-  EXPECT_EQ(PlayerStepTick, lastStep);
-  EXPECT_EQ(PlayerY, 494);
+  EXPECT_EQ(World.Player.TargetX, -1);
+  EXPECT_EQ(World.Player.TargetY, 494) << "the target Y keeps its value";
+  EXPECT_EQ(World.Player.Frame, 0);
+  EXPECT_EQ(World.Player.StepTick, lastStep);
+  EXPECT_EQ(World.Player.Y, 494);
 
   // A target on exactly the same row gives no strict heading, so the step goes along the old
   // heading (up); from there the target lies down-right and the walk turns to it. The position
   // then snaps back onto the target's row, being within 2 pixels of it.
   Click(600, 494);
   Step();
-  EXPECT_EQ(PlayerX, 500);
-  EXPECT_EQ(PlayerY, 494);
-  EXPECT_EQ(PlayerWalkAngle, 269);  // 270 - arctan(2 / 100), taken before the snap
+  EXPECT_EQ(World.Player.X, 500);
+  EXPECT_EQ(World.Player.Y, 494);
+  EXPECT_EQ(World.Player.WalkAngle, 269);  // 270 - arctan(2 / 100), taken before the snap
   Step();
-  EXPECT_EQ(PlayerX, 500 - 2 * kWalkSinCos[AngleTableIndex(269)].Sin);
+  EXPECT_EQ(World.Player.X, 500 - 2 * kWalkSinCos[AngleTableIndex(269)].Sin);
 }
 
 TEST_F(WalkTest, ClickOnOwnPositionStopsAtOnce) {
-  PlayerX = 500.4;
-  PlayerFrame = 3;
+  World.Player.X = 500.4;
+  World.Player.Frame = 3;
   Click(500, 500);
   Step();
-  EXPECT_EQ(PlayerTargetX, -1);
-  EXPECT_EQ(PlayerFrame, 0);
-  EXPECT_EQ(PlayerX, 500.4);
+  EXPECT_EQ(World.Player.TargetX, -1);
+  EXPECT_EQ(World.Player.Frame, 0);
+  EXPECT_EQ(World.Player.X, 500.4);
 }
 
 TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
@@ -155,8 +155,8 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.who);
-    RoughPatches[0] = TMapObject{c.patch.X, c.patch.Y, 4, 0};
-    RoughCount = 1;
+    World.RoughPatches[0] = TMapObject{c.patch.X, c.patch.Y, 4, 0};
+    World.RoughCount = 1;
     const TArea obstacle{c.patch.X + c.params.ObstacleDX, c.patch.Y + c.params.ObstacleDY,
                          c.params.ObstacleWidth, c.params.ObstacleHeight};
     double x = c.x, y = c.y, speed = 2;
@@ -198,41 +198,41 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
 }
 
 TEST_F(WalkTest, TreesNeverBlock) {
-  Trees[0] = TMapObject{440, 380, 24, 0};
-  TreeCount = 1;
-  PlayerWalkAngle = 0;
+  World.Trees[0] = TMapObject{440, 380, 24, 0};
+  World.TreeCount = 1;
+  World.Player.WalkAngle = 0;
   Click(500, 300);
   for (int32_t i = 0; i < 60; ++i) Step();
-  EXPECT_EQ(PlayerX, 500);
-  EXPECT_EQ(PlayerY, 380);
+  EXPECT_EQ(World.Player.X, 500);
+  EXPECT_EQ(World.Player.Y, 380);
 }
 
 TEST_F(WalkTest, AnimationRunsWhileWalkingAndAClickHurriesTheNextFrame) {
   Click(500, 2000);
-  PlayerWalkAngle = 180;
-  PlayerAnimTick = clock_.Now();
+  World.Player.WalkAngle = 180;
+  World.Player.AnimTick = clock_.Now();
   std::vector<int32_t> frames;
   for (int32_t t = 0; t < 16; ++t) {
     clock_.Advance(20);
     GameSceneProcess();
-    frames.push_back(PlayerFrame);
+    frames.push_back(World.Player.Frame);
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}));
-  EXPECT_EQ(PlayerAnimInterval, 20);
+  EXPECT_EQ(World.Player.AnimInterval, 20);
 
   clock_.Advance(7);
   GameSceneProcess();
-  EXPECT_EQ(PlayerFrame, 1) << "7 ms after a change";
+  EXPECT_EQ(World.Player.Frame, 1) << "7 ms after a change";
   clock_.Advance(5);
   Click(500, 2000);  // 12 ms after the last change
   clock_.Advance(1);
   GameSceneProcess();
-  EXPECT_EQ(PlayerFrame, 2) << "the click's 10 ms interval has already passed";
+  EXPECT_EQ(World.Player.Frame, 2) << "the click's 10 ms interval has already passed";
 
-  PlayerTargetX = -1;  // a standing player keeps its frame
+  World.Player.TargetX = -1;  // a standing player keeps its frame
   clock_.Advance(100);
   GameSceneProcess();
-  EXPECT_EQ(PlayerFrame, 2);
+  EXPECT_EQ(World.Player.Frame, 2);
 }
 
 TEST(Rounding, RndIsRoundToInt) {
@@ -272,9 +272,9 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
   TPatchGrid grid;
   for (int32_t layout = 0; layout < 40; ++layout) {
     const bool spread = layout % 4 == 3;
-    RoughCount = pick(0, 2) == 0 ? pick(0, 5) : pick(100, kMaxMapObjects + 1);
-    for (int32_t i = 0; i < RoughCount; ++i) {
-      RoughPatches[i] = spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
+    World.RoughCount = pick(0, 2) == 0 ? pick(0, 5) : pick(100, kMaxMapObjects + 1);
+    for (int32_t i = 0; i < World.RoughCount; ++i) {
+      World.RoughPatches[i] = spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
                                : TMapObject{pick(0, 900), pick(0, 900), 4, 0};
     }
     grid.Build();
@@ -286,8 +286,8 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
         uint32_t tick;
       };
       TState start{};
-      if (spread && RoughCount > 0 && walker % 3 == 0) {
-        const TMapObject& near = RoughPatches[static_cast<size_t>(pick(0, RoughCount))];
+      if (spread && World.RoughCount > 0 && walker % 3 == 0) {
+        const TMapObject& near = World.RoughPatches[static_cast<size_t>(pick(0, World.RoughCount))];
         start.x = near.X + pick(-80, 160);
         start.y = near.Y + pick(-80, 160);
       } else {
@@ -317,14 +317,14 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
 
 TEST_F(WalkTest, ThePatchGridFollowsChangedPatches) {
   TPatchGrid grid;
-  RoughCount = 1;
-  RoughPatches[0] = TMapObject{480, 400, 4, 0};
+  World.RoughCount = 1;
+  World.RoughPatches[0] = TMapObject{480, 400, 4, 0};
   grid.Build();
-  RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
+  World.RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
   grid.Build();
   EXPECT_TRUE(grid.Near(TArea{488, 438, 64, 64}).empty());
   EXPECT_EQ(grid.Near(TArea{2000, 2000, 64, 64}), std::vector<int32_t>{0});
-  RoughCount = 0;
+  World.RoughCount = 0;
   grid.Build();
   EXPECT_TRUE(grid.Near(TArea{2000, 2000, 64, 64}).empty());
 }

@@ -18,8 +18,7 @@
 class TWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateWorldLists();
-    ResetWorld();
+    World = TWorld{};
     drawList_ = std::make_unique<TPDR_ZBuffer>();
     drawList_->Init(512);
     DrawList = drawList_.get();
@@ -27,8 +26,7 @@ class TWorldTest : public ::testing::Test {
   }
   void TearDown() override {
     DrawList = nullptr;
-    ResetWorld();
-    DestroyWorldLists();
+    World = TWorld{};
     CurrentScene = sceneMainMenu;
   }
 

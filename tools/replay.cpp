@@ -235,7 +235,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   };
 
   // A fresh program's world, whatever an earlier replay in this process left behind.
-  ResetWorld();
+  World = TWorld{};
   RandSeed(replay.Seed);
   if (replay.SaveFile.empty()) {
     GenerateWorld();

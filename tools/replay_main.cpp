@@ -42,10 +42,10 @@ void WriteText(const fs::path& path, const std::string& text) {
 // will be when a bullet fired now reaches it.
 bool NearestEnemy(int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
   double best = -1;
-  for (int32_t i = 0; Enemies != nullptr && i < Enemies->Count; ++i) {
-    const TEnemy& e = Enemies->Items[i];
+  for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+    const TEnemy& e = World.Enemies.Items[i];
     if (e.HP <= 0) continue;
-    const double ex = e.X - PlayerX, ey = e.Y - PlayerY;
+    const double ex = e.X - World.Player.X, ey = e.Y - World.Player.Y;
     const double d = ex * ex + ey * ey;
     if (best >= 0 && d >= best) continue;
     best = d;
@@ -72,7 +72,7 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
     out.push_back(e);
   };
   if (frame < from || CurrentScene != sceneGame) return out;
-  if (GameWon || GameLost) {
+  if (World.GameWon || World.GameLost) {
     // The long replays go on from the quick save their script made.
     if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
     return out;

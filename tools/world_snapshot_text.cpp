@@ -111,52 +111,49 @@ std::string DrawItem(int32_t i, const TZBufferItem& item) {
 }  // namespace
 
 std::string WorldSnapshotText() {
+  const TWorld& w = World;
   TLines l;
   l.Var("Scene", Int(CurrentScene));
   l.Var("RandomState", Hex(RandomState(), 16));
-  l.Var("MapWidth", Int(MapWidth));
-  l.Var("MapHeight", Int(MapHeight));
+  l.Var("MapWidth", Int(w.MapWidth));
+  l.Var("MapHeight", Int(w.MapHeight));
   std::string tiles;
-  for (const TPoint& p : GroundTiles) tiles += (tiles.empty() ? "" : ";") + Int(p.X) + "," + Int(p.Y);
+  for (const TPoint& p : w.GroundTiles) tiles += (tiles.empty() ? "" : ";") + Int(p.X) + "," + Int(p.Y);
   l.Var("GroundTiles", tiles);
-  l.Var("RoughCount", Int(RoughCount));
-  l.Var("TreeCount", Int(TreeCount));
-  l.Var("ClickRefused", Int(ClickRefused));
-  l.Var("ClickX", Int(ClickX));
-  l.Var("ClickY", Int(ClickY));
-  l.Var("ClickTick", Int(ClickTick));
-  l.Var("PlayerHP", Int(PlayerHP));
-  l.Var("PlayerX", Real(PlayerX));
-  l.Var("PlayerY", Real(PlayerY));
-  l.Var("PlayerSpeed", Real(PlayerSpeed));
-  l.Var("PlayerTargetX", Int(PlayerTargetX));
-  l.Var("PlayerTargetY", Int(PlayerTargetY));
-  l.Var("PlayerStepTick", Int(PlayerStepTick));
-  l.Var("PlayerFrame", Int(PlayerFrame));
-  l.Var("PlayerAnimTick", Int(PlayerAnimTick));
-  l.Var("PlayerAnimInterval", Int(PlayerAnimInterval));
-  l.Var("PlayerWalkAngle", Int(PlayerWalkAngle));
-  l.Var("PlayerAimAngle", Int(PlayerAimAngle));
-  l.Var("ViewRect", Rect(ViewRect));
-  l.Var("ShowItemBounds", Int(ShowItemBounds));
-  l.Var("GameWon", Int(GameWon));
-  l.Var("GameLost", Int(GameLost));
-  l.Var("MouseX", Int(MouseX));
-  l.Var("MouseY", Int(MouseY));
-  for (int32_t i = 0; i < RoughCount && i < kMaxMapObjects; ++i) l.text += MapObject("RoughPatches", i, RoughPatches[i]);
-  for (int32_t i = 0; i < TreeCount && i < kMaxMapObjects; ++i) l.text += MapObject("Trees", i, Trees[i]);
-  if (Enemies != nullptr) {
-    l.Var("Enemies.Count", Int(Enemies->Count));
-    for (int32_t i = 0; i < Enemies->Count && i < kMaxEnemies; ++i) l.text += Enemy(i, Enemies->Items[i]);
-  }
-  if (Bullets != nullptr) {
-    l.Var("Bullets.Count", Int(Bullets->Count));
-    for (int32_t i = 0; i < Bullets->Count && i < kMaxBullets; ++i) l.text += Bullet(i, Bullets->Items[i]);
-  }
-  if (BloodSpots != nullptr) {
-    l.Var("BloodSpots.Count", Int(BloodSpots->Count));
-    for (int32_t i = 0; i < BloodSpots->Count && i < kMaxBloodSpots; ++i) l.text += Blood(i, BloodSpots->Items[i]);
-  }
+  l.Var("RoughCount", Int(w.RoughCount));
+  l.Var("TreeCount", Int(w.TreeCount));
+  l.Var("ClickRefused", Int(w.ClickRefused));
+  l.Var("ClickX", Int(w.ClickX));
+  l.Var("ClickY", Int(w.ClickY));
+  l.Var("ClickTick", Int(w.ClickTick));
+  l.Var("PlayerHP", Int(w.PlayerHP));
+  l.Var("PlayerX", Real(w.Player.X));
+  l.Var("PlayerY", Real(w.Player.Y));
+  l.Var("PlayerSpeed", Real(w.Player.Speed));
+  l.Var("PlayerTargetX", Int(w.Player.TargetX));
+  l.Var("PlayerTargetY", Int(w.Player.TargetY));
+  l.Var("PlayerStepTick", Int(w.Player.StepTick));
+  l.Var("PlayerFrame", Int(w.Player.Frame));
+  l.Var("PlayerAnimTick", Int(w.Player.AnimTick));
+  l.Var("PlayerAnimInterval", Int(w.Player.AnimInterval));
+  l.Var("PlayerWalkAngle", Int(w.Player.WalkAngle));
+  l.Var("PlayerAimAngle", Int(w.PlayerAimAngle));
+  l.Var("ViewRect", Rect(w.ViewRect));
+  l.Var("ShowItemBounds", Int(w.ShowItemBounds));
+  l.Var("GameWon", Int(w.GameWon));
+  l.Var("GameLost", Int(w.GameLost));
+  l.Var("MouseX", Int(w.MouseX));
+  l.Var("MouseY", Int(w.MouseY));
+  for (int32_t i = 0; i < w.RoughCount && i < kMaxMapObjects; ++i)
+    l.text += MapObject("RoughPatches", i, w.RoughPatches[i]);
+  for (int32_t i = 0; i < w.TreeCount && i < kMaxMapObjects; ++i) l.text += MapObject("Trees", i, w.Trees[i]);
+  l.Var("Enemies.Count", Int(w.Enemies.Count));
+  for (int32_t i = 0; i < w.Enemies.Count && i < kMaxEnemies; ++i) l.text += Enemy(i, w.Enemies.Items[i]);
+  l.Var("Bullets.Count", Int(w.Bullets.Count));
+  for (int32_t i = 0; i < w.Bullets.Count && i < kMaxBullets; ++i) l.text += Bullet(i, w.Bullets.Items[i]);
+  l.Var("BloodSpots.Count", Int(w.BloodSpots.Count));
+  for (int32_t i = 0; i < w.BloodSpots.Count && i < kMaxBloodSpots; ++i)
+    l.text += Blood(i, w.BloodSpots.Items[static_cast<size_t>(i)]);
   if (DrawList != nullptr) {
     l.Var("DrawList.Count", Int(DrawList->Count()));
     TZBufferItem item;
