@@ -8,6 +8,7 @@
 #include "gfx/compressed_stream.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
+#include "platform/byte_reader.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// Header of a glyph font file's plain content: S (2 bytes), 256 widths, N (4 bytes).
-constexpr size_t kGlyphFontHeaderSize = 2 + 256 + 4;
 // A glyph texture beyond this side would take 64 MB or more of texels; no real glyph font
 // needs one, and a damaged side field must not make us allocate it.
 constexpr int32_t kMaxGlyphTextureSide = 4096;
@@ -40,10 +39,6 @@ int32_t Saturate(int64_t v) {
 
 int32_t ScaleTexels(int32_t texels, int32_t scale) {
   return RoundToInt(static_cast<long double>(texels) * scale / 256);
-}
-
-uint32_t ReadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // The platform canvas as a decoded picture: same pixels, opaque.
@@ -71,26 +66,31 @@ struct TParsedGlyphFont {
 TParsedGlyphFont ParseGlyphFont(const TMemoryStream& stream, const std::string& name) {
   TMemoryStream work(stream.Bytes());
   DecompressStream(work);
-  const std::vector<uint8_t>& plain = work.Bytes();
-  if (plain.size() < kGlyphFontHeaderSize)
-    throw EStreamError(name + ": the glyph font ends inside its header (" + std::to_string(plain.size()) +
+  // The plain content: the texture side (2 bytes), 256 glyph widths, the picture's size
+  // (4 bytes) and that many bytes of picture.
+  TByteReader in(work.Bytes());
+  uint16_t side = 0;
+  const uint8_t* widths = nullptr;
+  uint32_t pictureSize = 0;
+  if (!in.U16(side) || !in.Take(256, widths) || !in.U32(pictureSize))
+    throw EStreamError(name + ": the glyph font ends inside its header (" + std::to_string(in.Size()) +
                        " bytes)");
 
   TParsedGlyphFont font;
-  font.Side = plain[0] | plain[1] << 8;
+  font.Side = side;
   if (font.Side > kMaxGlyphTextureSide)
     throw EStreamError(name + ": glyph texture side " + std::to_string(font.Side) + " is larger than " +
                        std::to_string(kMaxGlyphTextureSide));
   const int32_t cell = font.Side / 16;
-  for (int32_t k = 0; k < 256; ++k) font.Glyphs[k] = {(k % 16) * cell, (k / 16) * cell, plain[2 + k], cell};
+  for (int32_t k = 0; k < 256; ++k) font.Glyphs[k] = {(k % 16) * cell, (k / 16) * cell, widths[k], cell};
 
-  const uint32_t pictureSize = ReadLE32(&plain[258]);
-  const size_t left = plain.size() - kGlyphFontHeaderSize;
-  if (pictureSize > left)
+  const size_t left = in.Remaining();
+  const uint8_t* picture = nullptr;
+  if (!in.Take(pictureSize, picture))
     throw EStreamError(name + ": the glyph font ends before its picture is complete (" +
                        std::to_string(pictureSize) + " bytes announced, " + std::to_string(left) +
                        " present)");
-  font.Sheet.LoadFromMemory(plain.data() + kGlyphFontHeaderSize, pictureSize, name);
+  font.Sheet.LoadFromMemory(picture, pictureSize, name);
   // A picture that does not fit the texture would leave the font drawing nothing at all;
   // better to say so where the file is read.
   if (font.Sheet.Width > font.Side || font.Sheet.Height > font.Side)

@@ -211,14 +211,8 @@ TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
           break;
         }
         default: {
-          uint32_t px;
-          if (bitCount == 16) {
-            const uint8_t* p = src + x * 2;
-            px = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-          } else {
-            const uint8_t* p = src + x * 4;
-            px = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-          }
+          // The whole pixel area was measured against the data above.
+          const uint32_t px = bitCount == 16 ? LoadLE16(src + x * 2) : LoadLE32(src + x * 4);
           dst[0] = ch[0].Extract(px);
           dst[1] = ch[1].Extract(px);
           dst[2] = ch[2].Extract(px);

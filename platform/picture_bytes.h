@@ -1,6 +1,6 @@
-// Bounds-checked reading of little-endian picture headers and pixel data, shared by the
-// picture readers. Every access checks the remaining length first, so a hostile file can at
-// worst make a reader throw, never read past its input.
+// The picture readers' view of their input: the shared bounds-checked reader, with every
+// shortfall turned into an EPictureError naming the file and the part that was cut off. A
+// hostile file can at worst make a reader throw, never read past its input.
 #pragma once
 
 #include <cstddef>
@@ -8,49 +8,46 @@
 #include <string>
 
 #include "platform/bitmap_ex.h"
+#include "platform/byte_reader.h"
 
 class TPictureBytes {
  public:
-  TPictureBytes(const uint8_t* data, size_t size, const std::string& name)
-      : data_(data), size_(size), name_(name) {}
+  TPictureBytes(const uint8_t* data, size_t size, const std::string& name) : in_(data, size), name_(name) {}
 
-  size_t Size() const { return size_; }
-  size_t Position() const { return pos_; }
-  size_t Remaining() const { return size_ - pos_; }
-  const uint8_t* Data() const { return data_; }
+  size_t Size() const { return in_.Size(); }
+  size_t Position() const { return in_.Position(); }
+  size_t Remaining() const { return in_.Remaining(); }
+  const uint8_t* Data() const { return in_.Data(); }
 
   [[noreturn]] void Fail(const std::string& reason) const { throw EPictureError(name_ + ": " + reason); }
 
   void Seek(size_t pos, const char* what) {
-    if (pos > size_) Fail(std::string(what) + " lies past the end of the data");
-    pos_ = pos;
+    if (!in_.Seek(pos)) Fail(std::string(what) + " lies past the end of the data");
   }
   void Skip(size_t n, const char* what) {
-    if (n > Remaining()) Fail(std::string("truncated ") + what);
-    pos_ += n;
+    if (!in_.Skip(n)) Truncated(what);
   }
   // A pointer to the next n bytes, which are known to exist.
   const uint8_t* Take(size_t n, const char* what) {
-    if (n > Remaining()) Fail(std::string("truncated ") + what);
-    const uint8_t* p = data_ + pos_;
-    pos_ += n;
+    const uint8_t* p = nullptr;
+    if (!in_.Take(n, p)) Truncated(what);
     return p;
   }
-  uint8_t U8(const char* what) { return *Take(1, what); }
-  uint16_t U16(const char* what) {
-    const uint8_t* p = Take(2, what);
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-  }
-  uint32_t U32(const char* what) {
-    const uint8_t* p = Take(4, what);
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-  }
-  int32_t I32(const char* what) { return static_cast<int32_t>(U32(what)); }
+  uint8_t U8(const char* what) { return Read<uint8_t, &TByteReader::U8>(what); }
+  uint16_t U16(const char* what) { return Read<uint16_t, &TByteReader::U16>(what); }
+  uint32_t U32(const char* what) { return Read<uint32_t, &TByteReader::U32>(what); }
+  int32_t I32(const char* what) { return Read<int32_t, &TByteReader::I32>(what); }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
+  [[noreturn]] void Truncated(const char* what) const { Fail(std::string("truncated ") + what); }
+  template <typename T, bool (TByteReader::*read)(T&)>
+  T Read(const char* what) {
+    T v{};
+    if (!(in_.*read)(v)) Truncated(what);
+    return v;
+  }
+
+  TByteReader in_;
   const std::string& name_;
 };
 

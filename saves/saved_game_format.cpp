@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/new_game.h"
+#include "platform/byte_reader.h"
 #include "platform/clock.h"
 #include "platform/numeric.h"
 #include "saves/saved_game.h"
@@ -31,14 +32,12 @@ class TWordWriter {
 // Reads words from the front; every read names the field so a short file says where it ends.
 class TWordReader {
  public:
-  explicit TWordReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  explicit TWordReader(const std::vector<uint8_t>& bytes) : in_(bytes) {}
 
   int32_t Get(const char* field) {
-    if (bytes_.size() - pos_ < 4) throw ESaveError(std::string("the data ends before the ") + field);
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += 4;
-    return static_cast<int32_t>(u);
+    int32_t v = 0;
+    if (!in_.I32(v)) throw ESaveError(std::string("the data ends before the ") + field);
+    return v;
   }
   // Refuses a count before anything is allocated for it.
   int32_t GetCount(const char* what, int32_t capacity, size_t wordsPerRecord) {
@@ -47,7 +46,7 @@ class TWordReader {
       throw ESaveError(std::string("the ") + what + " count " + std::to_string(n) + " lies outside 0 .. " +
                        std::to_string(capacity));
     }
-    if ((bytes_.size() - pos_) / 4 / wordsPerRecord < static_cast<size_t>(n)) {
+    if (in_.Remaining() / 4 / wordsPerRecord < static_cast<size_t>(n)) {
       throw ESaveError(std::string("the data ends inside the ") + what + " records (" + std::to_string(n) +
                        " announced)");
     }
@@ -55,8 +54,7 @@ class TWordReader {
   }
 
  private:
-  const std::vector<uint8_t>& bytes_;
-  size_t pos_ = 0;
+  TByteReader in_;
 };
 
 void PutMapObjects(TWordWriter& w, const std::vector<TMapObject>& objects) {
