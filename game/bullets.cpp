@@ -26,40 +26,40 @@ TArea BodyOf(double x, double y, int64_t width, int64_t height) {
 
 }  // namespace
 
-bool LaunchBullet(uint8_t owner, int32_t angle, long double cx, long double cy) {
-  if (World.Bullets.Full()) return false;
+bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, long double cx, long double cy) {
+  if (w.Bullets.Full()) return false;
   // sin and cos of (angle + 90) degrees.
   const TSinCosExt& turn = kBulletSinCos[AngleTableIndex(angle)];
   const long double s = turn.Sin;
   const long double c = turn.Cos;
   // The muzzle sits a little further out when the shot goes right.
   const long double k = c < 0 ? 2.0L : 4.0L;
-  TMapBullet& b = World.Bullets.Items[World.Bullets.Count];
+  TMapBullet& b = w.Bullets.Items[w.Bullets.Count];
   b.Owner = owner;
   b.StepX = c * kBulletSpeed;
   b.StepY = s * kBulletSpeed;
   b.X = cx - 2.0L - k * s;
   b.Y = cy - k * c;
   b.Travelled = 0;
-  ++World.Bullets.Count;
+  ++w.Bullets.Count;
   return true;
 }
 
-void CreateBloodSpot(double x, double y) {
+void CreateBloodSpot(TWorld& w, double x, double y) {
   const int32_t angle = Random(360);
-  if (World.BloodSpots.Full()) return;
-  TBloodSpot& spot = World.BloodSpots.Items[World.BloodSpots.Count];
+  if (w.BloodSpots.Full()) return;
+  TBloodSpot& spot = w.BloodSpots.Items[w.BloodSpots.Count];
   spot.X = Rnd(x);
   spot.Y = Rnd(y);
   spot.Angle = angle;
   spot.Tick = GetTickCount();
-  ++World.BloodSpots.Count;
+  ++w.BloodSpots.Count;
 }
 
-void BulletPass() {
+void BulletPass(TWorld& w) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
-  const TArea playerBody = BodyOf(World.Player.X, World.Player.Y, 23, 29);
-  const int32_t enemyCount = std::clamp(World.Enemies.Count, 0, kMaxEnemies);
+  const TArea playerBody = BodyOf(w.Player.X, w.Player.Y, 23, 29);
+  const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
   // Enemy hit boxes ordered by their left edge: a bullet looks only at the few whose left edge
   // lies within 32 pixels of its own, then takes the first of them in array order.
   struct TBox {
@@ -68,7 +68,7 @@ void BulletPass() {
   };
   std::array<TBox, kMaxEnemies> boxes;
   for (int32_t e = 0; e < enemyCount; ++e) {
-    const TArea a = BodyOf(World.Enemies.Items[e].X, World.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+    const TArea a = BodyOf(w.Enemies.Items[e].X, w.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
     boxes[e] = TBox{a.Left, a.Top, e};
   }
   std::sort(boxes.begin(), boxes.begin() + enemyCount,
@@ -79,20 +79,20 @@ void BulletPass() {
                                [](int64_t v, const TBox& b) { return v < b.left; });
     for (; it != boxes.begin() + enemyCount && it->left < box.Right(); ++it) {
       if (found != -1 && it->index > found) continue;
-      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && World.Enemies.Items[it->index].HP >= 0) {
+      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && w.Enemies.Items[it->index].HP >= 0) {
         found = it->index;
       }
     }
     return found;
   };
   int32_t i = 0;
-  while (i < std::min(World.Bullets.Count, kMaxBullets)) {
-    TMapBullet& b = World.Bullets.Items[i];
+  while (i < std::min(w.Bullets.Count, kMaxBullets)) {
+    TMapBullet& b = w.Bullets.Items[i];
     b.X += b.StepX;
     b.Y -= b.StepY;
     b.Travelled += std::fabs(b.StepX) + std::fabs(b.StepY);
     if (b.Travelled >= kBulletRange) {
-      World.Bullets.Delete(i);
+      w.Bullets.Delete(i);
       continue;
     }
 
@@ -100,45 +100,45 @@ void BulletPass() {
     const int32_t ry = Rnd(b.Y);
     const TArea box{rx, ry, 3, 3};
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
-      World.PlayerHP = SaturatingSub(World.PlayerHP, kEnemyBulletDamage);
-      CreateBloodSpot(World.Player.X, World.Player.Y);
-      World.Bullets.Delete(i);
+      w.PlayerHP = SaturatingSub(w.PlayerHP, kEnemyBulletDamage);
+      CreateBloodSpot(w, w.Player.X, w.Player.Y);
+      w.Bullets.Delete(i);
       continue;
     }
 
     if (b.Owner == 0) {
       const int32_t e = firstHit(box);
       if (e != -1) {
-        TEnemy& enemy = World.Enemies.Items[e];
+        TEnemy& enemy = w.Enemies.Items[e];
         enemy.HP = SaturatingSub(enemy.HP, kPlayerBulletDamage);
-        CreateBloodSpot(enemy.X, enemy.Y);
-        World.Bullets.Delete(i);
+        CreateBloodSpot(w, enemy.X, enemy.Y);
+        w.Bullets.Delete(i);
         if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;
         continue;
       }
     }
 
-    QueueBulletAt(b.Owner, rx, ry);
+    QueueBulletAt(w, b.Owner, rx, ry);
     ++i;
   }
 }
 
-void BloodPass() {
+void BloodPass(TWorld& w) {
   // One reading of the counter ages the whole pass. The real counter costs tens of nanoseconds
   // a reading, which over thousands of spots would eat the tick; within one pass it can move
   // only by the pass's own duration, so at worst a spot goes one tick later.
   const uint32_t now = GetTickCount();
   // Expired spots are squeezed out in one sweep; the survivors keep their order, exactly as
   // deleting them one by one would leave them.
-  const int32_t count = std::clamp(World.BloodSpots.Count, 0, kMaxBloodSpots);
+  const int32_t count = std::clamp(w.BloodSpots.Count, 0, kMaxBloodSpots);
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const TBloodSpot spot = World.BloodSpots.Items[i];
+    const TBloodSpot spot = w.BloodSpots.Items[i];
     // A full draw list takes no more sprites; on a crowded frame that is most of the spots.
-    if (DrawList != nullptr && DrawList->Count() < DrawList->Capacity()) QueueBloodSpot(spot);
+    if (DrawList != nullptr && DrawList->Count() < DrawList->Capacity()) QueueBloodSpot(w, spot);
     if (now - spot.Tick >= kBloodLifetime) continue;
-    if (kept != i) World.BloodSpots.Items[kept] = spot;
+    if (kept != i) w.BloodSpots.Items[kept] = spot;
     ++kept;
   }
-  World.BloodSpots.Count = kept;
+  w.BloodSpots.Count = kept;
 }

@@ -15,16 +15,16 @@ inline constexpr uint32_t kBloodLifetime = 14000;  // ms
 
 // Appends a bullet of `owner` (0 the player, 1 an enemy) flying at `angle` degrees from the
 // launch centre (cx, cy). Returns false and adds nothing when Bullets is full.
-bool LaunchBullet(uint8_t owner, int32_t angle, long double cx, long double cy);
+bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, long double cx, long double cy);
 
 // A spot at the rounded position of a soldier who was hit, at a random angle. The angle is
 // drawn even when BloodSpots is full and the spot is dropped, so the random sequence does not
 // depend on how much blood lies around.
-void CreateBloodSpot(double x, double y);
+void CreateBloodSpot(TWorld& w, double x, double y);
 
 // Tick step 5: every bullet in order is advanced, removed at its range, tested against the
 // player or the enemies, and queued for drawing when it is still there.
-void BulletPass();
+void BulletPass(TWorld& w);
 
 // Tick step 8: every spot is queued, then removed once its lifetime has passed.
-void BloodPass();
+void BloodPass(TWorld& w);

@@ -21,9 +21,9 @@ int32_t Screen(int64_t v) {
   return static_cast<int32_t>(std::clamp(v, -kScreenLimit, kScreenLimit));
 }
 
-TArea ViewArea() {
-  return TArea{World.ViewRect.Left, World.ViewRect.Top, int64_t{World.ViewRect.Right} - World.ViewRect.Left,
-               int64_t{World.ViewRect.Bottom} - World.ViewRect.Top};
+TArea ViewArea(const TWorld& w) {
+  return TArea{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
+               int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
 }
 
 void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
@@ -32,8 +32,8 @@ void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t co
   DrawList->Add(MakeDrawItem(depth, image, corners, cColor4(color), tex, effect));
 }
 
-TPoint4 ScreenRect(int64_t mapX, int64_t mapY, int32_t w, int32_t h) {
-  return pRect4(Screen(mapX - World.ViewRect.Left), Screen(mapY - World.ViewRect.Top), w, h);
+TPoint4 ScreenRect(const TRect& view, int64_t mapX, int64_t mapY, int32_t width, int32_t height) {
+  return pRect4(Screen(mapX - view.Left), Screen(mapY - view.Top), width, height);
 }
 
 // A turned sprite's corners: the square's corners for its rotation, shifted to its centre.
@@ -58,9 +58,9 @@ const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
 const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
 // A 4 x 4 dot on the minimap for a map position.
-void QueueMinimapDot(double x, double y, uint32_t color) {
-  const double fx = World.MapWidth != 0 ? x / World.MapWidth * M : 0.0;
-  const double fy = World.MapHeight != 0 ? y / World.MapHeight * M : 0.0;
+void QueueMinimapDot(const TWorld& w, double x, double y, uint32_t color) {
+  const double fx = w.MapWidth != 0 ? x / w.MapWidth * M : 0.0;
+  const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
   const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
   const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
   Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, 5);
@@ -72,81 +72,81 @@ void BeginFrame() {
   if (DrawList != nullptr) DrawList->Clear();
 }
 
-void QueueBullet(const TMapBullet& bullet) {
+void QueueBullet(const TWorld& w, const TMapBullet& bullet) {
   if (Crowded()) return;
-  QueueBulletAt(bullet.Owner, Rnd(bullet.X), Rnd(bullet.Y));
+  QueueBulletAt(w, bullet.Owner, Rnd(bullet.X), Rnd(bullet.Y));
 }
 
-void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY) {
+void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
   if (Crowded()) return;
-  Queue(kDepthBullet, &GuiTexture, ScreenRect(mapX, mapY, 3, 3),
+  Queue(kDepthBullet, &GuiTexture, ScreenRect(w.ViewRect, mapX, mapY, 3, 3),
         owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, 0);
 }
 
-void QueueScenery() {
-  const TArea view = ViewArea();
+void QueueScenery(const TWorld& w) {
+  const TArea view = ViewArea(w);
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
-  for (const TPoint& tile : World.GroundTiles) {
+  for (const TPoint& tile : w.GroundTiles) {
     if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
-    Queue(kDepthGround, &GroundTexture, ScreenRect(tile.X, tile.Y, 384, 384), kWhite, kTile, 0);
+    Queue(kDepthGround, &GroundTexture, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite, kTile, 0);
   }
 
-  const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
+  const int32_t patches = std::clamp(w.RoughCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < patches; ++i) {
-    const TMapObject& p = World.RoughPatches[i];
+    const TMapObject& p = w.RoughPatches[i];
     if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
-    Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(p.X, p.Y, 86, 51), kWhite,
+    Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(w.ViewRect, p.X, p.Y, 86, 51), kWhite,
           tPattern(p.Pattern), 4);
   }
 
   // A tree the player stands under turns translucent so the soldier stays visible.
-  const TArea body{int64_t{Rnd(World.Player.X)} - 12, int64_t{Rnd(World.Player.Y)} - 23, 23, 29};
-  const int32_t trees = std::clamp(World.TreeCount, 0, kMaxMapObjects);
+  const TArea body{int64_t{Rnd(w.Player.X)} - 12, int64_t{Rnd(w.Player.Y)} - 23, 23, 29};
+  const int32_t trees = std::clamp(w.TreeCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < trees; ++i) {
-    const TMapObject& t = World.Trees[i];
+    const TMapObject& t = w.Trees[i];
     const TArea square{t.X, t.Y, 128, 128};
     const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;
     if (!Overlaps(square, view)) continue;
-    Queue(static_cast<int16_t>(t.Depth), &TreeTexture, ScreenRect(t.X, t.Y, 128, 128), color,
+    Queue(static_cast<int16_t>(t.Depth), &TreeTexture, ScreenRect(w.ViewRect, t.X, t.Y, 128, 128), color,
           tPattern(t.Pattern), 5);
   }
 }
 
-void QueueMarkers() {
-  if (World.Player.TargetX != -1) {
+void QueueMarkers(TWorld& w) {
+  if (w.Player.TargetX != -1) {
     Queue(kDepthMarker, &GuiTexture,
-          ScreenRect(int64_t{World.Player.TargetX} - 8, int64_t{World.Player.TargetY} - 8, 16, 16), kWalkMarkerColor,
+          ScreenRect(w.ViewRect, int64_t{w.Player.TargetX} - 8, int64_t{w.Player.TargetY} - 8, 16, 16), kWalkMarkerColor,
           kMarker, 5);
   }
-  if (World.ClickRefused) {
-    if (GetTickCount() - World.ClickTick >= 1000) {
-      World.ClickRefused = false;
+  if (w.ClickRefused) {
+    if (GetTickCount() - w.ClickTick >= 1000) {
+      w.ClickRefused = false;
     } else {
-      Queue(kDepthMarker, &GuiTexture, ScreenRect(int64_t{World.ClickX} - 8, int64_t{World.ClickY} - 8, 16, 16),
+      Queue(kDepthMarker, &GuiTexture, ScreenRect(w.ViewRect, int64_t{w.ClickX} - 8, int64_t{w.ClickY} - 8, 16, 16),
             kRefusedMarkerColor, kMarker, 5);
     }
   }
 }
 
-void QueuePlayer() {
-  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, World.Player.WalkAngle), kSoldierTint,
-        tPattern(World.Player.Frame), 5);
-  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, World.PlayerAimAngle), kSoldierTint,
-        tPattern(SaturatingAdd(World.Player.Frame, 16)), 5);
-  QueueMinimapDot(World.Player.X, World.Player.Y, kWhite);
+void QueuePlayer(const TWorld& w) {
+  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, w.Player.WalkAngle), kSoldierTint,
+        tPattern(w.Player.Frame), 5);
+  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, w.PlayerAimAngle), kSoldierTint,
+        tPattern(SaturatingAdd(w.Player.Frame, 16)), 5);
+  QueueMinimapDot(w, w.Player.X, w.Player.Y, kWhite);
 }
 
-int32_t QueueEnemies() {
-  const TArea view = ViewArea();
-  const int32_t count = std::clamp(World.Enemies.Count, 0, kMaxEnemies);
+int32_t QueueEnemies(const TWorld& w) {
+  const TArea view = ViewArea(w);
+  const int32_t count = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
   int32_t living = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const TEnemy& e = World.Enemies.Items[i];
+    const TEnemy& e = w.Enemies.Items[i];
     if (e.HP > 0) ++living;
     const TArea square{int64_t{Rnd(e.X)} - 32, int64_t{Rnd(e.Y)} - 32, 64, 64};
     if (Overlaps(square, view)) {
-      const int64_t cx = Rnd(e.X - World.ViewRect.Left);
-      const int64_t cy = Rnd(e.Y - World.ViewRect.Top);
+      const int64_t cx = Rnd(e.X - w.ViewRect.Left);
+      const int64_t cy = Rnd(e.Y - w.ViewRect.Top);
       if (e.HP >= 0) {
         Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
               tPattern(e.Frame), 5);
@@ -157,18 +157,18 @@ int32_t QueueEnemies() {
               5);
       }
     }
-    if (e.HP >= 0) QueueMinimapDot(e.X, e.Y, kEnemyDotColor);
+    if (e.HP >= 0) QueueMinimapDot(w, e.X, e.Y, kEnemyDotColor);
   }
   return living;
 }
 
-void QueueBloodSpot(const TBloodSpot& spot) {
+void QueueBloodSpot(const TWorld& w, const TBloodSpot& spot) {
   if (Crowded()) return;
   // The culling square reaches further right and down than left and up.
-  if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea())) return;
+  if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea(w))) return;
   static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
   Queue(kDepthBlood, &BloodTexture,
-        TurnedSquare(int64_t{spot.X} - World.ViewRect.Left, int64_t{spot.Y} - World.ViewRect.Top, spot.Angle),
+        TurnedSquare(int64_t{spot.X} - w.ViewRect.Left, int64_t{spot.Y} - w.ViewRect.Top, spot.Angle),
         kBloodColor, kSplash, 5);
 }
 

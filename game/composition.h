@@ -30,12 +30,12 @@ inline constexpr uint32_t kBloodColor = 0xCC000066;
 inline constexpr uint32_t kMinimapFrameColor = 0xFF000088;
 
 void BeginFrame();                                              // empties DrawList
-void QueueBullet(const TMapBullet& bullet);                     // not culled
-void QueueBulletAt(uint8_t owner, int32_t mapX, int32_t mapY);  // the same, position already rounded
-void QueueScenery();                                            // ground tiles, rough patches, trees (culled)
-void QueueMarkers();                          // walk target; refused click, which it ages out
-void QueuePlayer();                           // legs, upper body, minimap dot
-int32_t QueueEnemies();                       // sprites and dots; returns the count with HP > 0
-void QueueBloodSpot(const TBloodSpot& spot);  // culled
+void QueueBullet(const TWorld& w, const TMapBullet& bullet);                     // not culled
+void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY);  // the same, position already rounded
+void QueueScenery(const TWorld& w);                                            // ground tiles, rough patches, trees (culled)
+void QueueMarkers(TWorld& w);                          // walk target; refused click, which it ages out
+void QueuePlayer(const TWorld& w);                           // legs, upper body, minimap dot
+int32_t QueueEnemies(const TWorld& w);                       // sprites and dots; returns the count with HP > 0
+void QueueBloodSpot(const TWorld& w, const TBloodSpot& spot);  // culled
 void QueueMinimapFrame();
 void FinishFrame();  // sorts DrawList by depth

@@ -12,11 +12,10 @@
 namespace {
 
 // Targets inside or on the border of (px - 10, py - 10, 90, 60) are refused.
-bool TargetRefused(int32_t tx, int32_t ty) {
-  const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
-  for (int32_t i = 0; i < patches; ++i) {
-    const int64_t left = int64_t{World.RoughPatches[i].X} - 10;
-    const int64_t top = int64_t{World.RoughPatches[i].Y} - 10;
+bool TargetRefused(TPatches patches, int32_t tx, int32_t ty) {
+  for (const TMapObject& patch : patches) {
+    const int64_t left = int64_t{patch.X} - 10;
+    const int64_t top = int64_t{patch.Y} - 10;
     if (left <= tx && tx <= left + 90 && top <= ty && ty <= top + 60) return true;
   }
   return false;
@@ -33,9 +32,9 @@ bool ElapsedAtLeast(uint32_t since, int64_t interval) {
 
 }  // namespace
 
-void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
-  if (index < 0 || index >= std::min(World.Enemies.Count, kMaxEnemies)) return;
-  const TEnemy& stored = World.Enemies.Items[index];
+void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* grid) {
+  if (index < 0 || index >= std::min(w.Enemies.Count, kMaxEnemies)) return;
+  const TEnemy& stored = w.Enemies.Items[index];
   TEnemy e = stored;
 
   if (e.HP < 0) {
@@ -43,14 +42,14 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
       ++e.Frame;
       e.AnimTick = GetTickCount();
     }
-    World.Enemies.Items[index] = e;
+    w.Enemies.Items[index] = e;
     return;
   }
 
-  if (const auto face = HeadingTo(e.X, e.Y, World.Player.X, World.Player.Y, THeadingForm::Inclusive)) e.FaceAngle = *face;
+  if (const auto face = HeadingTo(e.X, e.Y, w.Player.X, w.Player.Y, THeadingForm::Inclusive)) e.FaceAngle = *face;
 
-  const double right = static_cast<double>(World.MapWidth) - kEnemyMargin;
-  const double bottom = static_cast<double>(World.MapHeight) - kEnemyMargin;
+  const double right = static_cast<double>(w.MapWidth) - kEnemyMargin;
+  const double bottom = static_cast<double>(w.MapHeight) - kEnemyMargin;
   if (e.X < kEnemyMargin) {
     e.X = kEnemyMargin;
     e.TargetX = -1;
@@ -73,17 +72,17 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
 
   // Visibility is judged where the enemy stood before this tick's margin correction.
   const TArea seen{int64_t{Rnd(stored.X)} - 12, int64_t{Rnd(stored.Y)} - 23, 23, 29};
-  const TArea view{World.ViewRect.Left, World.ViewRect.Top, int64_t{World.ViewRect.Right} - World.ViewRect.Left,
-                   int64_t{World.ViewRect.Bottom} - World.ViewRect.Top};
+  const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
+                   int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
   if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
-    LaunchBullet(1, e.FaceAngle, e.X, e.Y);
+    LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y);
     e.FireTick = GetTickCount();
   }
 
   if (e.TargetX == -1) {
     DrawTarget(e);
     bool found = true;
-    for (int32_t draws = 1; TargetRefused(e.TargetX, e.TargetY); ++draws) {
+    for (int32_t draws = 1; TargetRefused(patches, e.TargetX, e.TargetY); ++draws) {
       if (draws == kMaxTargetDraws) {
         found = false;
         e.TargetX = -1;
@@ -100,14 +99,9 @@ void UpdateEnemy(int32_t index, const TPatchGrid* grid) {
     }
   }
 
-  if (ElapsedAtLeast(e.AnimTick, e.AnimInterval) && e.TargetX != -1) {
-    e.Frame = e.Frame == 14 ? 0 : SaturatingAdd(e.Frame, 1);
-    e.AnimTick = GetTickCount();
-    e.AnimInterval = 20;
-  }
+  AnimateSoldier(e);
 
-  WalkStep(TWalker{e.X, e.Y, e.TargetX, e.TargetY, e.Speed, e.WalkAngle, e.Frame, e.StepTick}, kEnemyWalk,
-           grid);
+  WalkStep(e, kEnemyWalk, patches, grid);
 
-  World.Enemies.Items[index] = e;
+  w.Enemies.Items[index] = e;
 }

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "game/walk.h"
+#include "game/world.h"
+
 inline constexpr int32_t kEnemyMargin = 100;
 inline constexpr uint32_t kEnemyFireInterval = 450;  // ms
 // A target pick gives up after this many refused draws in one tick (only a map packed with
 // rough patches gets there) and the enemy stands until the next tick tries again.
 inline constexpr int32_t kMaxTargetDraws = 64;
 
-class TPatchGrid;
-
-// `grid`, when given, must be built for the current rough patches (see WalkStep).
-void UpdateEnemy(int32_t index, const TPatchGrid* grid = nullptr);
+// `grid`, when given, must be built for `patches`, the world's rough patches (see WalkStep).
+void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* grid = nullptr);

@@ -146,7 +146,7 @@ void GameSceneMouseDown(int32_t button, TShiftState /*shift*/, int32_t x, int32_
     LeftClick(x, y);
   } else if (button == mbRight) {
     // Fired from the player's rounded position as of the last tick; a full list refuses it.
-    (void)LaunchBullet(0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+    (void)LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
                        static_cast<long double>(World.ViewRect.Top) + 300);
   }
 }

@@ -12,74 +12,68 @@
 #include "game/world.h"
 #include "platform/clock.h"
 
-namespace {
+TPatchGrid RoughPatchGrid;
 
-void AnimatePlayer() {
-  if (int64_t{GetTickCount() - World.Player.AnimTick} >= World.Player.AnimInterval && World.Player.TargetX != -1) {
-    World.Player.Frame = World.Player.Frame == 14 ? 0 : SaturatingAdd(World.Player.Frame, 1);
-    World.Player.AnimTick = GetTickCount();
-    World.Player.AnimInterval = 20;
-  }
-}
+namespace {
 
 // The player is drawn at the screen centre; the cursor's direction from there is the aim.
 // A cursor exactly on the centre keeps the previous aim.
-void UpdateAim() {
-  if (const auto aim = HeadingTo(400, 300, World.MouseX, World.MouseY, THeadingForm::Inclusive)) World.PlayerAimAngle = *aim;
+void UpdateAim(TWorld& w) {
+  if (const auto aim = HeadingTo(400, 300, w.MouseX, w.MouseY, THeadingForm::Inclusive)) w.PlayerAimAngle = *aim;
 }
 
-void TestEndOfGame(int32_t livingEnemies) {
-  if (livingEnemies == 0) World.GameWon = true;
-  if (World.PlayerHP <= 0) {
-    World.PlayerHP = 0;
-    World.GameLost = true;
+void TestEndOfGame(TWorld& w, int32_t livingEnemies) {
+  if (livingEnemies == 0) w.GameWon = true;
+  if (w.PlayerHP <= 0) {
+    w.PlayerHP = 0;
+    w.GameLost = true;
   }
 }
 
 }  // namespace
 
-bool GameRunning() {
-  return !World.GameWon && !World.GameLost;
+bool GameRunning(const TWorld& w) {
+  return !w.GameWon && !w.GameLost;
 }
 
-void UpdateViewRect() {
+void UpdateViewRect(TWorld& w) {
   // Kept inside the 32-bit range with room for the width, whatever position a saved game set.
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-  const int32_t left =
-      static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(World.Player.X)} - 400, kMin, kMax - 800));
-  const int32_t top =
-      static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(World.Player.Y)} - 300, kMin, kMax - 600));
-  World.ViewRect = TRect{left, top, left + 800, top + 600};
+  const int32_t left = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(w.Player.X)} - 400, kMin, kMax - 800));
+  const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Rnd(w.Player.Y)} - 300, kMin, kMax - 600));
+  w.ViewRect = TRect{left, top, left + 800, top + 600};
 }
 
-void GameSceneProcess() {
+void WorldTick(TWorld& w, TPatchGrid& grid) {
   // Nothing moves the rough patches during a tick; every walk step of it looks them up here.
-  static TPatchGrid patches;
-  patches.Build();
+  const TPatches patches = RoughPatchesOf(w);
+  grid.Build(patches);
 
-  if (GameRunning()) {
-    AnimatePlayer();
-    WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle,
-                     World.Player.Frame, World.Player.StepTick},
-             kPlayerWalk, &patches);
+  if (GameRunning(w)) {
+    AnimateSoldier(w.Player);
+    WalkStep(w.Player, kPlayerWalk, patches, &grid);
   }
-  UpdateViewRect();
-  if (GameRunning()) {
-    const int32_t count = std::clamp(World.Enemies.Count, 0, kMaxEnemies);
-    for (int32_t i = 0; i < count; ++i) UpdateEnemy(i, &patches);
+  UpdateViewRect(w);
+  if (GameRunning(w)) {
+    const int32_t count = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
+    for (int32_t i = 0; i < count; ++i) UpdateEnemy(w, i, patches, &grid);
   }
 
   BeginFrame();
-  if (GameRunning()) BulletPass();
-  QueueScenery();
-  if (GameRunning()) {
-    UpdateAim();
-    QueueMarkers();
-    QueuePlayer();
-    TestEndOfGame(QueueEnemies());
+  if (GameRunning(w)) BulletPass(w);
+  QueueScenery(w);
+  if (GameRunning(w)) {
+    UpdateAim(w);
+    QueueMarkers(w);
+    QueuePlayer(w);
+    TestEndOfGame(w, QueueEnemies(w));
   }
-  BloodPass();
+  BloodPass(w);
   QueueMinimapFrame();
   FinishFrame();
+}
+
+void GameSceneProcess() {
+  WorldTick(World, RoughPatchGrid);
 }

@@ -30,14 +30,17 @@ constexpr int64_t kMaxCellsAcross = 64;
 
 }  // namespace
 
-void TPatchGrid::Build() {
-  const int32_t n = std::clamp(World.RoughCount, 0, kMaxMapObjects);
-  if (built_ && static_cast<size_t>(n) == filed_.size() &&
-      std::equal(filed_.begin(), filed_.end(), World.RoughPatches.begin())) {
+TPatches RoughPatchesOf(const TWorld& w) {
+  return TPatches(w.RoughPatches.data(), static_cast<size_t>(std::clamp(w.RoughCount, 0, kMaxMapObjects)));
+}
+
+void TPatchGrid::Build(TPatches patches) {
+  const int32_t n = static_cast<int32_t>(patches.size());
+  if (built_ && patches.size() == filed_.size() && std::equal(filed_.begin(), filed_.end(), patches.begin())) {
     return;
   }
   built_ = true;
-  filed_.assign(World.RoughPatches.begin(), World.RoughPatches.begin() + n);
+  filed_.assign(patches.begin(), patches.end());
   cols_ = rows_ = 0;
   start_.clear();
   items_.clear();
@@ -45,10 +48,10 @@ void TPatchGrid::Build() {
   int64_t minX = std::numeric_limits<int64_t>::max(), minY = minX;
   int64_t maxX = std::numeric_limits<int64_t>::min(), maxY = maxX;
   for (int32_t i = 0; i < n; ++i) {
-    minX = std::min<int64_t>(minX, World.RoughPatches[i].X);
-    minY = std::min<int64_t>(minY, World.RoughPatches[i].Y);
-    maxX = std::max<int64_t>(maxX, World.RoughPatches[i].X);
-    maxY = std::max<int64_t>(maxY, World.RoughPatches[i].Y);
+    minX = std::min<int64_t>(minX, patches[static_cast<size_t>(i)].X);
+    minY = std::min<int64_t>(minY, patches[static_cast<size_t>(i)].Y);
+    maxX = std::max<int64_t>(maxX, patches[static_cast<size_t>(i)].X);
+    maxY = std::max<int64_t>(maxY, patches[static_cast<size_t>(i)].Y);
   }
   originX_ = minX + kAreaLeft;
   originY_ = minY + kAreaTop;
@@ -62,8 +65,8 @@ void TPatchGrid::Build() {
   // in ascending patch order.
   start_.assign(static_cast<size_t>(cols_ * rows_ + 1), 0);
   auto forCells = [&](int32_t i, auto&& f) {
-    const int64_t left = World.RoughPatches[i].X + kAreaLeft - originX_;
-    const int64_t top = World.RoughPatches[i].Y + kAreaTop - originY_;
+    const int64_t left = patches[static_cast<size_t>(i)].X + kAreaLeft - originX_;
+    const int64_t top = patches[static_cast<size_t>(i)].Y + kAreaTop - originY_;
     const int64_t c1 = (left + (kAreaRight - kAreaLeft) - 1) / cell_;
     const int64_t r1 = (top + (kAreaBottom - kAreaTop) - 1) / cell_;
     for (int64_t r = top / cell_; r <= r1; ++r) {
@@ -110,7 +113,15 @@ const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
 }
 
 
-void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid) {
+void AnimateSoldier(TSoldier& s) {
+  if (int64_t{GetTickCount() - s.AnimTick} >= s.AnimInterval && s.TargetX != -1) {
+    s.Frame = s.Frame == 14 ? 0 : SaturatingAdd(s.Frame, 1);
+    s.AnimTick = GetTickCount();
+    s.AnimInterval = 20;
+  }
+}
+
+void WalkStep(TSoldier& w, const TWalkParams& p, TPatches patches, const TPatchGrid* grid) {
   if (GetTickCount() - w.StepTick < 2 || w.TargetX == -1) return;
 
   if (Rnd(w.X) == w.TargetX && Rnd(w.Y) == w.TargetY) {
@@ -173,10 +184,9 @@ void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid) {
     }
   };
   if (grid != nullptr && grid->Covers(p)) {
-    for (int32_t i : grid->Near(box)) testPatch(World.RoughPatches[i]);
+    for (int32_t i : grid->Near(box)) testPatch(patches[static_cast<size_t>(i)]);
   } else {
-    const int32_t patches = std::clamp(World.RoughCount, 0, kMaxMapObjects);
-    for (int32_t i = 0; i < patches; ++i) testPatch(World.RoughPatches[i]);
+    for (const TMapObject& patch : patches) testPatch(patch);
   }
 
   if (!blocked) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "game/world.h"
@@ -44,26 +45,18 @@ struct TWalkParams {
 inline constexpr TWalkParams kPlayerWalk{-32, 20, 20, 40, 20};
 inline constexpr TWalkParams kEnemyWalk{0, 50, 50, 40, 30};
 
-// The fields of one soldier that the step reads and writes.
-struct TWalker {
-  double& X;
-  double& Y;
-  int32_t& TargetX;
-  int32_t& TargetY;
-  double& Speed;
-  int32_t& WalkAngle;
-  int32_t& Frame;
-  uint32_t& StepTick;
-};
+// The rough patches that block walking: the first RoughCount of the world's.
+using TPatches = std::span<const TMapObject>;
+TPatches RoughPatchesOf(const TWorld& w);
 
 // The rough patches filed by cells of at least 128 pixels, so that a step looks only at the
 // patches near the soldier instead of at all of them. It covers the obstacle rectangles of both
-// walkers above; it is valid until RoughPatches or RoughCount change (the tick builds one at
-// its start, since nothing changes them during a tick).
+// walkers above; it is valid until the patches change (the tick builds one at its start, since
+// nothing changes them during a tick).
 class TPatchGrid {
  public:
-  // Files the current patches; does nothing when they are the ones filed last time.
-  void Build();
+  // Files the patches; does nothing when they are the ones filed last time.
+  void Build(TPatches patches);
   // Whether a walker's obstacle rectangles lie inside the areas the grid filed.
   bool Covers(const TWalkParams& p) const;
   // Ascending indices of a superset of the patches whose obstacle rectangle can overlap `box`.
@@ -83,7 +76,10 @@ class TPatchGrid {
 // One step towards the target (at most one per call, at least 2 ms apart), sliding along rough
 // patches; arrival stops the walk (TargetX = -1, Frame = 0). With a grid built for the current
 // patches the step visits only those near it, with the same result as scanning them all.
-void WalkStep(const TWalker& w, const TWalkParams& p, const TPatchGrid* grid = nullptr);
+void WalkStep(TSoldier& w, const TWalkParams& p, TPatches patches, const TPatchGrid* grid = nullptr);
+
+// The legs' next frame, when the soldier walks and its animation interval has passed.
+void AnimateSoldier(TSoldier& s);
 
 // a + b clamped to the 32-bit range.
 int32_t SaturatingAdd(int64_t a, int64_t b);

@@ -49,7 +49,7 @@ TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     World.Bullets.Count = 0;
-    ASSERT_TRUE(LaunchBullet(1, c.angle, cx, cy));
+    ASSERT_TRUE(LaunchBullet(World, 1, c.angle, cx, cy));
     ASSERT_EQ(World.Bullets.Count, 1);
     const TMapBullet& b = World.Bullets.Items[0];
     EXPECT_EQ(b.Owner, 1);
@@ -63,7 +63,7 @@ TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
 
 TEST_F(BulletsTest, LaunchOnAFullListIsRefused) {
   World.Bullets.Count = kMaxBullets;
-  EXPECT_FALSE(LaunchBullet(0, 0, 10, 10));
+  EXPECT_FALSE(LaunchBullet(World, 0, 0, 10, 10));
   EXPECT_EQ(World.Bullets.Count, kMaxBullets);
 }
 
@@ -80,10 +80,10 @@ TEST_F(BulletsTest, FlightAndRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     World.Bullets.Count = 0;
-    LaunchBullet(0, c.angle, 1000, 1000);
+    LaunchBullet(World, 0, c.angle, 1000, 1000);
     const TMapBullet start = World.Bullets.Items[0];
     for (int32_t n = 1; n < c.advances; ++n) {
-      BulletPass();
+      BulletPass(World);
       ASSERT_EQ(World.Bullets.Count, 1) << "advance " << n;
     }
     const TMapBullet& b = World.Bullets.Items[0];
@@ -91,14 +91,14 @@ TEST_F(BulletsTest, FlightAndRange) {
     EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(start.X + n * start.StepX), 1e-9);
     EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(start.Y - n * start.StepY), 1e-9);
     EXPECT_LT(b.Travelled, 600);
-    BulletPass();
+    BulletPass(World);
     EXPECT_EQ(World.Bullets.Count, 0);
   }
   // Up-left moves 3.3941 left and 3.3941 up per tick.
   World.Bullets.Count = 0;
-  LaunchBullet(0, 45, 1000, 1000);
+  LaunchBullet(World, 0, 45, 1000, 1000);
   const long double x0 = World.Bullets.Items[0].X, y0 = World.Bullets.Items[0].Y;
-  BulletPass();
+  BulletPass(World);
   EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X - x0), -3.3941, 1e-4);
   EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y - y0), -3.3941, 1e-4);
 }
@@ -107,7 +107,7 @@ TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
   AddEnemy(1000, 1000);
   AddEnemy(1001, 1000);
   PutBullet(0, 990, 990);
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.Enemies.Items[0].HP, 749);
   EXPECT_EQ(World.Enemies.Items[1].HP, 1000);
@@ -123,13 +123,13 @@ TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
   const int32_t expectedHP[] = {749, 498, 247, -4};
   for (int32_t hit = 0; hit < 4; ++hit) {
     PutBullet(0, 990, 990);
-    BulletPass();
+    BulletPass(World);
     EXPECT_EQ(World.Enemies.Items[0].HP, expectedHP[hit]);
     EXPECT_EQ(World.Enemies.Items[0].Frame, hit == 3 ? 32 : 0);
   }
   // A dying enemy is flown over.
   PutBullet(0, 990, 990);
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Enemies.Items[0].HP, -4);
   EXPECT_EQ(World.Bullets.Count, 1);
 
@@ -137,7 +137,7 @@ TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
   World.Enemies.Items[0].HP = 0;
   World.Enemies.Items[0].Frame = 5;
   PutBullet(0, 990, 990);
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Enemies.Items[0].HP, -251);
   EXPECT_EQ(World.Enemies.Items[0].Frame, 32);
 }
@@ -146,7 +146,7 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
   AddEnemy(1000, 1000);
   PutBullet(1, 990, 990);  // an enemy bullet through an enemy
   PutBullet(0, 290, 290);  // a player bullet through the player
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Bullets.Count, 2);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
   EXPECT_EQ(World.PlayerHP, 1136);
@@ -157,7 +157,7 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
   World.Bullets.Count = 0;
   World.Player.X = 300.5;  // rounds to 300
   PutBullet(1, 290, 290);
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.PlayerHP, 1136 - 71);
   ASSERT_EQ(World.BloodSpots.Count, 1);
@@ -177,7 +177,7 @@ TEST_F(BulletsTest, PlayerHitBoxEdges) {
     World.Bullets.Count = 0;
     World.PlayerHP = 1000;
     PutBullet(1, c.x, c.y);
-    BulletPass();
+    BulletPass(World);
     EXPECT_EQ(World.PlayerHP == 929, c.hit) << c.x << "," << c.y;
   }
 }
@@ -186,7 +186,7 @@ TEST_F(BulletsTest, RangeComesBeforeTheHit) {
   AddEnemy(1000, 1000);
   TMapBullet& b = PutBullet(0, 990, 990);
   b.Travelled = 595.2L;  // this advance reaches 600
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
 }
@@ -196,7 +196,7 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
   PutBullet(0, 990, 990);  // hits
   PutBullet(0, 100, 100);
   PutBullet(1, 200, 200);
-  BulletPass();
+  BulletPass(World);
   ASSERT_EQ(World.Bullets.Count, 2);
   EXPECT_EQ(World.Bullets.Items[0].X, 100);
   EXPECT_EQ(World.Bullets.Items[1].X, 200);
@@ -207,7 +207,7 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
 TEST_F(BulletsTest, HitPointsSaturate) {
   World.PlayerHP = std::numeric_limits<int32_t>::min() + 5;
   PutBullet(1, 290, 290);
-  BulletPass();
+  BulletPass(World);
   EXPECT_EQ(World.PlayerHP, std::numeric_limits<int32_t>::min());
 }
 
@@ -246,24 +246,24 @@ TEST(ListDelete, KeepsOrderAndIgnoresBadIndices) {
 }
 
 TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
-  CreateBloodSpot(300.5, 299.5);  // rounds to (300, 300)
-  CreateBloodSpot(310, 310);
+  CreateBloodSpot(World, 300.5, 299.5);  // rounds to (300, 300)
+  CreateBloodSpot(World, 310, 310);
   World.BloodSpots.Items[1].Tick = clock_.Now() + 1;
   clock_.Advance(13999);
-  BloodPass();
+  BloodPass(World);
   EXPECT_EQ(World.BloodSpots.Count, 2);
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
 
   DrawList->Clear();
   clock_.Advance(1);  // 14000 ms for the first spot
-  BloodPass();
+  BloodPass(World);
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
   ASSERT_EQ(World.BloodSpots.Count, 1);
   EXPECT_EQ(World.BloodSpots.Items[0].X, 310);
 
   DrawList->Clear();
   clock_.Advance(1);
-  BloodPass();
+  BloodPass(World);
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 1u);
   EXPECT_EQ(World.BloodSpots.Count, 0);
 }
@@ -273,7 +273,7 @@ TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
   const int32_t angle = Random(360);
   const uint32_t after = RandomBits();
   RandSeed(3);
-  CreateBloodSpot(2.5, -2.5);
+  CreateBloodSpot(World, 2.5, -2.5);
   EXPECT_EQ(World.BloodSpots.Items[0].X, 2);  // halves to even
   EXPECT_EQ(World.BloodSpots.Items[0].Y, -2);
   EXPECT_EQ(World.BloodSpots.Items[0].Angle, angle);
@@ -282,7 +282,7 @@ TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
   // A full list drops the spot but draws its angle all the same.
   World.BloodSpots.Count = kMaxBloodSpots;
   RandSeed(3);
-  CreateBloodSpot(1, 1);
+  CreateBloodSpot(World, 1, 1);
   EXPECT_EQ(World.BloodSpots.Count, kMaxBloodSpots);
   EXPECT_EQ(RandomBits(), after);
 }
@@ -320,7 +320,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
         hp[target] -= 251;
       }
     }
-    BulletPass();
+    BulletPass(World);
     ASSERT_EQ(World.Bullets.Count, expectedLeft) << "round " << round;
     for (int32_t e = 0; e < enemies; ++e)
       ASSERT_EQ(World.Enemies.Items[e].HP, hp[e]) << "round " << round << " enemy " << e;

@@ -91,14 +91,14 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
         break;
     }
     if (c.kind == Enemy) {
-      QueueEnemies();
+      QueueEnemies(World);
       // The minimap dot is queued whatever the culling; look at the sprites only.
       EXPECT_EQ(ItemsAt(kDepthEnemyLegs).size(), c.queued ? 1u : 0u);
     } else if (c.kind == Blood) {
-      QueueBloodSpot(TBloodSpot{c.x, c.y, 0, 0});
+      QueueBloodSpot(World, TBloodSpot{c.x, c.y, 0, 0});
       EXPECT_EQ(DrawList->Count(), c.queued ? 1 : 0);
     } else {
-      QueueScenery();
+      QueueScenery(World);
       EXPECT_EQ(DrawList->Count(), c.queued ? 1 : 0);
     }
   }
@@ -113,7 +113,7 @@ TEST_F(CompositionTest, SceneryItems) {
   World.Trees[1] = TMapObject{1411, 1200, 24, 2};  // touches it: not shaded
   World.Trees[2] = TMapObject{1410, 1200, 24, 2};  // overlaps it by a pixel
   World.TreeCount = 3;
-  QueueScenery();
+  QueueScenery(World);
   const auto items = Items();
   ASSERT_EQ(items.size(), 5u);
 
@@ -239,7 +239,7 @@ TEST_F(CompositionTest, EnemySpritesAndDots) {
   AddEnemy(100, 100);  // off the screen: a dot only
   const int32_t zero = AddEnemy(50, 50);
   World.Enemies.Items[zero].HP = 0;
-  EXPECT_EQ(QueueEnemies(), 2) << "hit points above 0 only";
+  EXPECT_EQ(QueueEnemies(World), 2) << "hit points above 0 only";
 
   // The centre is rnd(x - L): rnd(101.5) = 102, where rnd(x) - L would give 101.
   const auto legs = ItemsAt(kDepthEnemyLegs);
@@ -259,7 +259,7 @@ TEST_F(CompositionTest, EnemySpritesAndDots) {
 }
 
 TEST_F(CompositionTest, BloodSpotItem) {
-  QueueBloodSpot(TBloodSpot{1100, 1200, 90, 0});
+  QueueBloodSpot(World, TBloodSpot{1100, 1200, 90, 0});
   const auto items = Items();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Depth, 7);
@@ -274,10 +274,10 @@ TEST_F(CompositionTest, BulletItems) {
   TMapBullet b;
   b.X = 1010.5L;  // rounds to 1010
   b.Y = 1020.4L;
-  QueueBullet(b);
+  QueueBullet(World, b);
   b.Owner = 1;
   b.X = -5000;  // bullets are not culled
-  QueueBullet(b);
+  QueueBullet(World, b);
   const auto items = Items();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Corners, Rect(10, 20, 3, 3));

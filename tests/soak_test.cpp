@@ -78,7 +78,7 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
         }
       }
       if (roll(20) == 0) {
-        shots += LaunchBullet(0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+        shots += LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
                               static_cast<long double>(World.ViewRect.Top) + 300);
       }
     }
@@ -179,7 +179,7 @@ TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
     World.MouseX = c.target;
     World.MouseY = c.frame;
     for (int32_t i = 0; i < 20; ++i) {
-      LaunchBullet(static_cast<uint8_t>(i % 2), c.frame, c.ex, c.py);
+      LaunchBullet(World, static_cast<uint8_t>(i % 2), c.frame, c.ex, c.py);
       World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{c.target, c.patch, c.frame, clock_.Now()};
     }
     for (int32_t t = 0; t < 300; ++t) {

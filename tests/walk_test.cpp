@@ -33,9 +33,7 @@ class WalkTest : public TWorldTest {
   }
   void Step() {
     clock_.Advance(7);
-    WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle,
-                     World.Player.Frame, World.Player.StepTick},
-             kPlayerWalk);
+    WalkStep(World.Player, kPlayerWalk, RoughPatchesOf(World));
   }
 };
 
@@ -82,15 +80,11 @@ TEST_F(WalkTest, OneStepPerCallAtLeastTwoMillisecondsApart) {
   Click(500, 100);
   World.Player.WalkAngle = 0;
   clock_.Advance(1);
-  WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle, World.Player.Frame,
-                   World.Player.StepTick},
-           kPlayerWalk);
+  WalkStep(World.Player, kPlayerWalk, RoughPatchesOf(World));
   EXPECT_EQ(World.Player.Y, 500) << "1 ms is too soon";
   clock_.Advance(5000);  // a long pause still gives one step
   const uint32_t now = clock_.Now();
-  WalkStep(TWalker{World.Player.X, World.Player.Y, World.Player.TargetX, World.Player.TargetY, World.Player.Speed, World.Player.WalkAngle, World.Player.Frame,
-                   World.Player.StepTick},
-           kPlayerWalk);
+  WalkStep(World.Player, kPlayerWalk, RoughPatchesOf(World));
   EXPECT_EQ(World.Player.Y, 498);
   EXPECT_EQ(World.Player.StepTick, now);
   EXPECT_EQ(World.Player.TargetX, 500) << "the jitter is undone";
@@ -159,11 +153,18 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
     World.RoughCount = 1;
     const TArea obstacle{c.patch.X + c.params.ObstacleDX, c.patch.Y + c.params.ObstacleDY,
                          c.params.ObstacleWidth, c.params.ObstacleHeight};
-    double x = c.x, y = c.y, speed = 2;
-    int32_t tx = c.target.X, ty = c.target.Y, angle = 0, frame = 0;
-    uint32_t stepTick = clock_.Now();
-    angle = *HeadingTo(x, y, tx, ty, THeadingForm::Strict);
-    const TWalker w{x, y, tx, ty, speed, angle, frame, stepTick};
+    TSoldier w;
+    w.X = c.x;
+    w.Y = c.y;
+    w.Speed = 2;
+    w.TargetX = c.target.X;
+    w.TargetY = c.target.Y;
+    w.StepTick = clock_.Now();
+    w.WalkAngle = *HeadingTo(w.X, w.Y, w.TargetX, w.TargetY, THeadingForm::Strict);
+    const double& x = w.X;
+    const double& y = w.Y;
+    const int32_t& tx = w.TargetX;
+    const int32_t& angle = w.WalkAngle;
     auto overlapping = [&] {
       const TArea box{RoundToInt(x) + c.params.BoxOffset, RoundToInt(y) + c.params.BoxOffset, 64, 64};
       return Overlaps(box, obstacle);
@@ -174,7 +175,7 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
     while (tx != -1 && steps < 400) {
       const double yBefore = y;
       clock_.Advance(7);
-      WalkStep(w, c.params);
+      WalkStep(w, c.params, RoughPatchesOf(World));
       ++steps;
       if (overlapping()) {
         EXPECT_EQ(angle, c.slide) << "step " << steps;
@@ -185,7 +186,7 @@ TEST_F(WalkTest, SlidesAlongARoughPatchAndTurnsBackOnceClear) {
         wasBlocked = true;
       } else if (wasBlocked && !turnedBack) {
         turnedBack = true;
-        EXPECT_EQ(std::optional<int32_t>(angle), HeadingTo(x, y, tx, ty, THeadingForm::Strict));
+        EXPECT_EQ(std::optional<int32_t>(angle), HeadingTo(x, y, tx, w.TargetY, THeadingForm::Strict));
         EXPECT_NE(angle, c.slide);
       }
     }
@@ -277,39 +278,32 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
       World.RoughPatches[i] = spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
                                : TMapObject{pick(0, 900), pick(0, 900), 4, 0};
     }
-    grid.Build();
+    grid.Build(RoughPatchesOf(World));
     for (int32_t walker = 0; walker < 50; ++walker) {
       const TWalkParams& params = walker % 2 == 0 ? kPlayerWalk : kEnemyWalk;
-      struct TState {
-        double x, y, speed = 2;
-        int32_t tx, ty, angle, frame = 1;
-        uint32_t tick;
-      };
-      TState start{};
+      TSoldier start;
+      start.Speed = 2;
+      start.Frame = 1;
       if (spread && World.RoughCount > 0 && walker % 3 == 0) {
         const TMapObject& near = World.RoughPatches[static_cast<size_t>(pick(0, World.RoughCount))];
-        start.x = near.X + pick(-80, 160);
-        start.y = near.Y + pick(-80, 160);
+        start.X = near.X + pick(-80, 160);
+        start.Y = near.Y + pick(-80, 160);
       } else {
-        start.x = pick(-100, 1000) + pick(0, 4) * 0.25;
-        start.y = pick(-100, 1000) + pick(0, 4) * 0.25;
+        start.X = pick(-100, 1000) + pick(0, 4) * 0.25;
+        start.Y = pick(-100, 1000) + pick(0, 4) * 0.25;
       }
-      start.tx = pick(-200, 1100);
-      start.ty = pick(-200, 1100);
-      start.angle = pick(0, 361);
-      start.tick = clock_.Now() - 5;
-      TState a = start, b = start;
+      start.TargetX = pick(-200, 1100);
+      start.TargetY = pick(-200, 1100);
+      start.WalkAngle = pick(0, 361);
+      start.StepTick = clock_.Now() - 5;
+      TSoldier a = start, b = start;
       for (int32_t step = 0; step < 40; ++step) {
         clock_.Advance(3);
         RandSeed(static_cast<uint64_t>(step + 100 * walker));
-        WalkStep(TWalker{a.x, a.y, a.tx, a.ty, a.speed, a.angle, a.frame, a.tick}, params, &grid);
+        WalkStep(a, params, RoughPatchesOf(World), &grid);
         RandSeed(static_cast<uint64_t>(step + 100 * walker));
-        WalkStep(TWalker{b.x, b.y, b.tx, b.ty, b.speed, b.angle, b.frame, b.tick}, params);
-        ASSERT_EQ(a.x, b.x) << "layout " << layout << " walker " << walker << " step " << step;
-        ASSERT_EQ(a.y, b.y);
-        ASSERT_EQ(a.angle, b.angle);
-        ASSERT_EQ(a.tx, b.tx);
-        ASSERT_EQ(a.frame, b.frame);
+        WalkStep(b, params, RoughPatchesOf(World));
+        ASSERT_EQ(a, b) << "layout " << layout << " walker " << walker << " step " << step;
       }
     }
   }
@@ -319,12 +313,12 @@ TEST_F(WalkTest, ThePatchGridFollowsChangedPatches) {
   TPatchGrid grid;
   World.RoughCount = 1;
   World.RoughPatches[0] = TMapObject{480, 400, 4, 0};
-  grid.Build();
+  grid.Build(RoughPatchesOf(World));
   World.RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
-  grid.Build();
+  grid.Build(RoughPatchesOf(World));
   EXPECT_TRUE(grid.Near(TArea{488, 438, 64, 64}).empty());
   EXPECT_EQ(grid.Near(TArea{2000, 2000, 64, 64}), std::vector<int32_t>{0});
   World.RoughCount = 0;
-  grid.Build();
+  grid.Build(RoughPatchesOf(World));
   EXPECT_TRUE(grid.Near(TArea{2000, 2000, 64, 64}).empty());
 }
