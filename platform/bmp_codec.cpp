@@ -51,66 +51,75 @@ struct TRgbQuad {
   uint8_t r = 0, g = 0, b = 0;
 };
 
-}  // namespace
+using TBmpPalette = std::array<TRgbQuad, 256>;
 
-TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
-  TPictureBytes in(data, size, name);
+// What the file and info headers say, checked, with the channel masks that apply.
+struct TBmpHeader {
+  uint32_t PixelOffset = 0;
+  bool Core = false;  // the 12-byte header, whose palette entries have 3 bytes
+  int64_t Width = 0;
+  int64_t Height = 0;  // made positive; TopDown keeps the sign
+  bool TopDown = false;
+  uint16_t BitCount = 0;
+  uint32_t ColorsUsed = 0;
+  uint32_t Masks[4] = {0, 0, 0, 0};  // R, G, B, A
+  bool HasAlphaMask = false;
+  size_t End = 0;  // where the headers and any masks after them end
+};
+
+// Reads the headers and the masks that follow a plain info header; leaves `in` after them.
+TBmpHeader ReadBmpHeader(TPictureBytes& in) {
+  TBmpHeader h;
   const uint8_t* magic = in.Take(2, "BMP file header");
   if (magic[0] != 'B' || magic[1] != 'M') in.Fail("not a BMP file");
   in.Skip(8, "BMP file header");  // file size and reserved words: often wrong, never needed
-  const uint32_t pixelOffset = in.U32("BMP file header");
+  h.PixelOffset = in.U32("BMP file header");
 
   const uint32_t infoSize = in.U32("BMP info header");
   if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 &&
       infoSize != 124)
     in.Fail("unsupported BMP info header size " + std::to_string(infoSize));
   if (in.Size() - kFileHeaderSize < infoSize) in.Fail("truncated BMP info header");
-  int64_t width = 0;
-  int64_t height = 0;
   uint16_t planes = 0;
-  uint16_t bitCount = 0;
   uint32_t compression = kBiRgb;
-  uint32_t colorsUsed = 0;
-  uint32_t masks[4] = {0, 0, 0, 0};  // R, G, B, A
   bool masksInHeader = false;
-  bool hasAlphaMask = false;
-  const bool core = infoSize == 12;
-  if (core) {
-    width = in.U16("BMP core header");
-    height = in.U16("BMP core header");
+  h.Core = infoSize == 12;
+  if (h.Core) {
+    h.Width = in.U16("BMP core header");
+    h.Height = in.U16("BMP core header");
     planes = in.U16("BMP core header");
-    bitCount = in.U16("BMP core header");
+    h.BitCount = in.U16("BMP core header");
   } else {
     const size_t headerStart = in.Position();
-    width = in.I32("BMP info header");
-    height = in.I32("BMP info header");
+    h.Width = in.I32("BMP info header");
+    h.Height = in.I32("BMP info header");
     planes = in.U16("BMP info header");
-    bitCount = in.U16("BMP info header");
+    h.BitCount = in.U16("BMP info header");
     compression = in.U32("BMP info header");
     in.Skip(12, "BMP info header");  // image size, resolution
-    colorsUsed = in.U32("BMP info header");
+    h.ColorsUsed = in.U32("BMP info header");
     in.Skip(4, "BMP info header");  // important colours
     if (infoSize >= 52) {
       masksInHeader = true;
-      for (int i = 0; i < 3; ++i) masks[i] = in.U32("BMP info header");
+      for (int i = 0; i < 3; ++i) h.Masks[i] = in.U32("BMP info header");
       if (infoSize >= 56) {
-        masks[3] = in.U32("BMP info header");
-        hasAlphaMask = true;
+        h.Masks[3] = in.U32("BMP info header");
+        h.HasAlphaMask = true;
       }
     }
     in.Seek(headerStart + infoSize - 4, "BMP info header");
   }
   if (planes != 1) in.Fail("BMP planes must be 1, not " + std::to_string(planes));
-  if (width <= 0) in.Fail("invalid BMP width " + std::to_string(width));
-  if (height == 0) in.Fail("BMP height is 0");
-  const bool topDown = height < 0;
-  if (topDown) height = -height;  // int64, so even INT32_MIN negates safely
-  CheckPictureSize(in, width, height);
+  if (h.Width <= 0) in.Fail("invalid BMP width " + std::to_string(h.Width));
+  if (h.Height == 0) in.Fail("BMP height is 0");
+  h.TopDown = h.Height < 0;
+  if (h.TopDown) h.Height = -h.Height;  // int64, so even INT32_MIN negates safely
+  CheckPictureSize(in, h.Width, h.Height);
 
   if (compression == kBiRle8 || compression == kBiRle4) in.Fail("run-length encoded BMP is not supported");
   const bool masked = compression == kBiBitfields || compression == kBiAlphaBitfields;
   if (compression != kBiRgb && !masked) in.Fail("unsupported BMP compression " + std::to_string(compression));
-  switch (bitCount) {
+  switch (h.BitCount) {
     case 1:
     case 4:
     case 8:
@@ -121,72 +130,83 @@ TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
     case 32:
       break;
     default:
-      in.Fail("unsupported BMP bit count " + std::to_string(bitCount));
+      in.Fail("unsupported BMP bit count " + std::to_string(h.BitCount));
   }
 
   if (masked && !masksInHeader) {
     // The masks of a plain info header follow it, three of them or four with alpha.
-    for (int i = 0; i < 3; ++i) masks[i] = in.U32("BMP channel masks");
+    for (int i = 0; i < 3; ++i) h.Masks[i] = in.U32("BMP channel masks");
     if (compression == kBiAlphaBitfields) {
-      masks[3] = in.U32("BMP channel masks");
-      hasAlphaMask = true;
+      h.Masks[3] = in.U32("BMP channel masks");
+      h.HasAlphaMask = true;
     }
   }
   if (!masked) {
     // The fields of a long header are not used without BI_BITFIELDS: the defaults apply and
     // the 4th byte of a 32-bit pixel is padding, not alpha.
-    hasAlphaMask = false;
-    if (bitCount == 16) {
-      masks[0] = 0x7C00;
-      masks[1] = 0x03E0;
-      masks[2] = 0x001F;
+    h.HasAlphaMask = false;
+    if (h.BitCount == 16) {
+      h.Masks[0] = 0x7C00;
+      h.Masks[1] = 0x03E0;
+      h.Masks[2] = 0x001F;
     } else {
-      masks[0] = 0x00FF0000;
-      masks[1] = 0x0000FF00;
-      masks[2] = 0x000000FF;
+      h.Masks[0] = 0x00FF0000;
+      h.Masks[1] = 0x0000FF00;
+      h.Masks[2] = 0x000000FF;
     }
-    masks[3] = 0;
+    h.Masks[3] = 0;
   }
-  if (hasAlphaMask && masks[3] == 0) hasAlphaMask = false;
+  if (h.HasAlphaMask && h.Masks[3] == 0) h.HasAlphaMask = false;
+  h.End = in.Position();
+  return h;
+}
 
-  const size_t headerEnd = in.Position();
-  std::array<TRgbQuad, 256> palette{};
-  if (bitCount <= 8) {
-    const size_t maxColors = size_t(1) << bitCount;
-    size_t count = colorsUsed == 0 ? maxColors : colorsUsed;
-    if (count > maxColors) count = maxColors;
-    const size_t entrySize = core ? 3 : 4;
-    // Some writers declare more entries than fit before the pixels; take what is there.
-    if (pixelOffset > in.Position()) {
-      const size_t room = (pixelOffset - in.Position()) / entrySize;
-      if (room < count) count = room;
-    }
-    for (size_t i = 0; i < count; ++i) {
-      const uint8_t* e = in.Take(entrySize, "BMP palette");
-      palette[i] = {e[2], e[1], e[0]};
-    }
+// The colour table of a 1, 4 or 8-bit bitmap, read from where the headers end; entries it
+// does not hold stay black.
+TBmpPalette ReadBmpPalette(TPictureBytes& in, const TBmpHeader& h) {
+  TBmpPalette palette{};
+  if (h.BitCount > 8) return palette;
+  const size_t maxColors = size_t(1) << h.BitCount;
+  size_t count = h.ColorsUsed == 0 ? maxColors : h.ColorsUsed;
+  if (count > maxColors) count = maxColors;
+  const size_t entrySize = h.Core ? 3 : 4;
+  // Some writers declare more entries than fit before the pixels; take what is there.
+  if (h.PixelOffset > in.Position()) {
+    const size_t room = (h.PixelOffset - in.Position()) / entrySize;
+    if (room < count) count = room;
   }
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = in.Take(entrySize, "BMP palette");
+    palette[i] = {e[2], e[1], e[0]};
+  }
+  return palette;
+}
 
-  if (pixelOffset >= in.Size()) in.Fail("BMP pixel data offset lies past the end of the file");
-  if (pixelOffset < headerEnd) in.Fail("BMP pixel data offset lies inside the header");
+// The pixel rows, bottom-up or top-down as the header says, into an RGBA picture.
+TBitmapEx ReadBmpRows(const TPictureBytes& in, const TBmpHeader& h, const TBmpPalette& palette) {
+  if (h.PixelOffset >= in.Size()) in.Fail("BMP pixel data offset lies past the end of the file");
+  if (h.PixelOffset < h.End) in.Fail("BMP pixel data offset lies inside the header");
+  const uint16_t bitCount = h.BitCount;
+  const int64_t width = h.Width;
+  const int64_t height = h.Height;
   const uint64_t stride = ((uint64_t(width) * bitCount + 31) / 32) * 4;
   const uint64_t lastRow = (uint64_t(width) * bitCount + 7) / 8;  // the final row may omit its padding
   const uint64_t needed = stride * uint64_t(height - 1) + lastRow;
-  if (needed > in.Size() - pixelOffset) in.Fail("truncated BMP pixel data");
+  if (needed > in.Size() - h.PixelOffset) in.Fail("truncated BMP pixel data");
 
   TChannel ch[4];
   if (bitCount == 16 || bitCount == 32)
-    for (int i = 0; i < 4; ++i) ch[i] = MakeChannel(in, masks[i], bitCount);
+    for (int i = 0; i < 4; ++i) ch[i] = MakeChannel(in, h.Masks[i], bitCount);
 
   TBitmapEx out;
   out.Width = static_cast<int32_t>(width);
   out.Height = static_cast<int32_t>(height);
-  out.HasAlpha = hasAlphaMask;
+  out.HasAlpha = h.HasAlphaMask;
   out.Pixels.resize(size_t(width) * size_t(height) * 4);
-  const uint8_t* pixels = data + pixelOffset;
+  const uint8_t* pixels = in.Data() + h.PixelOffset;
   for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
     const uint8_t* src = pixels + stride * uint64_t(fileRow);
-    const int64_t y = topDown ? fileRow : height - 1 - fileRow;
+    const int64_t y = h.TopDown ? fileRow : height - 1 - fileRow;
     uint8_t* dst = out.Pixels.data() + size_t(y) * size_t(width) * 4;
     for (int64_t x = 0; x < width; ++x, dst += 4) {
       switch (bitCount) {
@@ -216,13 +236,22 @@ TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
           dst[0] = ch[0].Extract(px);
           dst[1] = ch[1].Extract(px);
           dst[2] = ch[2].Extract(px);
-          dst[3] = hasAlphaMask ? ch[3].Extract(px) : 255;
+          dst[3] = h.HasAlphaMask ? ch[3].Extract(px) : 255;
           break;
         }
       }
     }
   }
   return out;
+}
+
+}  // namespace
+
+TBitmapEx DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
+  TPictureBytes in(data, size, name);
+  const TBmpHeader header = ReadBmpHeader(in);
+  const TBmpPalette palette = ReadBmpPalette(in, header);
+  return ReadBmpRows(in, header, palette);
 }
 
 std::vector<uint8_t> EncodeBmp24(const TBitmapEx& picture) {
