@@ -130,6 +130,25 @@ uint16_t VirtualKeyFromSdl(int32_t key) {
   return 0;
 }
 
+TSyntheticInput::TSyntheticInput() : up_(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+  if (up_) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TSyntheticInput::~TSyntheticInput() {
+  if (!up_) return;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool TSyntheticInput::KeyDown(int32_t sdlKeycode) {
+  if (!up_) return false;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = sdlKeycode;
+  return SDL_PushEvent(&e) == 1;
+}
+
 void HideSystemCursor() {
   // Without video there is no cursor to hide, and SDL's mouse state may still point at
   // cursors freed when an earlier video session ended.

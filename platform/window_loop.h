@@ -71,5 +71,23 @@ class TApplication {
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).
 uint16_t VirtualKeyFromSdl(int32_t sdlKeycode);
 
+// Key presses made up by tests, put through the same event queue and translation as the
+// keyboard's, so nothing outside this layer needs SDL to feed the loop. Brings the queue up
+// for its lifetime (the offscreen device has none) and leaves it empty.
+class TSyntheticInput {
+ public:
+  TSyntheticInput();
+  ~TSyntheticInput();
+  TSyntheticInput(const TSyntheticInput&) = delete;
+  TSyntheticInput& operator=(const TSyntheticInput&) = delete;
+
+  // Queues the press of an SDL keycode (letters are their lower-case characters, keys of
+  // other layouts their Unicode characters). False when the queue refused it.
+  bool KeyDown(int32_t sdlKeycode);
+
+ private:
+  bool up_ = false;
+};
+
 // Hides the system mouse cursor over the game's window.
 void HideSystemCursor();

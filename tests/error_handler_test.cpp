@@ -1,6 +1,5 @@
 // Exceptions that escape the message loop's handlers: reported, never fatal, and not repeated
 // while the same report is less than a second old.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -95,26 +94,18 @@ TEST(LoopErrors, TheQuietSecondCountsFromTheEndOfTheReport) {
 
 TEST(LoopErrors, EveryEventIsDispatchedOnItsOwn) {
   FailingLoop loop;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  TSyntheticInput keyboard;
   std::string got;
   loop.form.OnKeyDown = [&](uint16_t& key, TShiftState) {
     got += std::to_string(key) + ";";
     if (key == 'A') throw std::runtime_error("no such key");
     if (key == 'B') throw 42;  // not a standard exception
   };
-  for (SDL_Keycode sym : {SDLK_a, SDLK_b, SDLK_c}) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  for (char sdlKey : {'a', 'b', 'c'}) ASSERT_TRUE(keyboard.KeyDown(sdlKey));
   EXPECT_TRUE(loop.Step());
   EXPECT_EQ(got, "65;66;67;");
   EXPECT_EQ(loop.reports, (std::vector<std::string>{"no such key", "Unknown error"}));
   EXPECT_EQ(loop.renders, 1) << "the timer pass still runs";
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(LoopErrors, FailuresWhileClosing) {

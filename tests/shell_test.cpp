@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -441,34 +440,29 @@ TEST_F(ShellTest, KeysWithoutAVirtualKeyCodeResumeThePauseAndDoNothingElse) {
   Tfmain& f = Create();
   // Only the events: no tick or frame of a world nobody generated.
   f.PTimer.MayRender = f.PTimer.MayProcess = false;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  auto press = [&](SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  TSyntheticInput keyboard;
+  auto press = [&](int32_t sdlKey) {
+    ASSERT_TRUE(keyboard.KeyDown(sdlKey));
     EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
   };
-  const SDL_Keycode unmapped[] = {SDLK_MUTE, SDLK_AUDIONEXT, 0x0436 /* a Cyrillic letter */, SDLK_UNKNOWN};
-  for (SDL_Keycode sym : unmapped) {
-    SCOPED_TRACE(sym);
-    ASSERT_EQ(VirtualKeyFromSdl(sym), 0);
+  // SDL keycodes: a Cyrillic and an accented letter, the mute and next-track keys, no key at all.
+  const int32_t unmapped[] = {0x0436, 0x00E9, 0x4000007F, 0x40000102, 0};
+  for (int32_t sdlKey : unmapped) {
+    SCOPED_TRACE(sdlKey);
+    ASSERT_EQ(VirtualKeyFromSdl(sdlKey), 0);
     CurrentScene = sceneGamePause;
     f.PDraw.Antialias = false;
-    press(sym);
+    press(sdlKey);
     EXPECT_EQ(CurrentScene, sceneGame);
     EXPECT_TRUE(f.PDraw.Antialias);
 
     // The game scene and the menu let them pass.
-    press(sym);
+    press(sdlKey);
     EXPECT_EQ(CurrentScene, sceneGame);
     CurrentScene = sceneMainMenu;
-    press(sym);
+    press(sdlKey);
     EXPECT_EQ(CurrentScene, sceneMainMenu);
   }
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(ShellTest, PauseFrameBeforeItsFirstTickIsStillSmoothed) {
