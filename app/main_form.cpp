@@ -85,6 +85,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   PTimer.OnAppDeactivate = [this] { FormDeactivate(); };
   AppActive = true;
   SetShellDevice(&PDraw);
+  InstallGameHost();
   fmain = this;
   // The log keeps what the player may have clicked away, next to the start-up's failures.
   Application.OnException = [](const std::string& message) {

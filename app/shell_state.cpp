@@ -1,21 +1,15 @@
 #include "app/shell_state.h"
 
-#include <cassert>
+#include "game/game_host.h"
+#include "saves/saved_game.h"
 
 uint8_t CurrentScene = sceneMainMenu;
-std::string AppDir;
 bool AppActive = true;
-TAGFImage* GuiTexture = nullptr;
 
-namespace {
-TPowerDraw* shellDevice = nullptr;
-}
-
-TPowerDraw& PDraw() {
-  assert(shellDevice != nullptr && "no rendering device installed");
-  return *shellDevice;
-}
-
-void SetShellDevice(TPowerDraw* device) {
-  shellDevice = device;
+void InstallGameHost() {
+  GameHost.ShowGame = [] { CurrentScene = sceneGame; };
+  GameHost.ShowPause = [] { CurrentScene = sceneGamePause; };
+  GameHost.ShowMainMenu = [] { CurrentScene = sceneMainMenu; };
+  GameHost.SaveGame = [](const std::string& file) { SaveGame(file); };
+  GameHost.LoadGame = [](const std::string& file) { LoadGame(file); };
 }

@@ -1,12 +1,11 @@
-// What the shell offers every scene: the active scene id, the program folder, the shared
-// interface texture and the main form's rendering device.
+// What the shell offers every scene: the active scene id and whether the program has focus,
+// beside the resources every scene shares (gfx/shell_resources.h); and the game's hooks into it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-class TAGFImage;
-class TPowerDraw;
+#include "gfx/shell_resources.h"
 
 enum : uint8_t {
   sceneMainMenu = 0,
@@ -17,12 +16,8 @@ enum : uint8_t {
 };
 
 extern uint8_t CurrentScene;
-// The program's folder with a trailing separator; data paths are AppDir + "img\tex0.tga".
-extern std::string AppDir;
 extern bool AppActive;
-// The interface texture from "img\tex0.tga", magenta keyed out; owned by the shell.
-extern TAGFImage* GuiTexture;
 
-// The main form's rendering device. Tests install an offscreen device of their own.
-TPowerDraw& PDraw();
-void SetShellDevice(TPowerDraw* device);
+// Connects the game's scene requests to CurrentScene and its quick save and load to the
+// saved-game code.
+void InstallGameHost();

@@ -13,17 +13,6 @@
 
 namespace {
 
-// Everything a tick changes, to put the world back every few iterations so it stays as heavy
-// as it started (bullets fly out of range, blood ages, enemies die).
-struct TSavedWorld {
-  TEnemyArray enemies;
-  TMapBulletArray bullets;
-  std::vector<TBloodSpot> blood;
-  double playerX, playerY;
-  int32_t playerHP, targetX, targetY, walkAngle;
-  uint32_t now;
-};
-
 class TBenchWorld {
  public:
   TBenchWorld() {
@@ -63,32 +52,16 @@ class TBenchWorld {
     World.MouseY = 120;
   }
 
+  // A snapshot of the world is a copy; putting it back every few iterations keeps the world as
+  // heavy as it started (bullets fly out of range, blood ages, enemies die).
   void Save() {
-    saved_.enemies = *Enemies;
-    saved_.bullets = *Bullets;
-    saved_.blood.assign(World.BloodSpots.Items.begin(), World.BloodSpots.Items.begin() + World.BloodSpots.Count);
-    saved_.playerX = World.Player.X;
-    saved_.playerY = World.Player.Y;
-    saved_.playerHP = World.PlayerHP;
-    saved_.targetX = World.Player.TargetX;
-    saved_.targetY = World.Player.TargetY;
-    saved_.walkAngle = World.Player.WalkAngle;
-    saved_.now = clock_.Now();
+    saved_ = World;
+    savedNow_ = clock_.Now();
   }
 
   void Restore() {
-    *Enemies = saved_.enemies;
-    *Bullets = saved_.bullets;
-    std::copy(saved_.blood.begin(), saved_.blood.end(), World.BloodSpots.Items.begin());
-    World.BloodSpots.Count = static_cast<int32_t>(saved_.blood.size());
-    World.Player.X = saved_.playerX;
-    World.Player.Y = saved_.playerY;
-    World.PlayerHP = saved_.playerHP;
-    World.Player.TargetX = saved_.targetX;
-    World.Player.TargetY = saved_.targetY;
-    World.Player.WalkAngle = saved_.walkAngle;
-    World.GameWon = World.GameLost = false;
-    clock_.Set(saved_.now);
+    World = saved_;
+    clock_.Set(savedNow_);
     RandSeed(11);
   }
 
@@ -114,7 +87,8 @@ class TBenchWorld {
 
  private:
   TPDR_ZBuffer drawList_;
-  TSavedWorld saved_{};
+  TWorld saved_;
+  uint32_t savedNow_ = 0;
 };
 
 void BM_TickLargestMap(benchmark::State& state) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "app/shell_state.h"
 #include "game/angle_tables.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/power_draw.h"
 

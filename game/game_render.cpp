@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shell_state.h"
 #include "game/game_scene.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/power_draw.h"
 
 namespace {

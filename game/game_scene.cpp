@@ -5,18 +5,18 @@
 #include <exception>
 #include <string>
 
-#include "app/shell_state.h"
 #include "game/bullets.h"
+#include "game/game_host.h"
 #include "game/new_game.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/power_draw.h"
-#include "saves/saved_game.h"
 
 namespace {
 
@@ -116,19 +116,19 @@ void GameSceneKeyDown(uint16_t key) {
   const bool over = World.GameWon || World.GameLost;
   switch (key) {
     case VK_F3:  // loading also works after the end: it restarts the saved game
-      if (FileExists(NativePath(QuickSavePath()))) RunReportingErrors([] { LoadGame(QuickSavePath()); });
+      if (FileExists(NativePath(QuickSavePath()))) RunReportingErrors([] { CallHost(GameHost.LoadGame, QuickSavePath()); });
       break;
     case VK_F2:
-      if (!over) RunReportingErrors([] { SaveGame(QuickSavePath()); });
+      if (!over) RunReportingErrors([] { CallHost(GameHost.SaveGame, QuickSavePath()); });
       break;
     case VK_P:
-      if (!over) CurrentScene = sceneGamePause;
+      if (!over) CallHost(GameHost.ShowPause);
       break;
     case VK_R:
       World.ShowItemBounds = !World.ShowItemBounds;
       break;
     case VK_ESCAPE:
-      CurrentScene = sceneMainMenu;  // the world stays for a later return
+      CallHost(GameHost.ShowMainMenu);
       break;
     default:
       break;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell_state.h"
+#include "game/game_host.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -110,7 +110,7 @@ void GenerateWorld() {
     }
   }
 
-  CurrentScene = sceneGame;
+  CallHost(GameHost.ShowGame);
 }
 
 void NewGame() {

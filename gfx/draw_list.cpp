@@ -39,17 +39,10 @@ void TPDR_ZBuffer::GetItem(int32_t index, TZBufferItem& item) const {
 
 namespace {
 
-// What the sort moves around: the depth and where the item came from. The items themselves
-// (nearly 90 bytes each) are moved once, into their final places, afterwards.
-struct TSortKey {
-  int16_t depth;
-  int32_t index;
-};
-
 // Hoare partitioning around the middle key's depth. The two parts of a partition are disjoint,
 // so sorting the smaller one by recursion and the larger one in this loop gives the same order
 // as sorting left then right, with the stack depth kept logarithmic.
-void HoareSort(std::vector<TSortKey>& keys, int32_t lo, int32_t hi) {
+void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi) {
   while (lo < hi) {
     const int16_t pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)].depth;
     int32_t i = lo;
@@ -80,9 +73,8 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
   lo = std::max(lo, 0);
   hi = std::min(hi, static_cast<int32_t>(count_) - 1);
   if (lo >= hi) return;
-  // Scratch space kept between frames: sorting allocates nothing once it has grown.
-  static std::vector<TSortKey> keys;
-  static std::vector<TZBufferItem> sorted;
+  std::vector<TSortKey>& keys = keys_;
+  std::vector<TZBufferItem>& sorted = sorted_;
   keys.resize(static_cast<size_t>(count_));
   sorted.resize(static_cast<size_t>(count_));
   for (int32_t k = lo; k <= hi; ++k)

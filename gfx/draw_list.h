@@ -34,7 +34,17 @@ class TPDR_ZBuffer {
   // the order this exact scheme gives, so overlapping sprites stay stable frame to frame.
   void Sort(int32_t lo, int32_t hi);
 
+  // What the sort moves around: the depth and where the item came from. The items themselves
+  // (nearly 90 bytes each) are moved once, into their final places, afterwards.
+  struct TSortKey {
+    int16_t depth;
+    int32_t index;
+  };
+
  private:
+  // Scratch space kept between frames: sorting allocates nothing once it has grown.
+  std::vector<TSortKey> keys_;
+  std::vector<TZBufferItem> sorted_;
   int32_t capacity_ = 0;
   std::vector<TZBufferItem> items_;
   uint16_t count_ = 0;

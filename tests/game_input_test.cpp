@@ -22,6 +22,7 @@ class GameInputTest : public ::testing::Test {
   void SetUp() override {
     SetErrorBoxesEnabled(false);
     World = TWorld{};
+    InstallGameHost();
     World.MapWidth = World.MapHeight = 1152;
     World.Player.X = World.Player.Y = 500;
     World.PlayerHP = 284;

@@ -23,6 +23,7 @@ class TWorldTest : public ::testing::Test {
     drawList_->Init(512);
     DrawList = drawList_.get();
     RandSeed(1);
+    InstallGameHost();
   }
   void TearDown() override {
     DrawList = nullptr;

@@ -1,0 +1,3 @@
+#include "game/game_host.h"
+
+TGameHost GameHost;
