@@ -10,19 +10,11 @@
 #include "gfx/draw_list.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/numeric.h"
 
 namespace {
 
 constexpr int64_t kEnemyBoxSide = 32;
-
-int32_t SaturatingSub(int32_t a, int32_t b) {
-  return SaturatingAdd(a, -int64_t{b});
-}
-
-// The body that enemy bullets hit, shared with the tree shading and an enemy's visibility.
-TArea BodyOf(double x, double y, int64_t width, int64_t height) {
-  return TArea{int64_t{Rnd(x)} - 12, int64_t{Rnd(y)} - 23, width, height};
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ void CreateBloodSpot(TWorld& w, double x, double y) {
 
 void BulletPass(TWorld& w) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
-  const TArea playerBody = BodyOf(w.Player.X, w.Player.Y, 23, 29);
+  const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
   // Enemy hit boxes ordered by their left edge: a bullet looks only at the few whose left edge
   // lies within 32 pixels of its own, then takes the first of them in array order.
@@ -68,7 +60,7 @@ void BulletPass(TWorld& w) {
   };
   std::array<TBox, kMaxEnemies> boxes;
   for (int32_t e = 0; e < enemyCount; ++e) {
-    const TArea a = BodyOf(w.Enemies.Items[e].X, w.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+    const TArea a = SoldierBody(w.Enemies.Items[e].X, w.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
     boxes[e] = TBox{a.Left, a.Top, e};
   }
   std::sort(boxes.begin(), boxes.begin() + enemyCount,
@@ -100,7 +92,7 @@ void BulletPass(TWorld& w) {
     const int32_t ry = Rnd(b.Y);
     const TArea box{rx, ry, 3, 3};
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
-      w.PlayerHP = SaturatingSub(w.PlayerHP, kEnemyBulletDamage);
+      w.PlayerHP = SaturatingAdd(w.PlayerHP, -int64_t{kEnemyBulletDamage});
       CreateBloodSpot(w, w.Player.X, w.Player.Y);
       w.Bullets.Delete(i);
       continue;
@@ -110,7 +102,7 @@ void BulletPass(TWorld& w) {
       const int32_t e = firstHit(box);
       if (e != -1) {
         TEnemy& enemy = w.Enemies.Items[e];
-        enemy.HP = SaturatingSub(enemy.HP, kPlayerBulletDamage);
+        enemy.HP = SaturatingAdd(enemy.HP, -int64_t{kPlayerBulletDamage});
         CreateBloodSpot(w, enemy.X, enemy.Y);
         w.Bullets.Delete(i);
         if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;

@@ -9,6 +9,7 @@
 #include "gfx/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/power_draw.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void QueueScenery(const TWorld& w) {
   }
 
   // A tree the player stands under turns translucent so the soldier stays visible.
-  const TArea body{int64_t{Rnd(w.Player.X)} - 12, int64_t{Rnd(w.Player.Y)} - 23, 23, 29};
+  const TArea body = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t trees = std::clamp(w.TreeCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < trees; ++i) {
     const TMapObject& t = w.Trees[i];

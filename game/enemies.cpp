@@ -8,6 +8,7 @@
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* g
   const int32_t roll = Random(3);
 
   // Visibility is judged where the enemy stood before this tick's margin correction.
-  const TArea seen{int64_t{Rnd(stored.X)} - 12, int64_t{Rnd(stored.Y)} - 23, 23, 29};
+  const TArea seen = SoldierBody(stored.X, stored.Y);
   const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
                    int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
   if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {

@@ -8,6 +8,7 @@
 #include "gfx/draw_list.h"
 #include "gfx/shell_resources.h"
 #include "platform/power_draw.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ constexpr uint32_t kAlertColor = 0xFF0000FF;
 constexpr uint32_t kBoundsFill = 0x44008800;
 constexpr uint32_t kBoundsBorder = 0xFF00FF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-int32_t Span(int32_t from, int32_t to) {
-  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(to) - from, INT32_MIN, INT32_MAX));
-}
 
 void DrawSprites(TPowerDraw& device) {
   if (DrawList == nullptr) return;
@@ -33,7 +30,7 @@ void DrawSprites(TPowerDraw& device) {
       // From the top-left to the bottom-right corner, as is, even for rotated sprites.
       const TPoint& a = item.Corners[0];
       const TPoint& c = item.Corners[2];
-      device.FillRectBorder(a.X, a.Y, Span(a.X, c.X), Span(a.Y, c.Y), kBoundsFill, kBoundsBorder, 4);
+      device.FillRectBorder(a.X, a.Y, SaturateToInt32(int64_t{c.X} - a.X), SaturateToInt32(int64_t{c.Y} - a.Y), kBoundsFill, kBoundsBorder, 4);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/power_draw.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ constexpr int64_t kClickMargin = 50;
 
 std::string QuickSavePath() {
   return AppDir + "auto.vsf";
-}
-
-int32_t SaturateToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // A damaged or unwritable quick-save file must not end the game: the player is told and

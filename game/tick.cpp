@@ -11,6 +11,7 @@
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
+#include "platform/numeric.h"
 
 TPatchGrid RoughPatchGrid;
 

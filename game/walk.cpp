@@ -11,11 +11,6 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 
-int32_t SaturatingAdd(int64_t a, int64_t b) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 namespace {
 
 // The area any walker's obstacle rectangle takes around a patch at (px, py).

@@ -9,19 +9,6 @@
 #include "game/world.h"
 #include "platform/numeric.h"
 
-// The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,
-// NaN to 0), but rounding in-range values with lrint in the current (nearest-even) mode, which
-// neither saves the floating-point environment as RoundToInt's nearbyint does nor switches the
-// x87 control word as a cast of an extended value does; both cost far more than the rounding.
-inline int32_t Rnd(long double v) {
-  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
-  return RoundToInt(v);
-}
-inline int32_t Rnd(double v) {
-  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::lrint(v));
-  return RoundToInt(v);
-}
-
 // A game rectangle (left, top, width, height) in 64 bits, so that sums of positions a saved
 // game may bring never overflow.
 struct TArea {
@@ -34,6 +21,13 @@ struct TArea {
 // other's span, and touching rectangles do not overlap.
 inline bool Overlaps(const TArea& a, const TArea& b) {
   return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+// The body of a soldier standing at (x, y): what enemy bullets hit on the player, what a tree
+// over the player shades and what must be on screen for an enemy to fire. Player bullets hit
+// an enemy's 32 x 32 box with the same corner.
+inline TArea SoldierBody(double x, double y, int64_t width = 23, int64_t height = 29) {
+  return TArea{int64_t{Rnd(x)} - 12, int64_t{Rnd(y)} - 23, width, height};
 }
 
 // Where a soldier's box sits against its position, and how a rough patch at (px, py) blocks it.
@@ -80,6 +74,3 @@ void WalkStep(TSoldier& w, const TWalkParams& p, TPatches patches, const TPatchG
 
 // The legs' next frame, when the soldier walks and its animation interval has passed.
 void AnimateSoldier(TSoldier& s);
-
-// a + b clamped to the 32-bit range.
-int32_t SaturatingAdd(int64_t a, int64_t b);

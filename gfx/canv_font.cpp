@@ -32,11 +32,6 @@ int32_t RaiseToSixteen(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(raised, std::numeric_limits<int32_t>::max() / 16 * 16));
 }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int32_t ScaleTexels(int32_t texels, int32_t scale) {
   return RoundToInt(static_cast<long double>(texels) * scale / 256);
 }
@@ -252,10 +247,10 @@ void TCanvFont::TextOut(const std::string& text, int32_t x, int32_t y, int32_t s
       source.SrcTop = g.Y;
       source.SrcRight = g.X + g.Width;
       source.SrcBottom = g.Y + g.Height;
-      const int32_t left = Saturate(int64_t(x) + pen);
+      const int32_t left = SaturateToInt32(int64_t(x) + pen);
       Device->TextureMap(texture_.get(), pRect4(left, y, w, h), cColor4(color), source, effect | 4);
       if (style == 1)
-        Device->TextureMap(texture_.get(), pRect4(Saturate(int64_t(left) + 1), y, w, h), cColor4(color),
+        Device->TextureMap(texture_.get(), pRect4(SaturateToInt32(int64_t(left) + 1), y, w, h), cColor4(color),
                            source, effect | 4);
     }
     pen += w;
@@ -265,7 +260,7 @@ void TCanvFont::TextOut(const std::string& text, int32_t x, int32_t y, int32_t s
 int32_t TCanvFont::TextWidth(const std::string& text, int32_t scale) const {
   int64_t width = 0;
   for (unsigned char code : text) width += ScaleTexels(Glyphs[code].Width, scale);
-  return Saturate(width);
+  return SaturateToInt32(width);
 }
 
 int32_t TCanvFont::TextHeight(const std::string& text, int32_t scale) const {
@@ -275,7 +270,7 @@ int32_t TCanvFont::TextHeight(const std::string& text, int32_t scale) const {
     for (const TCanvGlyph& g : Glyphs) height = std::min(height, g.Height);
   else
     for (unsigned char code : text) height = std::min(height, Glyphs[code].Height);
-  return Saturate(int64_t(ScaleTexels(height, scale)) - 3);
+  return SaturateToInt32(int64_t(ScaleTexels(height, scale)) - 3);
 }
 
 void TCanvFont::Release() {

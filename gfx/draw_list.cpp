@@ -87,16 +87,12 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
 
 TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
                        bool mirrorHorizontal) {
-  auto sum = [](int32_t a, int32_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-  };
   TTexCoord t;
   t.Pattern = pattern;
   t.SrcLeft = x;
   t.SrcTop = y;
-  t.SrcRight = sum(x, w);
-  t.SrcBottom = sum(y, h);
+  t.SrcRight = SaturatingAdd(x, w);
+  t.SrcBottom = SaturatingAdd(y, h);
   t.FlipVertical = flipVertical;
   t.MirrorHorizontal = mirrorHorizontal;
   return t;

@@ -5,5 +5,32 @@
 
 #include <cstdint>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 int32_t RoundToInt(long double v);
 int64_t RoundToInt64(long double v);
+
+// v clamped to the 32-bit range: the one conversion every sum of positions and sizes goes
+// through, so no value a saved game brings can overflow.
+constexpr int32_t SaturateToInt32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// a + b clamped to the 32-bit range.
+constexpr int32_t SaturatingAdd(int64_t a, int64_t b) { return SaturateToInt32(a + b); }
+
+// The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,
+// NaN to 0), but rounding in-range values with lrint in the current (nearest-even) mode, which
+// neither saves the floating-point environment as RoundToInt's nearbyint does nor switches the
+// x87 control word as a cast of an extended value does; both cost far more than the rounding.
+inline int32_t Rnd(long double v) {
+  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
+  return RoundToInt(v);
+}
+inline int32_t Rnd(double v) {
+  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::lrint(v));
+  return RoundToInt(v);
+}

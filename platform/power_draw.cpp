@@ -25,11 +25,6 @@ SDL_Color ToSdlColor(uint32_t c) {
                    static_cast<Uint8>(c >> 24)};
 }
 
-int32_t SaturateToInt32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 bool IsInvisibleDriver(const char* driver) {
   // "evdev" is the dummy driver reading input devices: it shows nothing either.
   return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
