@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "game/sprites.h"
 #include "game/world.h"
 
 inline constexpr long double kBulletSpeed = 4.8L;
 inline constexpr long double kBulletRange = 600.0L;
 inline constexpr int32_t kEnemyBulletDamage = 71;    // taken from the player
 inline constexpr int32_t kPlayerBulletDamage = 251;  // taken from an enemy
-inline constexpr int32_t kFirstDeathFrame = 32;
 inline constexpr uint32_t kBloodLifetime = 14000;  // ms
 
 // Appends a bullet of `owner` (0 the player, 1 an enemy) flying at `angle` degrees from the

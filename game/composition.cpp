@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/angle_tables.h"
+#include "game/sprites.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
 #include "gfx/shell_resources.h"
@@ -64,7 +65,7 @@ void QueueMinimapDot(const TWorld& w, double x, double y, uint32_t color) {
   const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
   const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
   const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
-  Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, 5);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, kBlendTexelColorAlpha);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ void QueueBullet(const TWorld& w, const TMapBullet& bullet) {
 void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
   if (Crowded()) return;
   Queue(kDepthBullet, &GuiTexture, ScreenRect(w.ViewRect, mapX, mapY, 3, 3),
-        owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, 0);
+        owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
 }
 
 void QueueScenery(const TWorld& w) {
@@ -89,7 +90,7 @@ void QueueScenery(const TWorld& w) {
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
   for (const TPoint& tile : w.GroundTiles) {
     if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
-    Queue(kDepthGround, &GroundTexture, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite, kTile, 0);
+    Queue(kDepthGround, &GroundTexture, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite, kTile, kBlendNone);
   }
 
   const int32_t patches = std::clamp(w.RoughCount, 0, kMaxMapObjects);
@@ -97,7 +98,7 @@ void QueueScenery(const TWorld& w) {
     const TMapObject& p = w.RoughPatches[i];
     if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
     Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(w.ViewRect, p.X, p.Y, 86, 51), kWhite,
-          tPattern(p.Pattern), 4);
+          tPattern(p.Pattern), kBlendTexelAlpha);
   }
 
   // A tree the player stands under turns translucent so the soldier stays visible.
@@ -109,7 +110,7 @@ void QueueScenery(const TWorld& w) {
     const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;
     if (!Overlaps(square, view)) continue;
     Queue(static_cast<int16_t>(t.Depth), &TreeTexture, ScreenRect(w.ViewRect, t.X, t.Y, 128, 128), color,
-          tPattern(t.Pattern), 5);
+          tPattern(t.Pattern), kBlendTexelColorAlpha);
   }
 }
 
@@ -117,23 +118,23 @@ void QueueMarkers(TWorld& w) {
   if (w.Player.TargetX != -1) {
     Queue(kDepthMarker, &GuiTexture,
           ScreenRect(w.ViewRect, int64_t{w.Player.TargetX} - 8, int64_t{w.Player.TargetY} - 8, 16, 16), kWalkMarkerColor,
-          kMarker, 5);
+          kMarker, kBlendTexelColorAlpha);
   }
   if (w.ClickRefused) {
     if (GetTickCount() - w.ClickTick >= 1000) {
       w.ClickRefused = false;
     } else {
       Queue(kDepthMarker, &GuiTexture, ScreenRect(w.ViewRect, int64_t{w.ClickX} - 8, int64_t{w.ClickY} - 8, 16, 16),
-            kRefusedMarkerColor, kMarker, 5);
+            kRefusedMarkerColor, kMarker, kBlendTexelColorAlpha);
     }
   }
 }
 
 void QueuePlayer(const TWorld& w) {
   Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, w.Player.WalkAngle), kSoldierTint,
-        tPattern(w.Player.Frame), 5);
+        tPattern(w.Player.Frame), kBlendTexelColorAlpha);
   Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, w.PlayerAimAngle), kSoldierTint,
-        tPattern(SaturatingAdd(w.Player.Frame, 16)), 5);
+        tPattern(SaturatingAdd(w.Player.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
   QueueMinimapDot(w, w.Player.X, w.Player.Y, kWhite);
 }
 
@@ -150,9 +151,9 @@ int32_t QueueEnemies(const TWorld& w) {
       const int64_t cy = Rnd(e.Y - w.ViewRect.Top);
       if (e.HP >= 0) {
         Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
-              tPattern(e.Frame), 5);
+              tPattern(e.Frame), kBlendTexelColorAlpha);
         Queue(kDepthEnemyBody, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
-              tPattern(SaturatingAdd(e.Frame, 16)), 5);
+              tPattern(SaturatingAdd(e.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
       } else {
         Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame),
               5);
@@ -170,15 +171,15 @@ void QueueBloodSpot(const TWorld& w, const TBloodSpot& spot) {
   static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
   Queue(kDepthBlood, &BloodTexture,
         TurnedSquare(int64_t{spot.X} - w.ViewRect.Left, int64_t{spot.Y} - w.ViewRect.Top, spot.Angle),
-        kBloodColor, kSplash, 5);
+        kBloodColor, kSplash, kBlendTexelColorAlpha);
 }
 
 void QueueMinimapFrame() {
   const int32_t top = 600 - M - 6;
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, M + 6, 3), kMinimapFrameColor, kSolidPatch, 5);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(M + 3, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, 5);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, 5);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, 597, M + 6, 3), kMinimapFrameColor, kSolidPatch, 5);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, M + 6, 3), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(M + 3, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
+  Queue(kDepthMinimap, &GuiTexture, pRect4(0, 597, M + 6, 3), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
 }
 
 void FinishFrame() {

@@ -4,6 +4,7 @@
 
 #include "game/bullets.h"
 #include "game/heading.h"
+#include "game/sprites.h"
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
@@ -39,7 +40,7 @@ void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* g
   TEnemy e = stored;
 
   if (e.HP < 0) {
-    if (e.Frame <= 51 && ElapsedAtLeast(e.AnimTick, 20)) {
+    if (e.Frame <= kLastDyingFrame && ElapsedAtLeast(e.AnimTick, 20)) {
       ++e.Frame;
       e.AnimTick = GetTickCount();
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game_scene.h"
+#include "game/sprites.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
@@ -30,7 +31,7 @@ void DrawSprites(TPowerDraw& device) {
       // From the top-left to the bottom-right corner, as is, even for rotated sprites.
       const TPoint& a = item.Corners[0];
       const TPoint& c = item.Corners[2];
-      device.FillRectBorder(a.X, a.Y, SaturateToInt32(int64_t{c.X} - a.X), SaturateToInt32(int64_t{c.Y} - a.Y), kBoundsFill, kBoundsBorder, 4);
+      device.FillRectBorder(a.X, a.Y, SaturateToInt32(int64_t{c.X} - a.X), SaturateToInt32(int64_t{c.Y} - a.Y), kBoundsFill, kBoundsBorder, kBlendTexelAlpha);
     }
   }
 }
@@ -61,7 +62,7 @@ void DrawCursor(TPowerDraw& device) {
   cursor.SrcTop = 0;
   cursor.SrcRight = 256;
   cursor.SrcBottom = 20;
-  device.TextureMap(GuiTexture, pRect4(World.MouseX, World.MouseY, 14, 20), cColor4(kWhite), cursor, 4);
+  device.TextureMap(GuiTexture, pRect4(World.MouseX, World.MouseY, 14, 20), cColor4(kWhite), cursor, kBlendTexelAlpha);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/angle_tables.h"
 #include "game/heading.h"
+#include "game/sprites.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -110,7 +111,7 @@ const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
 
 void AnimateSoldier(TSoldier& s) {
   if (int64_t{GetTickCount() - s.AnimTick} >= s.AnimInterval && s.TargetX != -1) {
-    s.Frame = s.Frame == 14 ? 0 : SaturatingAdd(s.Frame, 1);
+    s.Frame = s.Frame == kLastWalkFrame ? 0 : SaturatingAdd(s.Frame, 1);
     s.AnimTick = GetTickCount();
     s.AnimInterval = 20;
   }

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/memory_stream.h"
 #include "platform/power_draw.h"
+#include "game/sprites.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr uint32_t kCursorTint = 0xFFFFFFFF;
 constexpr uint32_t kStepInterval = 20;  // ms between background steps
 constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
-constexpr int32_t kBlendAlpha = 4;
+constexpr int32_t kBlendAlpha = kBlendTexelAlpha;
 
 void StartNewGame() {
   CurrentScene = sceneNewGame;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/new_game.h"
+#include "game/sprites.h"
 #include "platform/byte_reader.h"
 #include "platform/clock.h"
 #include "platform/numeric.h"
@@ -249,6 +250,6 @@ void ApplySavedGame(const TSavedGame& g) {
     e.Frame = 0;
     e.AnimTick = GetTickCount();
     e.AnimInterval = 20;
-    if (e.HP <= 0) e.Frame = 52;  // lies dead
+    if (e.HP <= 0) e.Frame = kDeadFrame;
   }
 }

@@ -271,7 +271,7 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
   push(e);
   e.key.repeat = 1;  // held keys repeat as key downs
   push(e);
-  e.key.keysym.sym = SDLK_MUTE;  // no virtual key: nothing
+  e.key.keysym.sym = SDLK_MUTE;  // no virtual key: delivered as 0, which only the pause heeds
   push(e);
   e = {};
   e.type = SDL_WINDOWEVENT;
@@ -288,7 +288,7 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
             "down 0 24 7,9;"  // ssLeft joins the held right button
             "up 0 16;"
             "down 2 48 7,9;"
-            "key 113 5;key 113 5;"
+            "key 113 5;key 113 5;key 0 5;"
             "deactivate;activate;");
   EXPECT_TRUE(rig.timerRig.timer.AppActive());
 

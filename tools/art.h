@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sprites.h"
 #include "platform/bitmap_ex.h"
 
 // Layout of the pattern pictures, as the game cuts them.
@@ -13,8 +14,9 @@ inline constexpr int kGroundSide = 512;    // dirt2.jpg
 inline constexpr int kGroundPeriod = 384;  // the part drawn as every ground tile
 inline constexpr int kRoughWidth = 86, kRoughHeight = 51, kRoughColumns = 4, kRoughRows = 4;
 inline constexpr int kTreeSide = 128, kTreeColumns = 4, kTreeRows = 4;
-inline constexpr int kManSide = 64, kManColumns = 8, kManRows = 7;
-inline constexpr int kManWalkFrames = 15, kManUpperFirst = 16, kManDyingFirst = 32, kManDead = 52;
+inline constexpr int kManSide = kSoldierSide, kManColumns = kSoldierColumns, kManRows = kSoldierRows;
+inline constexpr int kManWalkFrames = kWalkFrames, kManUpperFirst = kUpperBodyOffset;
+inline constexpr int kManDyingFirst = kFirstDeathFrame, kManDead = kDeadFrame;
 
 TBitmapEx DrawInterfaceTexture();  // tex0.tga: 256 x 256, magenta is transparent
 TBitmapEx DrawMenuTexture();       // tex1.tga: 256 x 256 with alpha
