@@ -6,13 +6,27 @@
 
 namespace {
 
+// A rough arctangent in degrees of q >= 0, within a quarter degree: only a first guess.
+double RoughDegrees(double q) {
+  const bool steep = q > 1;
+  const double t = steep ? 1 / q : q;
+  const double radians = t * (0.7853981633974483 + 0.273 * (1 - t));
+  const double degrees = radians * 57.29577951308232;
+  return steep ? 90 - degrees : degrees;
+}
+
 // rnd(base +- atan(num / den) * 180 / pi) for num >= 0, den >= 0, read from the committed
 // thresholds rather than worked out with the platform's arctangent. A zero divisor stands for
 // an infinite quotient, whose arctangent is 90 degrees.
 int32_t Heading(const THeadingSteps& steps, int32_t base, int32_t sign, double num, double den) {
   if (den == 0) return base + sign * (num == 0 ? 0 : 90);
   const double q = num / den;
-  const auto passed = std::upper_bound(steps.Steps.begin(), steps.Steps.end(), q) - steps.Steps.begin();
+  // How many thresholds q has passed: guessed from a rough arctangent (the thresholds lie near
+  // every half degree), then settled exactly against the thresholds themselves.
+  const size_t n = steps.Steps.size();
+  size_t passed = std::min(n, static_cast<size_t>(RoughDegrees(q) + 0.5));
+  while (passed < n && steps.Steps[passed] <= q) ++passed;
+  while (passed > 0 && steps.Steps[passed - 1] > q) --passed;
   return steps.First + steps.Step * static_cast<int32_t>(passed);
 }
 

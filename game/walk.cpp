@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "game/angle_tables.h"
@@ -83,29 +84,32 @@ bool TPatchGrid::Covers(const TWalkParams& p) const {
          p.ObstacleWidth >= 0 && p.ObstacleHeight >= 0;
 }
 
-const std::vector<int32_t>& TPatchGrid::Near(const TArea& box) const {
-  near_.clear();
-  if (cols_ == 0) return near_;
+std::span<const int32_t> TPatchGrid::Near(const TArea& box) const {
+  if (cols_ == 0) return {};
   const int64_t left = box.Left - originX_, right = box.Right() - 1 - originX_;
   const int64_t top = box.Top - originY_, bottom = box.Bottom() - 1 - originY_;
-  if (right < 0 || bottom < 0 || box.Width <= 0 || box.Height <= 0) return near_;
+  if (right < 0 || bottom < 0 || box.Width <= 0 || box.Height <= 0) return {};
   const int64_t c0 = std::max<int64_t>(left, 0) / cell_, c1 = std::min(right / cell_, cols_ - 1);
   const int64_t r0 = std::max<int64_t>(top, 0) / cell_, r1 = std::min(bottom / cell_, rows_ - 1);
-  int32_t cellsVisited = 0;
+  std::span<const int32_t> found;
   for (int64_t r = r0; r <= r1; ++r) {
     for (int64_t c = c0; c <= c1; ++c) {
       const size_t cell = static_cast<size_t>(r * cols_ + c);
-      if (start_[cell] == start_[cell + 1]) continue;
-      near_.insert(near_.end(), items_.begin() + start_[cell], items_.begin() + start_[cell + 1]);
-      ++cellsVisited;
+      const std::span<const int32_t> list(items_.data() + start_[cell],
+                                          static_cast<size_t>(start_[cell + 1] - start_[cell]));
+      if (list.empty()) continue;
+      if (found.empty()) {
+        found = list;  // one cell's list is already ascending
+        continue;
+      }
+      // Patches filed in several cells appear once each, still ascending.
+      merge_.clear();
+      std::set_union(found.begin(), found.end(), list.begin(), list.end(), std::back_inserter(merge_));
+      std::swap(merge_, near_);
+      found = near_;
     }
   }
-  // One cell's list is already ascending; patches filed in several cells appear once each.
-  if (cellsVisited > 1) {
-    std::sort(near_.begin(), near_.end());
-    near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
-  }
-  return near_;
+  return found;
 }
 
 

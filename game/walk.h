@@ -53,8 +53,9 @@ class TPatchGrid {
   void Build(TPatches patches);
   // Whether a walker's obstacle rectangles lie inside the areas the grid filed.
   bool Covers(const TWalkParams& p) const;
-  // Ascending indices of a superset of the patches whose obstacle rectangle can overlap `box`.
-  const std::vector<int32_t>& Near(const TArea& box) const;
+  // Ascending indices of a superset of the patches whose obstacle rectangle can overlap `box`;
+  // valid until the next call.
+  std::span<const int32_t> Near(const TArea& box) const;
 
  private:
   int64_t originX_ = 0, originY_ = 0, cell_ = 1;
@@ -64,7 +65,7 @@ class TPatchGrid {
   std::vector<int32_t> fill_;
   std::vector<TMapObject> filed_;  // the patches as filed, to notice a change
   bool built_ = false;
-  mutable std::vector<int32_t> near_;
+  mutable std::vector<int32_t> near_, merge_;
 };
 
 // One step towards the target (at most one per call, at least 2 ms apart), sliding along rough

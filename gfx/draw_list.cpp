@@ -17,24 +17,29 @@ void TPDR_ZBuffer::Init(int32_t capacity) {
 
 void TPDR_ZBuffer::Release() {
   ready_ = false;
+  ordered_ = false;
   items_.clear();
   items_.shrink_to_fit();
 }
 
-void TPDR_ZBuffer::Add(const TZBufferItem& item) {
-  // The count is 16-bit: a list made larger than that still stops at 65535 items.
-  if (!ready_ || count_ >= capacity_ || count_ == std::numeric_limits<uint16_t>::max()) return;
-  items_[count_] = item;
-  ++count_;
-}
-
 void TPDR_ZBuffer::Clear() {
-  if (ready_) count_ = 0;
+  if (!ready_) return;
+  count_ = 0;
+  ordered_ = false;
 }
 
 void TPDR_ZBuffer::GetItem(int32_t index, TZBufferItem& item) const {
   if (!ready_ || index < 0 || index >= static_cast<int32_t>(items_.size())) return;
-  item = items_[static_cast<size_t>(index)];
+  const bool reordered = ordered_ && index < count_;
+  item = items_[static_cast<size_t>(reordered ? keys_[static_cast<size_t>(index)].index : index)];
+}
+
+void TPDR_ZBuffer::PutInOrder() {
+  if (!ordered_) return;
+  ordered_ = false;
+  sorted_.resize(count_);
+  for (size_t k = 0; k < count_; ++k) sorted_[k] = items_[static_cast<size_t>(keys_[k].index)];
+  std::copy(sorted_.begin(), sorted_.begin() + count_, items_.begin());
 }
 
 namespace {
@@ -73,16 +78,14 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
   lo = std::max(lo, 0);
   hi = std::min(hi, static_cast<int32_t>(count_) - 1);
   if (lo >= hi) return;
-  std::vector<TSortKey>& keys = keys_;
-  std::vector<TZBufferItem>& sorted = sorted_;
-  keys.resize(static_cast<size_t>(count_));
-  sorted.resize(static_cast<size_t>(count_));
-  for (int32_t k = lo; k <= hi; ++k)
-    keys[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
-  HoareSort(keys, lo, hi);
-  for (int32_t k = lo; k <= hi; ++k)
-    sorted[static_cast<size_t>(k)] = items_[static_cast<size_t>(keys[static_cast<size_t>(k)].index)];
-  std::copy(sorted.begin() + lo, sorted.begin() + hi + 1, items_.begin() + lo);
+  PutInOrder();
+  // Only the keys move; the items stay where they were added and are read through the keys
+  // until the next change of the list.
+  keys_.resize(count_);
+  for (int32_t k = 0; k < count_; ++k)
+    keys_[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
+  HoareSort(keys_, lo, hi);
+  ordered_ = true;
 }
 
 TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
@@ -96,12 +99,6 @@ TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t patte
   t.FlipVertical = flipVertical;
   t.MirrorHorizontal = mirrorHorizontal;
   return t;
-}
-
-TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners, const TColor4& colors,
-                          const TTexCoord& texCoord, int32_t effect) {
-  // Every field named, so nothing is zeroed first: this runs for every sprite of every frame.
-  return TZBufferItem{depth, image, corners, colors, texCoord, effect};
 }
 
 int32_t AngleToRotation(long double degrees) {

@@ -24,7 +24,14 @@ class TPDR_ZBuffer {
 
   void Init(int32_t capacity);  // ignored when ready or capacity <= 0
   void Release();               // not ready, slots freed; Count and Capacity keep their values
-  void Add(const TZBufferItem& item);  // dropped when not ready or full
+  // Dropped when not ready or full. The count is 16-bit: a list made larger than that still
+  // stops at 65535 items.
+  void Add(const TZBufferItem& item) {
+    if (!ready_ || count_ >= capacity_ || count_ == 65535) return;
+    if (ordered_) PutInOrder();
+    items_[count_] = item;
+    ++count_;
+  }
   void Clear();
   int32_t Count() const { return count_; }
   int32_t Capacity() const { return capacity_; }
@@ -35,16 +42,21 @@ class TPDR_ZBuffer {
   void Sort(int32_t lo, int32_t hi);
 
   // What the sort moves around: the depth and where the item came from. The items themselves
-  // (nearly 90 bytes each) are moved once, into their final places, afterwards.
+  // (nearly 90 bytes each) stay where they were added.
   struct TSortKey {
     int16_t depth;
     int32_t index;
   };
 
  private:
-  // Scratch space kept between frames: sorting allocates nothing once it has grown.
+  // Moves the items into the sorted order before the list changes again.
+  void PutInOrder();
+
+  // Scratch space kept between frames: sorting allocates nothing once it has grown. While
+  // ordered_, position k of the list holds items_[keys_[k].index].
   std::vector<TSortKey> keys_;
   std::vector<TZBufferItem> sorted_;
+  bool ordered_ = false;
   int32_t capacity_ = 0;
   std::vector<TZBufferItem> items_;
   uint16_t count_ = 0;
@@ -53,8 +65,11 @@ class TPDR_ZBuffer {
 
 TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pattern, bool flipVertical,
                        bool mirrorHorizontal);
-TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners, const TColor4& colors,
-                          const TTexCoord& texCoord, int32_t effect);
+inline TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4& corners,
+                                 const TColor4& colors, const TTexCoord& texCoord, int32_t effect) {
+  // Every field named, so nothing is zeroed first: this runs for every sprite of every frame.
+  return TZBufferItem{depth, image, corners, colors, texCoord, effect};
+}
 // Game degrees (counter-clockwise) to the device's 1/256 turns (clockwise): rnd(-deg*256/360).
 int32_t AngleToRotation(long double degrees);
 // 0 for zero, 1 for positive, 2 for negative.

@@ -488,12 +488,6 @@ uint32_t TPowerDraw::PixelAt(int32_t x, int32_t y) {
   return uint32_t(rgba[0]) | (uint32_t(rgba[1]) << 8) | (uint32_t(rgba[2]) << 16) | (uint32_t(rgba[3]) << 24);
 }
 
-TPoint4 pRect4(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int32_t right = SaturateToInt32(int64_t(x) + w);
-  const int32_t bottom = SaturateToInt32(int64_t(y) + h);
-  return {TPoint{x, y}, TPoint{right, y}, TPoint{right, bottom}, TPoint{x, bottom}};
-}
-
 TPoint4 pRotate4c(int32_t cx, int32_t cy, int32_t w, int32_t h, int32_t angle) {
   // Extended precision as the corner formula was first worked in; corners of an unturned
   // image, seen from its centre with y pointing down.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/numeric.h"
 #include "platform/types.h"
 
 class TAGFImage;
@@ -80,7 +81,11 @@ class TPowerDraw {
 };
 
 // The rectangle (x, y, w, h) as quad corners.
-TPoint4 pRect4(int32_t x, int32_t y, int32_t w, int32_t h);
+inline TPoint4 pRect4(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t right = SaturatingAdd(x, w);
+  const int32_t bottom = SaturatingAdd(y, h);
+  return {TPoint{x, y}, TPoint{right, y}, TPoint{right, bottom}, TPoint{x, bottom}};
+}
 // A w x h image turned about its centre by angle/256 of a full turn (clockwise on screen for
 // a positive angle) and centred at (cx, cy). Corner k at polar angle theta_k and distance
 // d = |(w/2, h/2)| goes to (cx + rnd(d cos(theta_k + a)), cy + rnd(d sin(theta_k + a))),

@@ -317,7 +317,8 @@ TEST_F(WalkTest, ThePatchGridFollowsChangedPatches) {
   World.RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
   grid.Build(RoughPatchesOf(World));
   EXPECT_TRUE(grid.Near(TArea{488, 438, 64, 64}).empty());
-  EXPECT_EQ(grid.Near(TArea{2000, 2000, 64, 64}), std::vector<int32_t>{0});
+  const auto near = grid.Near(TArea{2000, 2000, 64, 64});
+  EXPECT_EQ(std::vector<int32_t>(near.begin(), near.end()), std::vector<int32_t>{0});
   World.RoughCount = 0;
   grid.Build(RoughPatchesOf(World));
   EXPECT_TRUE(grid.Near(TArea{2000, 2000, 64, 64}).empty());
