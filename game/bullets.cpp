@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <cmath>
 
 #include "game/angle_tables.h"
@@ -15,6 +16,64 @@
 namespace {
 
 constexpr int64_t kEnemyBoxSide = 32;
+
+// Enemy hit boxes filed by 32-pixel columns of their left edge, in index order within a
+// column. A 3 x 3 bullet can touch only boxes whose left edge lies less than 32 pixels to its
+// left or under it, so it looks at two columns at most and takes the lowest index among the
+// boxes it overlaps, as a scan of every enemy in order would. Columns past the last one that
+// is kept share it; the exact test below still applies to every box in it.
+class TEnemyColumns {
+ public:
+  TEnemyColumns(const TEnemyArray& enemies, int32_t count) : count_(count) {
+    int64_t lowest = std::numeric_limits<int64_t>::max();
+    for (int32_t e = 0; e < count; ++e) {
+      const TArea a = SoldierBody(enemies.Items[e].X, enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+      left_[e] = a.Left;
+      top_[e] = a.Top;
+      lowest = std::min(lowest, a.Left >> kShift);
+    }
+    first_ = lowest;
+    start_.fill(0);
+    for (int32_t e = 0; e < count; ++e) ++start_[Column(left_[e]) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    std::array<int16_t, kColumns + 1> fill = start_;
+    for (int32_t e = 0; e < count; ++e) filed_[static_cast<size_t>(fill[Column(left_[e])]++)] = static_cast<int16_t>(e);
+  }
+
+  // The lowest-indexed living enemy whose box overlaps `box`, or -1.
+  int32_t FirstHit(const TEnemyArray& enemies, const TArea& box) const {
+    if (count_ == 0) return -1;
+    int32_t found = -1;
+    const size_t c0 = Column(box.Left - kEnemyBoxSide + 1), c1 = Column(box.Right() - 1);
+    for (size_t c = c0; c <= c1; ++c) {
+      for (int16_t k = start_[c]; k < start_[c + 1]; ++k) {
+        const int32_t e = filed_[static_cast<size_t>(k)];
+        if (found != -1 && e > found) break;  // ascending within the column
+        if (left_[e] > box.Left - kEnemyBoxSide && left_[e] < box.Right() && top_[e] < box.Bottom() &&
+            box.Top < top_[e] + kEnemyBoxSide && enemies.Items[e].HP >= 0) {
+          found = e;
+          break;
+        }
+      }
+    }
+    return found;
+  }
+
+ private:
+  static constexpr int kShift = 5;  // 32-pixel columns
+  static constexpr size_t kColumns = 512;
+
+  size_t Column(int64_t left) const {
+    const int64_t c = (left >> kShift) - first_;
+    return static_cast<size_t>(std::clamp<int64_t>(c, 0, kColumns - 1));
+  }
+
+  int32_t count_;
+  int64_t first_ = 0;
+  std::array<int64_t, kMaxEnemies> left_, top_;
+  std::array<int16_t, kColumns + 1> start_;
+  std::array<int16_t, kMaxEnemies> filed_;
+};
 
 }  // namespace
 
@@ -52,31 +111,8 @@ void BulletPass(TWorld& w) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
-  // Enemy hit boxes ordered by their left edge: a bullet looks only at the few whose left edge
-  // lies within 32 pixels of its own, then takes the first of them in array order.
-  struct TBox {
-    int64_t left, top;
-    int32_t index;
-  };
-  std::array<TBox, kMaxEnemies> boxes;
-  for (int32_t e = 0; e < enemyCount; ++e) {
-    const TArea a = SoldierBody(w.Enemies.Items[e].X, w.Enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
-    boxes[e] = TBox{a.Left, a.Top, e};
-  }
-  std::sort(boxes.begin(), boxes.begin() + enemyCount,
-            [](const TBox& a, const TBox& b) { return a.left < b.left; });
-  auto firstHit = [&](const TArea& box) {
-    int32_t found = -1;
-    auto it = std::upper_bound(boxes.begin(), boxes.begin() + enemyCount, box.Left - kEnemyBoxSide,
-                               [](int64_t v, const TBox& b) { return v < b.left; });
-    for (; it != boxes.begin() + enemyCount && it->left < box.Right(); ++it) {
-      if (found != -1 && it->index > found) continue;
-      if (it->top < box.Bottom() && box.Top < it->top + kEnemyBoxSide && w.Enemies.Items[it->index].HP >= 0) {
-        found = it->index;
-      }
-    }
-    return found;
-  };
+  const TEnemyColumns columns(w.Enemies, enemyCount);
+  auto firstHit = [&](const TArea& box) { return columns.FirstHit(w.Enemies, box); };
   int32_t i = 0;
   while (i < std::min(w.Bullets.Count, kMaxBullets)) {
     TMapBullet& b = w.Bullets.Items[i];

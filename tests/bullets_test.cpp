@@ -289,14 +289,18 @@ TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
 
 TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
   // Many enemies packed close together, dying ones among them, and a stream of player bullets
-  // through the crowd; each hit must go where a plain scan of the list in order sends it.
+  // through the crowd; each hit must go where a plain scan of the list in order sends it. Some
+  // rounds split the crowd into groups far apart across the map (and beyond, as a saved game
+  // may place them), so that the pass's filing of the boxes by columns runs out of columns.
   std::mt19937 dice(17);
   auto pick = [&](int32_t n) { return static_cast<int32_t>(dice() % static_cast<uint32_t>(n)); };
   for (int32_t round = 0; round < 30; ++round) {
     World.Enemies.Count = World.Bullets.Count = World.BloodSpots.Count = 0;
     const int32_t enemies = 1 + pick(kMaxEnemies);
+    const int32_t groups = round % 3 == 2 ? 3 : 1;
+    auto offset = [&] { return pick(groups) * 30000; };
     for (int32_t e = 0; e < enemies; ++e) {
-      const int32_t i = AddEnemy(1000 + pick(120) + pick(2) * 0.5, 1000 + pick(120));
+      const int32_t i = AddEnemy(1000 + offset() + pick(120) + pick(2) * 0.5, 1000 + pick(120));
       World.Enemies.Items[i].HP = pick(6) == 0 ? -5 : pick(4) * 250;
     }
     std::vector<int32_t> hp;
@@ -304,7 +308,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
     const int32_t bullets = 1 + pick(kMaxBullets);
     int32_t expectedLeft = 0;
     for (int32_t k = 0; k < bullets; ++k) {
-      const long double x = 970 + pick(170), y = 960 + pick(170);
+      const long double x = 970 + offset() + pick(170), y = 960 + pick(170);
       PutBullet(0, x, y);
       // The plain rule: the first enemy in order, alive, whose box meets the bullet's.
       const TArea box{static_cast<int64_t>(x), static_cast<int64_t>(y), 3, 3};
