@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "game/new_game.h"
 #include "game/world.h"
@@ -225,25 +227,58 @@ TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
   }
 }
 
-TEST_F(SavesTest, PatchesTreesSampleLoadsItsWalkingPlayerAndDeadEnemy) {
+TEST_F(SavesTest, PatchesTreesSampleLoadsEveryFieldWhereItBelongs) {
+  // The numbers as the sample's payload holds them, read with Python's zlib and struct rather
+  // than with our decoder. Most records differ between neighbouring fields, so a reader that
+  // takes two fields in the wrong order fails here.
+  const struct {
+    int32_t x, y, depth, pattern;
+  } patches[] = {{150, 115, 4, 3}, {300, 230, 4, 15}, {2100, 2185, 4, 0}},
+    trees[] = {{128, 128, 24, 7}, {2048, 2176, 24, 12}};
+  const struct {
+    int32_t hp, x, y, targetX, targetY, face, walk, frame;
+  } enemies[] = {
+      {1000, 192, 192, -1, -1, 0, 0, 0},
+      {749, 1001, 999, 1200, 900, 90, 270, 0},
+      {-4, 576, 768, -1, -1, 180, 45, 52},  // loads lying dead
+  };
+
   LoadGame(TestDataPath("saves/valid_patches_trees.sav"));
   EXPECT_EQ(World.MapWidth, 2304);
+  EXPECT_EQ(World.MapHeight, 2304);
   EXPECT_EQ(World.GroundTiles.size(), 36u);
-  EXPECT_EQ(World.RoughCount, 3);
-  EXPECT_EQ(World.TreeCount, 2);
-  ASSERT_EQ(World.Enemies.Count, 3);
+  EXPECT_EQ(World.PlayerHP, 852);
+  EXPECT_EQ(World.Player.X, 1000);
+  EXPECT_EQ(World.Player.Y, 1200);
   EXPECT_EQ(World.Player.TargetX, 1300);
   EXPECT_EQ(World.Player.TargetY, 1400);
-  int dead = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (World.Enemies.Items[i].HP == -4) {
-      ++dead;
-      EXPECT_EQ(World.Enemies.Items[i].Frame, 52);
-    } else {
-      EXPECT_EQ(World.Enemies.Items[i].Frame, 0);
+
+  auto expectObjects = [](const char* what, const auto& want, const auto& got, int32_t count) {
+    ASSERT_EQ(count, static_cast<int32_t>(std::size(want))) << what;
+    for (int32_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(std::string(what) + " " + std::to_string(i));
+      EXPECT_EQ(got[i].X, want[i].x);
+      EXPECT_EQ(got[i].Y, want[i].y);
+      EXPECT_EQ(got[i].Depth, want[i].depth);
+      EXPECT_EQ(got[i].Pattern, want[i].pattern);
     }
+  };
+  expectObjects("rough patch", patches, World.RoughPatches, World.RoughCount);
+  expectObjects("tree", trees, World.Trees, World.TreeCount);
+
+  ASSERT_EQ(World.Enemies.Count, static_cast<int32_t>(std::size(enemies)));
+  for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+    SCOPED_TRACE("enemy " + std::to_string(i));
+    const TEnemy& e = World.Enemies.Items[i];
+    EXPECT_EQ(e.HP, enemies[i].hp);
+    EXPECT_EQ(e.X, enemies[i].x);
+    EXPECT_EQ(e.Y, enemies[i].y);
+    EXPECT_EQ(e.TargetX, enemies[i].targetX);
+    EXPECT_EQ(e.TargetY, enemies[i].targetY);
+    EXPECT_EQ(e.FaceAngle, enemies[i].face);
+    EXPECT_EQ(e.WalkAngle, enemies[i].walk);
+    EXPECT_EQ(e.Frame, enemies[i].frame);
   }
-  EXPECT_EQ(dead, 1);
 }
 
 // Rejected files change nothing: not a count, not a flag, not a slot beyond a count.
