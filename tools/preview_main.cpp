@@ -1,22 +1,30 @@
 // vorlix_preview <imgdir> <outdir>: pictures for looking at the art.
 //   contact_sheet.png  every file of img/ over a checkerboard, patterns numbered;
-//   mock_frame.png     an 800 x 600 game frame drawn the way the game draws it, with the real
-//                      offscreen device, the game's textures and the HUD font.
+//   mock_frame.png     an 800 x 600 game frame: the game scene's own tick and render of a small
+//                      world, on the offscreen device with the game's textures and HUD font.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/game_scene.h"
+#include "game/new_game.h"
+#include "game/sprites.h"
+#include "game/world.h"
 #include "gfx/canv_font.h"
-#include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/power_draw.h"
+#include "platform/random.h"
 #include "tools/art.h"
 #include "tools/png_writer.h"
 
@@ -114,125 +122,142 @@ TBitmapEx ContactSheet(const std::string& imgDir) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Mock game frame, drawn as the game draws it
+// Mock game frame: the game scene itself, one tick and one render of a world built below
 
-struct TMockTextures {
-  explicit TMockTextures(TPowerDraw* d) : Ground(d), Rough(d), Tree(d), Blood(d), Man(d), Gui(d) {}
-  TAGFImage Ground, Rough, Tree, Blood, Man, Gui;
-};
+// A world with one of everything the game draws near the player: rough patches, trees (one
+// over the player, so it is shaded), living, dying and dead enemies, bullets of both sides,
+// blood, the walk marker, and enemies off the screen for the minimap.
+void BuildPreviewWorld(uint32_t now) {
+  World.MapWidth = World.MapHeight = 1536;
+  BuildGroundTiles();
+  const TMapObject rough[] = {{300, 300, 4, 0},  {450, 415, 4, 5}, {750, 300, 4, 9},
+                              {600, 645, 4, 13}, {900, 530, 4, 2}, {300, 645, 4, 10}};
+  World.RoughCount = 0;
+  for (const TMapObject& r : rough) World.RoughPatches[World.RoughCount++] = r;
+  const TMapObject trees[] = {{510, 480, 24, 3}, {180, 330, 24, 7},  {850, 250, 24, 12},
+                              {250, 720, 24, 0}, {980, 650, 24, 14}, {640, 170, 24, 9}};
+  World.TreeCount = 0;
+  for (const TMapObject& t : trees) World.Trees[World.TreeCount++] = t;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF, kShadedTree = 0x66FFFFFF, kSoldier = 0xFF8888FF, kBlood = 0xCC000066;
-constexpr uint32_t kWalkMarker = 0xFF008000, kPlayerBullet = 0xFF000084, kEnemyBullet = 0xFF840000;
-constexpr uint32_t kMinimapFrame = 0xFF000088, kEnemyDot = 0xFF1111DD;
+  // The player at (570, 560) puts the view's corner at (170, 260): the ground tiles are cut as
+  // in a scrolled game. It walks up-right and aims down-right at the cursor.
+  TSoldier& p = World.Player;
+  p.X = 570;
+  p.Y = 560;
+  p.TargetX = 700;
+  p.TargetY = 480;
+  p.Speed = 2.0;
+  p.WalkAngle = 315;
+  p.Frame = 4;
+  p.AnimInterval = 20;
+  p.StepTick = p.AnimTick = now - 10;
+  World.PlayerHP = 1136;
+  World.MouseX = 612;
+  World.MouseY = 392;
 
-int32_t Rotation(double degrees) {
-  return RoundToInt(-degrees * 256.0 / 360.0);
+  const struct {
+    double x, y;
+    int32_t hp, frame, walkAngle;
+  } enemies[] = {
+      {770, 580, 1000, 7, 120}, {420, 700, 1000, 11, 45}, {880, 330, 1000, 0, 200}, {320, 420, 1000, 2, 270},
+      {840, 690, -4, 40, 150},  {515, 420, -4, kDeadFrame, 20},  // dying, dead
+      {1300, 200, 1000, 0, 0},  {1100, 1400, 1000, 0, 0},        // off the screen
+  };
+  World.Enemies.Count = 0;
+  for (const auto& e : enemies) {
+    TEnemy& x = World.Enemies.Items[World.Enemies.Count++];
+    x = TEnemy{};
+    x.HP = e.hp;
+    x.X = e.x;
+    x.Y = e.y;
+    x.TargetX = RoundToInt(e.x) + 100;
+    x.TargetY = RoundToInt(e.y) + 60;
+    x.Speed = 2.0;
+    x.Frame = e.frame;
+    x.WalkAngle = e.walkAngle;
+    x.AnimInterval = 20;
+    x.StepTick = x.AnimTick = now - 10;
+    x.FireTick = now;  // no shots this tick: the bullets below are the ones shown
+  }
+
+  const struct {
+    uint8_t owner;
+    long double x, y, stepX, stepY;
+  } bullets[] = {{0, 560, 530, 3.4L, -3.4L}, {0, 600, 505, 3.4L, -3.4L}, {1, 790, 610, -4.8L, 0}, {1, 760, 595, -4.8L, 0}};
+  World.Bullets.Count = 0;
+  for (const auto& b : bullets) {
+    TMapBullet& x = World.Bullets.Items[World.Bullets.Count++];
+    x = TMapBullet{};
+    x.Owner = b.owner;
+    x.X = b.x;
+    x.Y = b.y;
+    x.StepX = b.stepX;
+    x.StepY = b.stepY;
+  }
+
+  const TBloodSpot blood[] = {{520, 420, 30, now}, {810, 690, 200, now}, {842, 700, 77, now}};
+  World.BloodSpots.Count = 0;
+  for (const TBloodSpot& b : blood) World.BloodSpots.Items[World.BloodSpots.Count++] = b;
 }
 
+// The game scene's resources for the time of one frame, released in reverse on the way out.
+class TPreviewScene {
+ public:
+  explicit TPreviewScene(const std::string& imgDir) {
+    // The game names its files "img\...", relative to the program's folder.
+    std::filesystem::path img = std::filesystem::absolute(imgDir).lexically_normal();
+    if (!img.has_filename()) img = img.parent_path();
+    if (img.filename() != "img") throw std::runtime_error("the picture folder must be called img: " + imgDir);
+    device_.Offscreen = true;
+    if (device_.Initialize() != 0 || device_.SetVideoMode() != 0) throw std::runtime_error("no offscreen device");
+    SetShellDevice(&device_);
+    savedAppDir_ = AppDir;
+    AppDir = (img.parent_path() / "").string();
+    gui_ = std::make_unique<TAGFImage>(&device_);
+    gui_->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    gui_->SetTransparentColor(255, 0, 255);
+    GuiTexture = gui_.get();
+    GameSceneStart();
+  }
+  ~TPreviewScene() {
+    GameSceneStop();
+    GuiTexture = nullptr;
+    gui_.reset();
+    AppDir = savedAppDir_;
+    SetShellDevice(nullptr);
+    device_.Finalize();
+  }
+  TPreviewScene(const TPreviewScene&) = delete;
+  TPreviewScene& operator=(const TPreviewScene&) = delete;
+
+  TBitmapEx Frame() {
+    device_.BeginScene();
+    device_.Clear(0);
+    GameSceneRender();
+    device_.EndScene();
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels = device_.ReadPixels(&width, &height);
+    TBitmapEx frame(width, height);
+    frame.Pixels = std::move(pixels);
+    for (size_t i = 3; i < frame.Pixels.size(); i += 4) frame.Pixels[i] = 255;
+    return frame;
+  }
+
+ private:
+  TPowerDraw device_;
+  std::unique_ptr<TAGFImage> gui_;
+  std::string savedAppDir_;
+};
+
 TBitmapEx MockFrame(const std::string& imgDir) {
-  TPowerDraw device;
-  device.Offscreen = true;
-  if (device.Initialize() != 0 || device.SetVideoMode() != 0) throw std::runtime_error("no offscreen device");
-  TMockTextures tex(&device);
-  auto path = [&](const char* name) { return (std::filesystem::path(imgDir) / name).string(); };
-  tex.Ground.LoadFromFile(path("dirt2.jpg"), 0, 0, 512, 512, D3DFMT_R5G6B5);
-  tex.Rough.LoadFromFile(path("rough.tga"), kRoughWidth, kRoughHeight, 256, 256, D3DFMT_A8R8G8B8);
-  tex.Tree.LoadFromFile(path("tree.tga"), kTreeSide, kTreeSide, 256, 256, D3DFMT_A8R8G8B8);
-  tex.Blood.LoadFromFile(path("blood.tga"), 0, 0, 64, 64, D3DFMT_A8R8G8B8);
-  tex.Man.LoadFromFile(path("man.tga"), kManSide, kManSide, 512, 512, D3DFMT_A8R8G8B8);
-  tex.Gui.LoadFromFile(path("tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-  tex.Gui.SetTransparentColor(255, 0, 255);
-  TCanvFont font(&device);
-  font.LoadFromFile(path("tahoma.gft"));
-
-  // The view's top-left on the map, so the tiles are cut as in a scrolled game.
-  const int L = 170, T = 260;
-  device.BeginScene();
-  device.Clear(0xFF000000);
-  auto quad = [&](TAGFImage& image, const TPoint4& corners, uint32_t color, const TTexCoord& tc, int effect) {
-    device.TextureMap(&image, corners, cColor4(color), tc, effect);
-  };
-  auto gui = [&](int x, int y, int w, int h, uint32_t color, int effect) {
-    quad(tex.Gui, pRect4(x, y, w, h), color, MakeTexCoord(0, 0, 3, 3, 0, false, false), effect);
-  };
-  // Depth 0: ground tiles at period 384.
-  for (int ty = 0; ty < 3; ++ty)
-    for (int tx = 0; tx < 4; ++tx)
-      quad(tex.Ground, pRect4(tx * 384 - L, ty * 384 - T, 384, 384), kWhite,
-           MakeTexCoord(0, 0, 384, 384, 0, false, false), 0);
-  // Depth 4: rough patches.
-  const int rough[][3] = {{300, 300, 0},  {450, 415, 5}, {750, 300, 9},
-                          {600, 645, 13}, {900, 530, 2}, {300, 645, 10}};
-  for (const auto& r : rough)
-    quad(tex.Rough, pRect4(r[0] - L, r[1] - T, kRoughWidth, kRoughHeight), kWhite, tPattern(r[2]), 4);
-  // Depth 6: the walk-target marker.
-  quad(tex.Gui, pRect4(700 - L - 8, 480 - T - 8, 16, 16), kWalkMarker,
-       MakeTexCoord(3, 0, 16, 16, 0, false, false), 5);
-  // Depth 7: blood.
-  const int blood[][3] = {{520, 420, 30}, {810, 690, 200}, {842, 700, 77}};
-  for (const auto& b : blood)
-    quad(tex.Blood, pRotate4c(b[0] - L, b[1] - T, 64, 64, Rotation(b[2])), kBlood,
-         MakeTexCoord(0, 0, 64, 64, 0, false, false), 5);
-  // Depth 9: bullets, a dying and a dead enemy.
-  const int bullets[][3] = {{560, 530, 0}, {600, 505, 0}, {790, 610, 1}, {760, 595, 1}};
-  for (const auto& b : bullets) gui(b[0] - L, b[1] - T, 3, 3, b[2] == 0 ? kPlayerBullet : kEnemyBullet, 0);
-  quad(tex.Man, pRotate4c(840 - L, 690 - T, 64, 64, Rotation(150)), kSoldier, tPattern(40), 5);
-  quad(tex.Man, pRotate4c(515 - L, 420 - T, 64, 64, Rotation(20)), kSoldier, tPattern(kManDead), 5);
-  // Depths 10/11: the player at the centre, walking frame 4 up-right and aiming right-down.
-  quad(tex.Man, pRotate4c(400, 300, 64, 64, Rotation(315)), kSoldier, tPattern(4), 5);
-  quad(tex.Man, pRotate4c(400, 300, 64, 64, Rotation(300)), kSoldier, tPattern(4 + kManUpperFirst), 5);
-  // Depths 15/16: enemies at several angles and frames.
-  const int enemies[][4] = {{770, 580, 120, 7}, {420, 700, 45, 11}, {880, 330, 200, 0}, {320, 420, 270, 2}};
-  for (const auto& e : enemies) {
-    quad(tex.Man, pRotate4c(e[0] - L, e[1] - T, 64, 64, Rotation(e[2] + 10)), kSoldier, tPattern(e[3]), 5);
-    quad(tex.Man, pRotate4c(e[0] - L, e[1] - T, 64, 64, Rotation(e[2])), kSoldier,
-         tPattern(e[3] + kManUpperFirst), 5);
-  }
-  // Depth 24: trees; the one over the player shaded.
-  const int trees[][3] = {{510, 480, 3}, {180, 330, 7},  {850, 250, 12},
-                          {250, 720, 0}, {980, 650, 14}, {640, 170, 9}};
-  for (const auto& t : trees) {
-    const bool over =
-        t[0] - L < 400 + 11 && t[0] - L + 128 > 400 - 12 && t[1] - T < 300 + 6 && t[1] - T + 128 > 300 - 23;
-    quad(tex.Tree, pRect4(t[0] - L, t[1] - T, kTreeSide, kTreeSide), over ? kShadedTree : kWhite,
-         tPattern(t[2]), 5);
-  }
-  // Depth 110: the minimap's dots and frame (M = 192).
-  const int mapSide = 1536, M = 192;
-  auto dot = [&](int x, int y, uint32_t color) {
-    gui(3 + RoundToInt(double(x) / mapSide * M) - 2, (600 - M - 3) + RoundToInt(double(y) / mapSide * M) - 2,
-        4, 4, color, 5);
-  };
-  dot(570, 560, kWhite);
-  for (const auto& e : enemies) dot(e[0], e[1], kEnemyDot);
-  dot(1300, 200, kEnemyDot);
-  dot(1100, 1400, kEnemyDot);
-  gui(0, 600 - M - 6, M + 6, 3, kMinimapFrame, 5);
-  gui(M + 3, 600 - M - 6, 3, M + 6, kMinimapFrame, 5);
-  gui(0, 600 - M - 6, 3, M + 6, kMinimapFrame, 5);
-  gui(0, 597, M + 6, 3, kMinimapFrame, 5);
-  // The HUD: hot keys at scale 128, hit points at 384, the end message at 768.
-  const int base = 600 - M - 23, c = font.TextHeight("|", 128);
-  font.TextOut("Minimap: ", 10, base, 128, 0xFF000088, 0, 1);
-  font.TextOut("Escape - retun to main menu", 10, base - 2 * c, 128, 0xFF000088, 0, 1);
-  font.TextOut("P - pause", 10, base - 3 * c, 128, 0xFF000088, 0, 1);
-  font.TextOut("F2 - save current game", 10, base - 4 * c, 128, 0xFF000088, 0, 1);
-  font.TextOut("F3 - load last game", 10, base - 5 * c, 128, 0xFF000088, 0, 1);
-  font.TextOut("HotKeys:", 10, base - 6 * c, 128, 0xFF000088, 0, 1);
-  font.TextOut("HP: 1136", M + 10, 500, 384, 0xFF0000FF, 1, 1);
-  const int w = font.TextWidth("YOU WIN", 768), h = font.TextHeight("YOU WIN", 768);
-  font.TextOut("YOU WIN", (800 - w) / 2, (600 - h) / 2 - 150, 768, 0xFF0000FF, 1, 0);
-  // The cursor.
-  quad(tex.Gui, pRect4(612, 392, 14, 20), kWhite, MakeTexCoord(242, 0, 14, 20, 0, false, false), 4);
-  device.EndScene();
-
-  int32_t width = 0, height = 0;
-  const std::vector<uint8_t> pixels = device.ReadPixels(&width, &height);
-  TBitmapEx frame(width, height);
-  frame.Pixels = pixels;
-  for (size_t i = 3; i < frame.Pixels.size(); i += 4) frame.Pixels[i] = 255;
-  device.Finalize();
-  return frame;
+  // A fixed clock and seed, so the same art gives the same picture.
+  TManualClock clock(100000);
+  RandSeed(1);
+  TPreviewScene scene(imgDir);
+  BuildPreviewWorld(clock.Now());
+  clock.Advance(7);
+  GameSceneProcess();
+  return scene.Frame();
 }
 
 }  // namespace
