@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_reader.h"
+
 namespace {
 
 constexpr size_t kLengthFieldSize = 4;
@@ -88,9 +90,9 @@ int32_t CompressStream(TMemoryStream& stream) {
 
 int32_t DecompressStream(TMemoryStream& stream) {
   const std::vector<uint8_t>& packed = stream.Bytes();
-  if (packed.size() < kLengthFieldSize) throw EStreamError("DecompressStream: the length field is cut short");
-  const uint32_t n = uint32_t(packed[0]) | (uint32_t(packed[1]) << 8) | (uint32_t(packed[2]) << 16) |
-                     (uint32_t(packed[3]) << 24);
+  uint32_t n = 0;
+  if (TByteReader header(packed); !header.U32(n))
+    throw EStreamError("DecompressStream: the length field is cut short");
   // A hostile length must not make us allocate: refuse it before anything else.
   if (n > kMaxDecompressedSize)
     throw EStreamError("DecompressStream: declared length " + std::to_string(n) + " exceeds the limit");
