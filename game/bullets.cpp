@@ -113,16 +113,16 @@ void BulletPass(TWorld& w) {
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
   const TEnemyColumns columns(w.Enemies, enemyCount);
   auto firstHit = [&](const TArea& box) { return columns.FirstHit(w.Enemies, box); };
-  int32_t i = 0;
-  while (i < std::min(w.Bullets.Count, kMaxBullets)) {
+  // Spent bullets are squeezed out in one sweep: the survivors keep their order, as deleting
+  // each where it stops would leave them, without moving the rest of the list every time.
+  const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
     TMapBullet& b = w.Bullets.Items[i];
     b.X += b.StepX;
     b.Y -= b.StepY;
     b.Travelled += std::fabs(b.StepX) + std::fabs(b.StepY);
-    if (b.Travelled >= kBulletRange) {
-      w.Bullets.Delete(i);
-      continue;
-    }
+    if (b.Travelled >= kBulletRange) continue;
 
     const int32_t rx = Rnd(b.X);
     const int32_t ry = Rnd(b.Y);
@@ -130,7 +130,6 @@ void BulletPass(TWorld& w) {
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
       w.PlayerHP = SaturatingAdd(w.PlayerHP, -int64_t{kEnemyBulletDamage});
       CreateBloodSpot(w, w.Player.X, w.Player.Y);
-      w.Bullets.Delete(i);
       continue;
     }
 
@@ -140,15 +139,16 @@ void BulletPass(TWorld& w) {
         TEnemy& enemy = w.Enemies.Items[e];
         enemy.HP = SaturatingAdd(enemy.HP, -int64_t{kPlayerBulletDamage});
         CreateBloodSpot(w, enemy.X, enemy.Y);
-        w.Bullets.Delete(i);
         if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;
         continue;
       }
     }
 
     QueueBulletAt(w, b.Owner, rx, ry);
-    ++i;
+    if (kept != i) w.Bullets.Items[kept] = b;
+    ++kept;
   }
+  w.Bullets.Count = kept;
 }
 
 void BloodPass(TWorld& w) {
