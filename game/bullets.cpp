@@ -37,7 +37,8 @@ class TEnemyColumns {
     for (int32_t e = 0; e < count; ++e) ++start_[Column(left_[e]) + 1];
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     std::array<int16_t, kColumns + 1> fill = start_;
-    for (int32_t e = 0; e < count; ++e) filed_[static_cast<size_t>(fill[Column(left_[e])]++)] = static_cast<int16_t>(e);
+    for (int32_t e = 0; e < count; ++e)
+      filed_[static_cast<size_t>(fill[Column(left_[e])]++)] = TFiled{left_[e], top_[e], e};
   }
 
   // The lowest-indexed living enemy whose box overlaps `box`, or -1.
@@ -47,11 +48,11 @@ class TEnemyColumns {
     const size_t c0 = Column(box.Left - kEnemyBoxSide + 1), c1 = Column(box.Right() - 1);
     for (size_t c = c0; c <= c1; ++c) {
       for (int16_t k = start_[c]; k < start_[c + 1]; ++k) {
-        const int32_t e = filed_[static_cast<size_t>(k)];
-        if (found != -1 && e > found) break;  // ascending within the column
-        if (left_[e] > box.Left - kEnemyBoxSide && left_[e] < box.Right() && top_[e] < box.Bottom() &&
-            box.Top < top_[e] + kEnemyBoxSide && enemies.Items[e].HP >= 0) {
-          found = e;
+        const TFiled& f = filed_[static_cast<size_t>(k)];
+        if (found != -1 && f.index > found) break;  // ascending within the column
+        if (f.top < box.Bottom() && box.Top < f.top + kEnemyBoxSide && f.left > box.Left - kEnemyBoxSide &&
+            f.left < box.Right() && enemies.Items[f.index].HP >= 0) {
+          found = f.index;
           break;
         }
       }
@@ -72,7 +73,12 @@ class TEnemyColumns {
   int64_t first_ = 0;
   std::array<int64_t, kMaxEnemies> left_, top_;
   std::array<int16_t, kColumns + 1> start_;
-  std::array<int16_t, kMaxEnemies> filed_;
+  // The boxes column by column, each column in index order.
+  struct TFiled {
+    int64_t left, top;
+    int32_t index;
+  };
+  std::array<TFiled, kMaxEnemies> filed_;
 };
 
 }  // namespace

@@ -30,8 +30,14 @@ TArea ViewArea(const TWorld& w) {
 
 void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
            int32_t effect) {
-  if (DrawList == nullptr) return;
-  DrawList->Add(MakeDrawItem(depth, image, corners, cColor4(color), tex, effect));
+  TZBufferItem* item = DrawList != nullptr ? DrawList->Append() : nullptr;
+  if (item == nullptr) return;
+  item->Depth = depth;
+  item->Image = image;
+  item->Corners = corners;
+  item->Colors = cColor4(color);
+  item->TexCoord = tex;
+  item->Effect = effect;
 }
 
 TPoint4 ScreenRect(const TRect& view, int64_t mapX, int64_t mapY, int32_t width, int32_t height) {

@@ -27,10 +27,14 @@ class TPDR_ZBuffer {
   // Dropped when not ready or full. The count is 16-bit: a list made larger than that still
   // stops at 65535 items.
   void Add(const TZBufferItem& item) {
-    if (!ready_ || count_ >= capacity_ || count_ == 65535) return;
+    if (TZBufferItem* slot = Append()) *slot = item;
+  }
+  // The same as Add, for a caller that fills the new last item in place: nullptr when not ready
+  // or full.
+  TZBufferItem* Append() {
+    if (!ready_ || count_ >= capacity_ || count_ == 65535) return nullptr;
     if (ordered_) PutInOrder();
-    items_[count_] = item;
-    ++count_;
+    return &items_[count_++];
   }
   void Clear();
   int32_t Count() const { return count_; }
