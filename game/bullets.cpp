@@ -165,14 +165,20 @@ void BloodPass(TWorld& w) {
   // Expired spots are squeezed out in one sweep; the survivors keep their order, exactly as
   // deleting them one by one would leave them.
   const int32_t count = std::clamp(w.BloodSpots.Count, 0, kMaxBloodSpots);
+  TBloodSpot* const spots = w.BloodSpots.Items.data();
   int32_t kept = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const TBloodSpot spot = w.BloodSpots.Items[i];
-    // A full draw list takes no more sprites; on a crowded frame that is most of the spots.
-    if (DrawList != nullptr && DrawList->Count() < DrawList->Capacity()) QueueBloodSpot(w, spot);
-    if (now - spot.Tick >= kBloodLifetime) continue;
-    if (kept != i) w.BloodSpots.Items[kept] = spot;
+  auto age = [&](int32_t i) {
+    if (now - spots[i].Tick >= kBloodLifetime) return;
+    if (kept != i) spots[kept] = spots[i];
     ++kept;
+  };
+  int32_t i = 0;
+  // A full draw list takes no more sprites, and nothing empties it during the pass: once it is
+  // full (on a crowded frame, long before the last spot), the rest only age.
+  for (; i < count && DrawList != nullptr && DrawList->Count() < DrawList->Capacity(); ++i) {
+    QueueBloodSpot(w, spots[i]);
+    age(i);
   }
+  for (; i < count; ++i) age(i);
   w.BloodSpots.Count = kept;
 }
