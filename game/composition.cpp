@@ -67,6 +67,7 @@ const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
 // A 4 x 4 dot on the minimap for a map position.
 void QueueMinimapDot(const TWorld& w, double x, double y, uint32_t color) {
+  if (Crowded()) return;
   const double fx = w.MapWidth != 0 ? x / w.MapWidth * M : 0.0;
   const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
   const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
@@ -92,6 +93,7 @@ void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
 }
 
 void QueueScenery(const TWorld& w) {
+  if (Crowded()) return;
   const TArea view = ViewArea(w);
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
   for (const TPoint& tile : w.GroundTiles) {
@@ -151,6 +153,7 @@ int32_t QueueEnemies(const TWorld& w) {
   for (int32_t i = 0; i < count; ++i) {
     const TEnemy& e = w.Enemies.Items[i];
     if (e.HP > 0) ++living;
+    if (Crowded()) continue;  // the rest only counts the living
     const TArea square{int64_t{Rnd(e.X)} - 32, int64_t{Rnd(e.Y)} - 32, 64, 64};
     if (Overlaps(square, view)) {
       const int64_t cx = Rnd(e.X - w.ViewRect.Left);
@@ -162,7 +165,7 @@ int32_t QueueEnemies(const TWorld& w) {
               tPattern(SaturatingAdd(e.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
       } else {
         Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame),
-              5);
+              kBlendTexelColorAlpha);
       }
     }
     if (e.HP >= 0) QueueMinimapDot(w, e.X, e.Y, kEnemyDotColor);
