@@ -17,43 +17,42 @@ namespace {
 
 constexpr int64_t kEnemyBoxSide = 32;
 
-// Enemy hit boxes filed by 32-pixel columns of their left edge, in index order within a
-// column. A 3 x 3 bullet can touch only boxes whose left edge lies less than 32 pixels to its
-// left or under it, so it looks at two columns at most and takes the lowest index among the
-// boxes it overlaps, as a scan of every enemy in order would. Columns past the last one that
-// is kept share it; the exact test below still applies to every box in it.
-class TEnemyColumns {
+// Enemy hit boxes filed by the 32 x 32 cell of their top-left corner, hashed into a fixed
+// number of buckets, each bucket in index order. A 3 x 3 bullet can touch only boxes whose
+// corner lies less than 32 pixels to its left and above it, or under it: four cells at most.
+// It takes the lowest index among the living boxes it overlaps, as a scan of every enemy in
+// order would; boxes of other cells that share a bucket fail the exact test.
+class TEnemyCells {
  public:
-  TEnemyColumns(const TEnemyArray& enemies, int32_t count) : count_(count) {
-    int64_t lowest = std::numeric_limits<int64_t>::max();
+  TEnemyCells(const TEnemyArray& enemies, int32_t count) {
     for (int32_t e = 0; e < count; ++e) {
       const TArea a = SoldierBody(enemies.Items[e].X, enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
-      left_[e] = a.Left;
-      top_[e] = a.Top;
-      lowest = std::min(lowest, a.Left >> kShift);
+      box_[e] = TFiled{a.Left, a.Top, e};
     }
-    first_ = lowest;
     start_.fill(0);
-    for (int32_t e = 0; e < count; ++e) ++start_[Column(left_[e]) + 1];
+    for (int32_t e = 0; e < count; ++e) ++start_[Bucket(box_[e].left >> kShift, box_[e].top >> kShift) + 1];
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    std::array<int16_t, kColumns + 1> fill = start_;
+    std::array<int16_t, kBuckets + 1> fill = start_;
     for (int32_t e = 0; e < count; ++e)
-      filed_[static_cast<size_t>(fill[Column(left_[e])]++)] = TFiled{left_[e], top_[e], e};
+      filed_[static_cast<size_t>(fill[Bucket(box_[e].left >> kShift, box_[e].top >> kShift)]++)] = box_[e];
   }
 
   // The lowest-indexed living enemy whose box overlaps `box`, or -1.
   int32_t FirstHit(const TEnemyArray& enemies, const TArea& box) const {
-    if (count_ == 0) return -1;
     int32_t found = -1;
-    const size_t c0 = Column(box.Left - kEnemyBoxSide + 1), c1 = Column(box.Right() - 1);
-    for (size_t c = c0; c <= c1; ++c) {
-      for (int16_t k = start_[c]; k < start_[c + 1]; ++k) {
-        const TFiled& f = filed_[static_cast<size_t>(k)];
-        if (found != -1 && f.index > found) break;  // ascending within the column
-        if (f.top < box.Bottom() && box.Top < f.top + kEnemyBoxSide && f.left > box.Left - kEnemyBoxSide &&
-            f.left < box.Right() && enemies.Items[f.index].HP >= 0) {
-          found = f.index;
-          break;
+    const int64_t x0 = (box.Left - kEnemyBoxSide + 1) >> kShift, x1 = (box.Right() - 1) >> kShift;
+    const int64_t y0 = (box.Top - kEnemyBoxSide + 1) >> kShift, y1 = (box.Bottom() - 1) >> kShift;
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t y = y0; y <= y1; ++y) {
+        const size_t b = Bucket(x, y);
+        for (int16_t k = start_[b]; k < start_[b + 1]; ++k) {
+          const TFiled& f = filed_[static_cast<size_t>(k)];
+          if (found != -1 && f.index > found) break;  // ascending within the bucket
+          if (f.left > box.Left - kEnemyBoxSide && f.left < box.Right() && f.top > box.Top - kEnemyBoxSide &&
+              f.top < box.Bottom() && enemies.Items[f.index].HP >= 0) {
+            found = f.index;
+            break;
+          }
         }
       }
     }
@@ -61,24 +60,21 @@ class TEnemyColumns {
   }
 
  private:
-  static constexpr int kShift = 5;  // 32-pixel columns
-  static constexpr size_t kColumns = 512;
+  static constexpr int kShift = 5;  // 32-pixel cells
+  static constexpr size_t kBuckets = 1024;
 
-  size_t Column(int64_t left) const {
-    const int64_t c = (left >> kShift) - first_;
-    return static_cast<size_t>(std::clamp<int64_t>(c, 0, kColumns - 1));
+  static size_t Bucket(int64_t x, int64_t y) {
+    const uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h >> 54);  // the top 10 bits
   }
 
-  int32_t count_;
-  int64_t first_ = 0;
-  std::array<int64_t, kMaxEnemies> left_, top_;
-  std::array<int16_t, kColumns + 1> start_;
-  // The boxes column by column, each column in index order.
   struct TFiled {
     int64_t left, top;
     int32_t index;
   };
-  std::array<TFiled, kMaxEnemies> filed_;
+  std::array<TFiled, kMaxEnemies> box_;
+  std::array<int16_t, kBuckets + 1> start_;
+  std::array<TFiled, kMaxEnemies> filed_;  // bucket by bucket, each in index order
 };
 
 }  // namespace
@@ -117,8 +113,8 @@ void BulletPass(TWorld& w) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
-  const TEnemyColumns columns(w.Enemies, enemyCount);
-  auto firstHit = [&](const TArea& box) { return columns.FirstHit(w.Enemies, box); };
+  const TEnemyCells cells(w.Enemies, enemyCount);
+  auto firstHit = [&](const TArea& box) { return cells.FirstHit(w.Enemies, box); };
   // Spent bullets are squeezed out in one sweep: the survivors keep their order, as deleting
   // each where it stops would leave them, without moving the rest of the list every time.
   const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
