@@ -54,9 +54,12 @@ void TPatchGrid::Build(TPatches patches) {
   originY_ = minY + kAreaTop;
   const int64_t spanX = maxX + kAreaRight - originX_;
   const int64_t spanY = maxY + kAreaBottom - originY_;
-  cell_ = std::max<int64_t>(128, std::max(spanX, spanY) / kMaxCellsAcross + 1);
-  cols_ = spanX / cell_ + 1;
-  rows_ = spanY / cell_ + 1;
+  // Cells are a power of two wide, so that finding one is a shift rather than a division.
+  const int64_t wanted = std::max<int64_t>(128, std::max(spanX, spanY) / kMaxCellsAcross + 1);
+  cellShift_ = 7;
+  while ((int64_t{1} << cellShift_) < wanted) ++cellShift_;
+  cols_ = (spanX >> cellShift_) + 1;
+  rows_ = (spanY >> cellShift_) + 1;
 
   // Counting sort of the patches into the cells their area meets; each cell's list comes out
   // in ascending patch order.
@@ -64,10 +67,10 @@ void TPatchGrid::Build(TPatches patches) {
   auto forCells = [&](int32_t i, auto&& f) {
     const int64_t left = patches[static_cast<size_t>(i)].X + kAreaLeft - originX_;
     const int64_t top = patches[static_cast<size_t>(i)].Y + kAreaTop - originY_;
-    const int64_t c1 = (left + (kAreaRight - kAreaLeft) - 1) / cell_;
-    const int64_t r1 = (top + (kAreaBottom - kAreaTop) - 1) / cell_;
-    for (int64_t r = top / cell_; r <= r1; ++r) {
-      for (int64_t c = left / cell_; c <= c1; ++c) f(static_cast<size_t>(r * cols_ + c));
+    const int64_t c1 = (left + (kAreaRight - kAreaLeft) - 1) >> cellShift_;
+    const int64_t r1 = (top + (kAreaBottom - kAreaTop) - 1) >> cellShift_;
+    for (int64_t r = top >> cellShift_; r <= r1; ++r) {
+      for (int64_t c = left >> cellShift_; c <= c1; ++c) f(static_cast<size_t>(r * cols_ + c));
     }
   };
   for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { ++start_[cell + 1]; });
@@ -89,8 +92,8 @@ std::span<const int32_t> TPatchGrid::Near(const TArea& box) const {
   const int64_t left = box.Left - originX_, right = box.Right() - 1 - originX_;
   const int64_t top = box.Top - originY_, bottom = box.Bottom() - 1 - originY_;
   if (right < 0 || bottom < 0 || box.Width <= 0 || box.Height <= 0) return {};
-  const int64_t c0 = std::max<int64_t>(left, 0) / cell_, c1 = std::min(right / cell_, cols_ - 1);
-  const int64_t r0 = std::max<int64_t>(top, 0) / cell_, r1 = std::min(bottom / cell_, rows_ - 1);
+  const int64_t c0 = std::max<int64_t>(left, 0) >> cellShift_, c1 = std::min(right >> cellShift_, cols_ - 1);
+  const int64_t r0 = std::max<int64_t>(top, 0) >> cellShift_, r1 = std::min(bottom >> cellShift_, rows_ - 1);
   std::span<const int32_t> found;
   for (int64_t r = r0; r <= r1; ++r) {
     for (int64_t c = c0; c <= c1; ++c) {

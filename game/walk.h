@@ -58,7 +58,8 @@ class TPatchGrid {
   std::span<const int32_t> Near(const TArea& box) const;
 
  private:
-  int64_t originX_ = 0, originY_ = 0, cell_ = 1;
+  int64_t originX_ = 0, originY_ = 0;
+  int cellShift_ = 7;  // cells are 2^cellShift_ pixels wide
   int64_t cols_ = 0, rows_ = 0;
   std::vector<int32_t> start_;  // per cell, into items_; one more entry than cells
   std::vector<int32_t> items_;
