@@ -96,13 +96,16 @@ void QueueScenery(const TWorld& w) {
   if (Crowded()) return;
   const TArea view = ViewArea(w);
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
+  // A list that fills up on the way takes nothing more: the rest of the scenery is dropped.
   for (const TPoint& tile : w.GroundTiles) {
+    if (Crowded()) return;
     if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
     Queue(kDepthGround, &GroundTexture, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite, kTile, kBlendNone);
   }
 
   const int32_t patches = std::clamp(w.RoughCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < patches; ++i) {
+    if (Crowded()) return;
     const TMapObject& p = w.RoughPatches[i];
     if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
     Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(w.ViewRect, p.X, p.Y, 86, 51), kWhite,
@@ -113,6 +116,7 @@ void QueueScenery(const TWorld& w) {
   const TArea body = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t trees = std::clamp(w.TreeCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < trees; ++i) {
+    if (Crowded()) return;
     const TMapObject& t = w.Trees[i];
     const TArea square{t.X, t.Y, 128, 128};
     const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;

@@ -6,12 +6,12 @@
 
 namespace {
 
-// A rough arctangent in degrees of q >= 0, within a quarter degree: only a first guess.
-double RoughDegrees(double q) {
-  const bool steep = q > 1;
-  const double t = steep ? 1 / q : q;
-  const double radians = t * (0.7853981633974483 + 0.273 * (1 - t));
-  const double degrees = radians * 57.29577951308232;
+// A rough arctangent in degrees of num / den (both >= 0, den > 0), within a quarter degree:
+// only a first guess. Its division does not wait for the exact quotient's.
+double RoughDegrees(double num, double den) {
+  const bool steep = num > den;
+  const double t = steep ? den / num : num / den;
+  const double degrees = t * (0.7853981633974483 + 0.273 * (1 - t)) * 57.29577951308232;
   return steep ? 90 - degrees : degrees;
 }
 
@@ -24,7 +24,7 @@ int32_t Heading(const THeadingSteps& steps, int32_t base, int32_t sign, double n
   // How many thresholds q has passed: guessed from a rough arctangent (the thresholds lie near
   // every half degree), then settled exactly against the thresholds themselves.
   const size_t n = steps.Steps.size();
-  size_t passed = std::min(n, static_cast<size_t>(RoughDegrees(q) + 0.5));
+  size_t passed = std::min(n, static_cast<size_t>(RoughDegrees(num, den) + 0.5));
   while (passed < n && steps.Steps[passed] <= q) ++passed;
   while (passed > 0 && steps.Steps[passed - 1] > q) --passed;
   return steps.First + steps.Step * static_cast<int32_t>(passed);
