@@ -22,15 +22,6 @@ class EndOfGameTest : public TWorldTest {
     clock_.Advance(7);
     GameSceneProcess();
   }
-  // A bullet whose next advance puts its 3 x 3 box at (x, y).
-  static void BulletLandingAt(uint8_t owner, double x, double y) {
-    TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
-    b = TMapBullet{};
-    b.Owner = owner;
-    b.StepX = 4.8L;
-    b.X = x - 4.8L;
-    b.Y = y;
-  }
   static size_t Soldiers() {
     return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() +
            ItemsAt(kDepthEnemyLegs).size() + ItemsAt(kDepthEnemyBody).size();

@@ -30,15 +30,6 @@ class TickOrderTest : public TWorldTest {
     s.TargetY = ty;
     s.WalkAngle = angle;
   }
-  // A bullet whose next advance puts its 3 x 3 box at (x, y).
-  static void BulletLandingAt(uint8_t owner, double x, double y) {
-    TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
-    b = TMapBullet{};
-    b.Owner = owner;
-    b.StepX = 4.8L;
-    b.X = x - 4.8L;
-    b.Y = y;
-  }
 
   TPatchGrid grid_;
 };

@@ -35,6 +35,16 @@ class TWorldTest : public ::testing::Test {
   std::unique_ptr<TPDR_ZBuffer> drawList_;
 };
 
+// A bullet whose next advance puts its 3 x 3 box at (x, y).
+inline void BulletLandingAt(uint8_t owner, double x, double y) {
+  TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
+  b = TMapBullet{};
+  b.Owner = owner;
+  b.StepX = 4.8L;
+  b.X = x - 4.8L;
+  b.Y = y;
+}
+
 inline std::vector<TZBufferItem> Items() {
   std::vector<TZBufferItem> out;
   for (int32_t i = 0; i < DrawList->Count(); ++i) {
