@@ -7,10 +7,9 @@
 
 namespace {
 
-std::function<uint32_t()>& TickSource() {
-  static std::function<uint32_t()> source;
-  return source;
-}
+// The installed source, when there is one: a plain pointer, so that the game's many readings
+// of the count cost one test.
+const std::function<uint32_t()>* tickSource = nullptr;
 
 // A millisecond count needs no finer clock than the kernel's tick, which is read without
 // touching the hardware counter: the game reads it several times per soldier per tick.
@@ -30,11 +29,14 @@ uint32_t RealTickCount() {
 }  // namespace
 
 uint32_t GetTickCount() {
-  auto& source = TickSource();
-  return source ? source() : RealTickCount();
+  return tickSource != nullptr ? (*tickSource)() : RealTickCount();
 }
 
-void SetTickSource(std::function<uint32_t()> source) { TickSource() = std::move(source); }
+void SetTickSource(std::function<uint32_t()> source) {
+  static std::function<uint32_t()> held;
+  held = std::move(source);
+  tickSource = held ? &held : nullptr;
+}
 
 TManualClock::TManualClock(uint32_t start) : now_(start) {
   SetTickSource([this] { return now_; });
