@@ -47,8 +47,43 @@ namespace {
 // Hoare partitioning around the middle key's depth. The two parts of a partition are disjoint,
 // so sorting the smaller one by recursion and the larger one in this loop gives the same order
 // as sorting left then right, with the stack depth kept logarithmic.
-void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi) {
+//
+// A range whose keys all have one depth (a frame full of bullets gives hundreds) is only ever
+// rearranged by the scheme, never compared into another order: the positions it ends in depend
+// on its length alone. `runs`, when given, keeps that arrangement per length, worked out once by
+// the scheme itself, and applies it at once.
+void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi,
+               std::vector<std::vector<uint16_t>>* runs);
+
+// Where the scheme sends each position of an all-equal range of length n.
+const std::vector<uint16_t>& EqualRun(std::vector<std::vector<uint16_t>>& runs, int32_t n) {
+  if (runs.size() <= static_cast<size_t>(n)) runs.resize(static_cast<size_t>(n) + 1);
+  std::vector<uint16_t>& run = runs[static_cast<size_t>(n)];
+  if (run.empty()) {
+    std::vector<TPDR_ZBuffer::TSortKey> probe(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) probe[static_cast<size_t>(k)] = TPDR_ZBuffer::TSortKey{0, k};
+    HoareSort(probe, 0, n - 1, nullptr);
+    for (const auto& key : probe) run.push_back(static_cast<uint16_t>(key.index));
+  }
+  return run;
+}
+
+constexpr int32_t kShortestKeptRun = 16;
+
+void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi,
+               std::vector<std::vector<uint16_t>>* runs) {
   while (lo < hi) {
+    if (runs != nullptr && hi - lo + 1 >= kShortestKeptRun) {
+      const int16_t first = keys[static_cast<size_t>(lo)].depth;
+      int32_t k = lo + 1;
+      while (k <= hi && keys[static_cast<size_t>(k)].depth == first) ++k;
+      if (k > hi) {
+        const std::vector<uint16_t>& run = EqualRun(*runs, hi - lo + 1);
+        const std::vector<TPDR_ZBuffer::TSortKey> before(keys.begin() + lo, keys.begin() + hi + 1);
+        for (size_t p = 0; p < run.size(); ++p) keys[static_cast<size_t>(lo) + p] = before[run[p]];
+        return;
+      }
+    }
     const int16_t pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)].depth;
     int32_t i = lo;
     int32_t j = hi;
@@ -62,10 +97,10 @@ void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi
       }
     }
     if (j - lo < hi - i) {
-      if (j > lo) HoareSort(keys, lo, j);
+      if (j > lo) HoareSort(keys, lo, j, runs);
       lo = i;
     } else {
-      if (i < hi) HoareSort(keys, i, hi);
+      if (i < hi) HoareSort(keys, i, hi, runs);
       hi = j;
     }
   }
@@ -84,7 +119,7 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
   keys_.resize(count_);
   for (int32_t k = 0; k < count_; ++k)
     keys_[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
-  HoareSort(keys_, lo, hi);
+  HoareSort(keys_, lo, hi, &equalRuns_);
   ordered_ = true;
 }
 

@@ -61,6 +61,8 @@ class TPDR_ZBuffer {
   std::vector<TSortKey> keys_;
   std::vector<TZBufferItem> sorted_;
   bool ordered_ = false;
+  // Per length, where the sort's scheme sends the positions of a range of equal depths.
+  std::vector<std::vector<uint16_t>> equalRuns_;
   int32_t capacity_ = 0;
   std::vector<TZBufferItem> items_;
   uint16_t count_ = 0;

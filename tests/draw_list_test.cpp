@@ -145,13 +145,28 @@ TEST(DrawList, LargeSortMatchesTheTwoSidedRecursion) {
     list.Init(512);
     std::vector<TZBufferItem> reference;
     for (int32_t i = 0; i < n; ++i) {
-      // Few distinct depths, as in a real frame (ground, blood, soldiers, trees).
-      const int16_t depth = static_cast<int16_t>(Random(round % 2 == 0 ? 6 : 200) * 3);
+      // Few distinct depths, as in a real frame (ground, blood, soldiers, trees); every third
+      // round is mostly one depth, as a frame full of bullets is.
+      int16_t depth = static_cast<int16_t>(Random(round % 2 == 0 ? 6 : 200) * 3);
+      if (round % 3 == 2 && Random(10) != 0) depth = 9;
       list.Add(Tagged(depth, i));
       reference.push_back(Tagged(depth, i));
     }
     list.Sort(0, n - 1);
     ReferenceSort(reference, 0, n - 1);
+    if (round % 3 == 2) {
+      // Again on the same list, with the arrangements it kept from the first time.
+      std::vector<TZBufferItem> sorted;
+      for (int32_t k = 0; k < n; ++k) {
+        TZBufferItem item;
+        list.GetItem(k, item);
+        sorted.push_back(item);
+      }
+      list.Clear();
+      for (const auto& item : sorted) list.Add(item);
+      list.Sort(0, n - 1);
+      ReferenceSort(reference, 0, n - 1);
+    }
     std::vector<int32_t> expected;
     for (const auto& item : reference) expected.push_back(item.TexCoord.Pattern);
     ASSERT_EQ(Tags(list), expected) << "round " << round;
