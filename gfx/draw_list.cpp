@@ -12,6 +12,11 @@ void TPDR_ZBuffer::Init(int32_t capacity) {
   count_ = 0;
   capacity_ = capacity;
   items_.assign(static_cast<size_t>(capacity), TZBufferItem{});
+  // Scratch for every length the list can reach, so that sorting allocates only when it first
+  // meets a length.
+  keys_.reserve(static_cast<size_t>(capacity));
+  runScratch_.reserve(static_cast<size_t>(capacity));
+  equalRuns_.resize(static_cast<size_t>(std::min(capacity, 65535)) + 1);
   ready_ = true;
 }
 
@@ -51,18 +56,24 @@ namespace {
 // A range whose keys all have one depth (a frame full of bullets gives hundreds) is only ever
 // rearranged by the scheme, never compared into another order: the positions it ends in depend
 // on its length alone. `runs`, when given, keeps that arrangement per length, worked out once by
-// the scheme itself, and applies it at once.
-void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi,
-               std::vector<std::vector<uint16_t>>* runs);
+// the scheme itself, and applies it at once (through `scratch`, so that a sort of lengths met
+// before allocates nothing).
+struct TEqualRuns {
+  std::vector<std::vector<uint16_t>>& arrangements;
+  std::vector<TPDR_ZBuffer::TSortKey>& scratch;
+};
+void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi, const TEqualRuns* runs);
 
 // Where the scheme sends each position of an all-equal range of length n.
-const std::vector<uint16_t>& EqualRun(std::vector<std::vector<uint16_t>>& runs, int32_t n) {
-  if (runs.size() <= static_cast<size_t>(n)) runs.resize(static_cast<size_t>(n) + 1);
-  std::vector<uint16_t>& run = runs[static_cast<size_t>(n)];
+const std::vector<uint16_t>& EqualRun(const TEqualRuns& runs, int32_t n) {
+  if (runs.arrangements.size() <= static_cast<size_t>(n)) runs.arrangements.resize(static_cast<size_t>(n) + 1);
+  std::vector<uint16_t>& run = runs.arrangements[static_cast<size_t>(n)];
   if (run.empty()) {
-    std::vector<TPDR_ZBuffer::TSortKey> probe(static_cast<size_t>(n));
+    std::vector<TPDR_ZBuffer::TSortKey>& probe = runs.scratch;
+    probe.resize(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) probe[static_cast<size_t>(k)] = TPDR_ZBuffer::TSortKey{0, k};
     HoareSort(probe, 0, n - 1, nullptr);
+    run.reserve(static_cast<size_t>(n));
     for (const auto& key : probe) run.push_back(static_cast<uint16_t>(key.index));
   }
   return run;
@@ -70,8 +81,7 @@ const std::vector<uint16_t>& EqualRun(std::vector<std::vector<uint16_t>>& runs, 
 
 constexpr int32_t kShortestKeptRun = 16;
 
-void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi,
-               std::vector<std::vector<uint16_t>>* runs) {
+void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi, const TEqualRuns* runs) {
   while (lo < hi) {
     if (runs != nullptr && hi - lo + 1 >= kShortestKeptRun) {
       const int16_t first = keys[static_cast<size_t>(lo)].depth;
@@ -79,7 +89,8 @@ void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi
       while (k <= hi && keys[static_cast<size_t>(k)].depth == first) ++k;
       if (k > hi) {
         const std::vector<uint16_t>& run = EqualRun(*runs, hi - lo + 1);
-        const std::vector<TPDR_ZBuffer::TSortKey> before(keys.begin() + lo, keys.begin() + hi + 1);
+        std::vector<TPDR_ZBuffer::TSortKey>& before = runs->scratch;
+        before.assign(keys.begin() + lo, keys.begin() + hi + 1);
         for (size_t p = 0; p < run.size(); ++p) keys[static_cast<size_t>(lo) + p] = before[run[p]];
         return;
       }
@@ -119,7 +130,8 @@ void TPDR_ZBuffer::Sort(int32_t lo, int32_t hi) {
   keys_.resize(count_);
   for (int32_t k = 0; k < count_; ++k)
     keys_[static_cast<size_t>(k)] = TSortKey{items_[static_cast<size_t>(k)].Depth, k};
-  HoareSort(keys_, lo, hi, &equalRuns_);
+  const TEqualRuns runs{equalRuns_, runScratch_};
+  HoareSort(keys_, lo, hi, &runs);
   ordered_ = true;
 }
 

@@ -63,6 +63,7 @@ class TPDR_ZBuffer {
   bool ordered_ = false;
   // Per length, where the sort's scheme sends the positions of a range of equal depths.
   std::vector<std::vector<uint16_t>> equalRuns_;
+  std::vector<TSortKey> runScratch_;
   int32_t capacity_ = 0;
   std::vector<TZBufferItem> items_;
   uint16_t count_ = 0;
