@@ -68,7 +68,6 @@ struct TMapBullet {
 struct TMapBulletArray {
   std::array<TMapBullet, kMaxBullets> Items{};
   int32_t Count = 0;
-  void Delete(int32_t index);
   bool Full() const { return Count >= kMaxBullets; }
   friend bool operator==(const TMapBulletArray&, const TMapBulletArray&) = default;
 };
@@ -84,7 +83,6 @@ struct TBloodSpot {
 struct TBloodArray {
   std::vector<TBloodSpot> Items = std::vector<TBloodSpot>(kMaxBloodSpots);
   int32_t Count = 0;
-  void Delete(int32_t index);
   bool Full() const { return Count >= kMaxBloodSpots; }
   friend bool operator==(const TBloodArray&, const TBloodArray&) = default;
 };

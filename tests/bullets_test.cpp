@@ -211,40 +211,6 @@ TEST_F(BulletsTest, HitPointsSaturate) {
   EXPECT_EQ(World.PlayerHP, std::numeric_limits<int32_t>::min());
 }
 
-TEST(ListDelete, KeepsOrderAndIgnoresBadIndices) {
-  auto list = std::make_unique<TMapBulletArray>();
-  auto setup = [&] {
-    list->Count = 3;
-    for (int32_t i = 0; i < 3; ++i) list->Items[i].X = i;
-  };
-  auto xs = [&] {
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < list->Count; ++i) out.push_back(static_cast<int32_t>(list->Items[i].X));
-    return out;
-  };
-  const struct {
-    int32_t index;
-    std::vector<int32_t> left;
-  } cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {3, {0, 1, 2}}, {-1, {0, 1, 2}}};
-  for (const auto& c : cases) {
-    setup();
-    list->Delete(c.index);
-    EXPECT_EQ(xs(), c.left) << c.index;
-  }
-  list->Count = 1;
-  list->Delete(0);
-  EXPECT_EQ(list->Count, 0);
-
-  auto blood = std::make_unique<TBloodArray>();
-  blood->Count = kMaxBloodSpots;
-  blood->Items[kMaxBloodSpots - 1].Angle = 77;
-  blood->Delete(0);
-  EXPECT_EQ(blood->Count, kMaxBloodSpots - 1);
-  EXPECT_EQ(blood->Items[kMaxBloodSpots - 2].Angle, 77);
-  blood->Delete(kMaxBloodSpots - 1);  // no longer in use
-  EXPECT_EQ(blood->Count, kMaxBloodSpots - 1);
-}
-
 TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
   CreateBloodSpot(World, 300.5, 299.5);  // rounds to (300, 300)
   CreateBloodSpot(World, 310, 310);

@@ -10,14 +10,8 @@
 
 namespace {
 
-class EndOfGameTest : public TWorldTest {
+class EndOfGameTest : public TPlayfieldTest {
  protected:
-  void SetUp() override {
-    TWorldTest::SetUp();
-    World.MapWidth = World.MapHeight = 2304;
-    BuildGroundTiles();
-    PlacePlayer(1000, 1000);
-  }
   void Tick() {
     clock_.Advance(7);
     GameSceneProcess();

@@ -16,14 +16,8 @@
 
 namespace {
 
-class TickOrderTest : public TWorldTest {
+class TickOrderTest : public TPlayfieldTest {
  protected:
-  void SetUp() override {
-    TWorldTest::SetUp();
-    World.MapWidth = World.MapHeight = 2304;
-    BuildGroundTiles();
-    PlacePlayer(1000, 1000);
-  }
   void Tick() { WorldTick(World, grid_); }
   static void Walk(TSoldier& s, int32_t tx, int32_t ty, int32_t angle) {
     s.TargetX = tx;

@@ -35,6 +35,17 @@ class TWorldTest : public ::testing::Test {
   std::unique_ptr<TPDR_ZBuffer> drawList_;
 };
 
+// A 2304 x 2304 map with its ground and the player standing at (1000, 1000).
+class TPlayfieldTest : public TWorldTest {
+ protected:
+  void SetUp() override {
+    TWorldTest::SetUp();
+    World.MapWidth = World.MapHeight = 2304;
+    BuildGroundTiles();
+    PlacePlayer(1000, 1000);
+  }
+};
+
 // A bullet whose next advance puts its 3 x 3 box at (x, y).
 inline void BulletLandingAt(uint8_t owner, double x, double y) {
   TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
