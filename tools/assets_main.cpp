@@ -1,16 +1,19 @@
-// vorlix_assets <outdir>: draws every file of img/ into <outdir>, creating it.
+// vorlix_assets <imgdir> <snddir>: draws every file of img/ into <imgdir> and synthesizes
+// every sound of snd/ into <snddir>, creating both.
 #include <cstdio>
 #include <exception>
 
 #include "tools/art.h"
+#include "tools/sounds.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vorlix_assets <outdir>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: vorlix_assets <imgdir> <snddir>\n");
     return 2;
   }
   try {
     WriteAssetFiles(argv[1]);
+    WriteSoundFiles(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlix_assets: %s\n", e.what());
     return 1;
