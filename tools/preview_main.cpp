@@ -1,7 +1,10 @@
-// vorlix_preview <imgdir> <outdir>: pictures for looking at the art.
+// vorlix_preview <imgdir> <outdir>: pictures for looking at the art and the sounds.
 //   contact_sheet.png  every file of img/ over a checkerboard, patterns numbered;
 //   mock_frame.png     an 800 x 600 game frame: the game scene's own tick and render of a small
-//                      world, on the offscreen device with the game's textures and HUD font.
+//                      world, on the offscreen device with the game's textures and HUD font;
+//   spectrograms.png   one strip per sound of snd/, synthesized afresh by this program (the
+//                      same code that writes snd/, so the folder itself is not read), labelled
+//                      with the HUD font of <imgdir>/tahoma.gft.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "game/game_scene.h"
 #include "game/new_game.h"
+#include "game/sound_files.h"
 #include "game/sprites.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
@@ -27,6 +31,8 @@
 #include "platform/random.h"
 #include "tools/art.h"
 #include "tools/png_writer.h"
+#include "tools/sound_analysis.h"
+#include "tools/sounds.h"
 
 namespace {
 
@@ -260,6 +266,162 @@ TBitmapEx MockFrame(const std::string& imgDir) {
   return scene.Frame();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Spectrograms: one strip per sound, all at one time scale so lengths compare
+
+constexpr int kHop = 240;                             // samples per column: 5 ms at 48 kHz
+constexpr int kSpecHeight = 112, kLaneHeight = 28;    // spectrogram rows, level lane rows
+constexpr int kLabelHeight = 16, kStripGap = 14, kLeft = 44;
+constexpr double kLowHz = 30, kHighHz = 24000;        // log frequency axis
+constexpr double kFloorDb = -96, kLaneFloorDb = -60;
+constexpr double kAmbienceShown = 1.5;                // seconds either side of the loop's seam
+
+// Text in the HUD font's glyphs, coverage halved in size by averaging 2 x 2 texels.
+void Text(TBitmapEx& b, const TCanvFont& font, const std::string& text, int x, int y, uint8_t r, uint8_t g,
+          uint8_t bl) {
+  const TBitmapEx* sheet = font.GlyphSheet();
+  if (!sheet || sheet->Empty()) return;
+  for (unsigned char code : text) {
+    const TCanvGlyph& glyph = font.Glyphs[code];
+    for (int py = 0; py < glyph.Height / 2; ++py)
+      for (int px = 0; px < glyph.Width / 2; ++px) {
+        int a = 0;
+        for (int k = 0; k < 4; ++k) {
+          const int sx = glyph.X + 2 * px + (k & 1), sy = glyph.Y + 2 * py + (k >> 1);
+          if (sx < sheet->Width && sy < sheet->Height) a += sheet->At(sx, sy)[3];
+        }
+        a /= 4;
+        if (a == 0 || x + px >= b.Width || y + py >= b.Height) continue;
+        uint8_t* p = b.At(x + px, y + py);
+        p[0] = static_cast<uint8_t>((r * a + p[0] * (255 - a)) / 255);
+        p[1] = static_cast<uint8_t>((g * a + p[1] * (255 - a)) / 255);
+        p[2] = static_cast<uint8_t>((bl * a + p[2] * (255 - a)) / 255);
+      }
+    x += glyph.Width / 2;
+  }
+}
+
+// Black through violet, magenta and orange to pale yellow.
+void Ramp(double t, uint8_t* rgb) {
+  static const double stops[][3] = {{6, 6, 14}, {48, 18, 110}, {170, 30, 120}, {248, 130, 30}, {255, 248, 190}};
+  t = std::clamp(t, 0.0, 1.0) * 4;
+  const int i = std::min(3, static_cast<int>(t));
+  const double f = t - i;
+  for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(std::lround(stops[i][c] * (1 - f) + stops[i + 1][c] * f));
+}
+
+double RowHz(double row) {
+  return kLowHz * std::pow(kHighHz / kLowHz, 1 - row / kSpecHeight);
+}
+
+int HzRow(double hz) {
+  return static_cast<int>(std::lround(kSpecHeight * (1 - std::log(hz / kLowHz) / std::log(kHighHz / kLowHz))));
+}
+
+std::string Fixed(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+// The strip of one sound at (x, y): label, spectrogram, level lane, time ticks.
+void Strip(TBitmapEx& sheet, const TCanvFont& font, const TSynthSound& sound, int x, int y) {
+  std::vector<float> mono = MonoMix(sound.Samples, sound.Channels);
+  std::string label = sound.Name + "   " + Fixed(double(mono.size()) / kSoundRate, 2) + " s   peak " +
+                      Fixed(PeakDbfs(sound.Samples), 1) + " dBFS   rms " + Fixed(RmsDbfs(sound.Samples), 1) +
+                      " dBFS   centroid " + Fixed(SpectralCentroid(mono, kSoundRate), 0) + " Hz";
+  int seamColumn = -1;
+  if (mono.size() > size_t(2 * kAmbienceShown * kSoundRate)) {
+    // A long loop: its end, then its start, to show the seam between them.
+    const size_t half = static_cast<size_t>(kAmbienceShown * kSoundRate);
+    std::vector<float> joined(mono.end() - half, mono.end());
+    joined.insert(joined.end(), mono.begin(), mono.begin() + half);
+    mono = std::move(joined);
+    seamColumn = static_cast<int>(half / kHop);
+    label += "   (last and first " + Fixed(kAmbienceShown, 1) + " s of the loop, seam marked)";
+  }
+  Text(sheet, font, label, x, y, 235, 230, 215);
+  y += kLabelHeight;
+
+  // Windows centred on their column: half a window of silence in front.
+  const int window = 1024;
+  std::vector<float> padded(window / 2, 0.0f);
+  padded.insert(padded.end(), mono.begin(), mono.end());
+  const TSpectra spectra = ShortTimeSpectra(padded, window, 4096, kHop, kSoundRate);
+  const int columns = static_cast<int>((mono.size() + kHop - 1) / kHop);
+  for (int c = 0; c < columns && c < static_cast<int>(spectra.Magnitude.size()); ++c) {
+    const std::vector<float>& m = spectra.Magnitude[c];
+    for (int row = 0; row < kSpecHeight; ++row) {
+      // The strongest bin a row covers, so thin lines high up are not lost between rows; low
+      // rows cover less than a bin and read the nearest.
+      const double hi = RowHz(row) / spectra.BinHz, lo = RowHz(row + 1) / spectra.BinHz;
+      int b0 = static_cast<int>(std::lround(lo)), b1 = std::max(b0, static_cast<int>(std::lround(hi)));
+      b1 = std::min(b1, static_cast<int>(m.size()) - 1);
+      float mag = 0;
+      for (int bin = b0; bin <= b1; ++bin) mag = std::max(mag, m[bin]);
+      uint8_t rgb[3];
+      Ramp((ToDb(mag) - kFloorDb) / -kFloorDb, rgb);
+      PutPixel(sheet, x + c, y + row, rgb[0], rgb[1], rgb[2]);
+    }
+    // The level lane: each column's peak in dB, a bar from the bottom.
+    float peak = 0;
+    for (int i = c * kHop; i < std::min<int>((c + 1) * kHop, static_cast<int>(mono.size())); ++i)
+      peak = std::max(peak, std::fabs(mono[i]));
+    const double level = std::clamp((ToDb(peak) - kLaneFloorDb) / -kLaneFloorDb, 0.0, 1.0);
+    const int bar = static_cast<int>(std::lround(level * kLaneHeight));
+    for (int row = 0; row < kLaneHeight; ++row) {
+      const bool on = row >= kLaneHeight - bar;
+      PutPixel(sheet, x + c, y + kSpecHeight + 2 + row, on ? 120 : 38, on ? 200 : 36, on ? 140 : 40);
+    }
+  }
+  // Frequency grid lines at 100 Hz, 1 kHz and 10 kHz.
+  for (double hz : {100.0, 1000.0, 10000.0}) {
+    const int row = HzRow(hz);
+    for (int c = 0; c < columns; c += 3) PutPixel(sheet, x + c, y + row, 200, 200, 200);
+    Text(sheet, font, hz >= 1000 ? Fixed(hz / 1000, 0) + "k" : Fixed(hz, 0), x - kLeft + 4, y + row - 6, 170,
+         170, 170);
+  }
+  // Time ticks every 100 ms, longer every second.
+  const int below = y + kSpecHeight + 2 + kLaneHeight;
+  for (int c = 0; c <= columns; c += 20) {
+    const int len = (c % 200 == 0) ? 6 : 3;
+    for (int k = 0; k < len; ++k) PutPixel(sheet, x + c, below + k, 200, 200, 200);
+  }
+  if (seamColumn >= 0)
+    for (int row = -2; row < kSpecHeight + 2 + kLaneHeight + 4; row += 2) PutPixel(sheet, x + seamColumn, y + row, 255, 255, 255);
+}
+
+TBitmapEx Spectrograms(const std::string& imgDir) {
+  TCanvFont font(nullptr);
+  font.LoadFromFile((std::filesystem::path(imgDir) / "tahoma.gft").string());
+  const std::vector<TSynthSound> sounds = SynthesizeSounds();
+  const int stripHeight = kLabelHeight + kSpecHeight + 2 + kLaneHeight + kStripGap;
+  const int legendHeight = 56;
+  int widest = 0;
+  for (const TSynthSound& s : sounds) {
+    const double seconds = double(s.Samples.size() / s.Channels) / kSoundRate;
+    widest = std::max(widest, static_cast<int>(std::min(seconds, 2 * kAmbienceShown) * kSoundRate / kHop) + 1);
+  }
+  TBitmapEx sheet(std::max(kLeft + widest + 16, 900), legendHeight + stripHeight * static_cast<int>(sounds.size()),
+                  0xFF201C1Au);
+  Text(sheet, font, "Sounds of snd/: time 1 px = 5 ms (ticks 100 ms, long ticks 1 s); frequency log 30 Hz - 24 kHz",
+       8, 4, 235, 230, 215);
+  Text(sheet, font, "colour: magnitude -96 dBFS", 8, 22, 235, 230, 215);
+  for (int i = 0; i < 160; ++i) {
+    uint8_t rgb[3];
+    Ramp(i / 159.0, rgb);
+    for (int k = 0; k < 10; ++k) PutPixel(sheet, 200 + i, 26 + k, rgb[0], rgb[1], rgb[2]);
+  }
+  Text(sheet, font, "0 dBFS;  green lane: peak level -60..0 dBFS", 366, 22, 235, 230, 215);
+  int y = legendHeight;
+  for (const TSynthSound& s : sounds) {
+    Strip(sheet, font, s, kLeft, y);
+    y += stripHeight;
+  }
+  return sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +434,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out(argv[2]);
     WriteFileBytes((out / "contact_sheet.png").string(), EncodePng(ContactSheet(argv[1])));
     WriteFileBytes((out / "mock_frame.png").string(), EncodePng(MockFrame(argv[1])));
+    WriteFileBytes((out / "spectrograms.png").string(), EncodePng(Spectrograms(argv[1])));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlix_preview: %s\n", e.what());
     return 1;
