@@ -1,0 +1,238 @@
+#include "platform/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kUnity = 32768;  // Q15
+// Each voice adds sample * Q15 gain >> kSumShift: the sum keeps 7 bits below the output's
+// last bit for the limiter, and 48 full-scale voices stay far inside an int32 (about 2^27.6).
+constexpr int kSumShift = 8;
+constexpr int kSumFraction = 15 - kSumShift;
+constexpr int kLimiterBits = 30;  // the limiter's gain is Q30
+constexpr int64_t kLimiterUnity = int64_t(1) << kLimiterBits;
+constexpr int64_t kCeilingScaled = (int64_t(kMixerCeiling) << kSumFraction) << kLimiterBits;
+// After a peak the limiter's gain climbs back by 1/4096 of what it lacks each frame: a time
+// constant of 4096 frames, 85 ms at 48 kHz. The last thousandth (an inaudible step) is taken
+// at once, so the output is back to the plain sum within about 0.6 s.
+constexpr int kReleaseShift = 12;
+constexpr int64_t kReleaseSnap = kLimiterUnity >> 10;
+
+float CleanGain(float gain) {
+  if (!(gain > 0.0f)) return 0.0f;  // also a NaN
+  return std::min(gain, 1.0f);
+}
+
+float CleanPan(float pan) {
+  if (std::isnan(pan)) return 0.0f;
+  return std::clamp(pan, -1.0f, 1.0f);
+}
+
+int32_t Q15(double value) {
+  return static_cast<int32_t>(std::lround(value * kUnity));
+}
+
+}  // namespace
+
+TMixer::TMixer(std::vector<TSoundData> sounds) : sounds_(std::move(sounds)) {}
+
+void TMixer::ChannelGains(int channels, float gain, float pan, int32_t& left, int32_t& right) {
+  const double g = CleanGain(gain);
+  const double p = CleanPan(pan);
+  if (channels == 2) {
+    left = Q15(g * (p > 0 ? 1.0 - p : 1.0));
+    right = Q15(g * (p < 0 ? 1.0 + p : 1.0));
+    return;
+  }
+  const double angle = (p + 1.0) * std::numbers::pi / 4.0;
+  left = Q15(g * std::cos(angle));
+  right = Q15(g * std::sin(angle));
+}
+
+bool TMixer::CheckedSound(int sound) const {
+  return sound >= 0 && static_cast<size_t>(sound) < sounds_.size() && sounds_[sound].Frames() > 0 &&
+         (sounds_[sound].Channels == 1 || sounds_[sound].Channels == 2);
+}
+
+void TMixer::Play(int sound, float gain, float pan, TSoundGroup group) {
+  if (!CheckedSound(sound) || static_cast<int>(group) >= kGroups) return;
+  TCommand c;
+  c.Kind = TCommandKind::Play;
+  c.Group = static_cast<uint8_t>(group);
+  c.Sound = sound;
+  c.Gain = Q15(CleanGain(gain));
+  ChannelGains(sounds_[sound].Channels, gain, pan, c.Left, c.Right);
+  Queue(c);
+}
+
+void TMixer::PlayLoop(int sound, float gain, TSoundGroup group) {
+  if (!CheckedSound(sound) || static_cast<int>(group) >= kGroups) return;
+  TCommand c;
+  c.Kind = TCommandKind::PlayLoop;
+  c.Group = static_cast<uint8_t>(group);
+  c.Sound = sound;
+  c.Gain = Q15(CleanGain(gain));
+  ChannelGains(sounds_[sound].Channels, gain, 0.0f, c.Left, c.Right);
+  Queue(c);
+}
+
+void TMixer::StopGroup(TSoundGroup group) {
+  if (static_cast<int>(group) >= kGroups) return;
+  Queue(TCommand{TCommandKind::Stop, static_cast<uint8_t>(group)});
+}
+
+void TMixer::PauseGroup(TSoundGroup group) {
+  if (static_cast<int>(group) >= kGroups) return;
+  Queue(TCommand{TCommandKind::Pause, static_cast<uint8_t>(group)});
+}
+
+void TMixer::ResumeGroup(TSoundGroup group) {
+  if (static_cast<int>(group) >= kGroups) return;
+  Queue(TCommand{TCommandKind::Resume, static_cast<uint8_t>(group)});
+}
+
+void TMixer::SetMuted(bool muted) {
+  Queue(TCommand{muted ? TCommandKind::Mute : TCommandKind::Unmute});
+}
+
+void TMixer::Queue(const TCommand& command) {
+  const uint32_t head = head_.load(std::memory_order_relaxed);
+  if (head - tail_.load(std::memory_order_acquire) >= kMixerRingSize) {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  ring_[head % kMixerRingSize] = command;
+  head_.store(head + 1, std::memory_order_release);
+}
+
+void TMixer::Apply(const TCommand& c) {
+  switch (c.Kind) {
+    case TCommandKind::Play:
+    case TCommandKind::PlayLoop:
+      Start(c);
+      break;
+    case TCommandKind::Stop:
+      // A stopped group starts afresh: empty and not paused.
+      for (TVoice& v : voices_)
+        if (v.Group == c.Group) v.Active = false;
+      paused_[c.Group] = false;
+      break;
+    case TCommandKind::Pause:
+      paused_[c.Group] = true;
+      break;
+    case TCommandKind::Resume:
+      paused_[c.Group] = false;
+      break;
+    case TCommandKind::Mute:
+      muted_ = true;
+      break;
+    case TCommandKind::Unmute:
+      muted_ = false;
+      break;
+  }
+}
+
+// A new sound takes a free voice, or else the voice of the quietest sound playing (the
+// oldest among equals). Loops (the ambience) are never taken.
+void TMixer::Start(const TCommand& c) {
+  TVoice* target = nullptr;
+  for (TVoice& v : voices_) {
+    if (!v.Active) {
+      target = &v;
+      break;
+    }
+    if (v.Loop) continue;
+    if (!target || v.Gain < target->Gain || (v.Gain == target->Gain && v.Started < target->Started))
+      target = &v;
+  }
+  if (!target) return;
+  const TSoundData& sound = sounds_[c.Sound];
+  target->Active = true;
+  target->Loop = c.Kind == TCommandKind::PlayLoop;
+  target->Group = c.Group;
+  target->Channels = static_cast<uint8_t>(sound.Channels);
+  target->Samples = sound.Samples.data();
+  target->Frames = sound.Frames();
+  target->Position = 0;
+  target->Gain = c.Gain;
+  target->Left = c.Left;
+  target->Right = c.Right;
+  target->Started = started_++;
+}
+
+void TMixer::Mix(int16_t* stereoOut, int frames) {
+  uint32_t tail = tail_.load(std::memory_order_relaxed);
+  const uint32_t head = head_.load(std::memory_order_acquire);
+  for (; tail != head; ++tail) Apply(ring_[tail % kMixerRingSize]);
+  tail_.store(tail, std::memory_order_release);
+
+  for (int done = 0; done < frames; done += kChunk)
+    MixChunk(stereoOut + 2 * done, std::min(kChunk, frames - done));
+
+  int active = 0;
+  for (const TVoice& v : voices_) active += v.Active;
+  activeVoices_.store(active, std::memory_order_relaxed);
+  blocksMixed_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TMixer::MixVoice(TVoice& v, int frames) {
+  int32_t* sum = sum_.data();
+  while (frames > 0) {
+    const int n = std::min(frames, v.Frames - v.Position);
+    const int16_t* s = v.Samples + size_t(v.Position) * v.Channels;
+    const int32_t left = v.Left;
+    const int32_t right = v.Right;
+    if (v.Channels == 1) {
+      for (int i = 0; i < n; ++i) {
+        sum[2 * i] += (s[i] * left) >> kSumShift;
+        sum[2 * i + 1] += (s[i] * right) >> kSumShift;
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        sum[2 * i] += (s[2 * i] * left) >> kSumShift;
+        sum[2 * i + 1] += (s[2 * i + 1] * right) >> kSumShift;
+      }
+    }
+    sum += 2 * n;
+    frames -= n;
+    v.Position += n;
+    if (v.Position == v.Frames) {
+      if (!v.Loop) {
+        v.Active = false;
+        return;
+      }
+      v.Position = 0;
+    }
+  }
+}
+
+void TMixer::MixChunk(int16_t* out, int frames) {
+  std::fill_n(sum_.begin(), 2 * frames, 0);
+  for (TVoice& v : voices_)
+    if (v.Active && !paused_[v.Group]) MixVoice(v, frames);
+
+  if (muted_) {
+    std::fill_n(out, 2 * frames, int16_t(0));
+    return;
+  }
+  // The peak limiter: instant attack (a frame that would pass the ceiling gets exactly the
+  // gain that puts it on the ceiling), then an exponential release back to unity.
+  int64_t gain = limiterGain_;
+  for (int i = 0; i < frames; ++i) {
+    const int64_t left = sum_[2 * i];
+    const int64_t right = sum_[2 * i + 1];
+    const int64_t peak = std::max(std::abs(left), std::abs(right));
+    if (peak * gain > kCeilingScaled) gain = kCeilingScaled / peak;
+    constexpr int shift = kLimiterBits + kSumFraction;
+    constexpr int64_t half = int64_t(1) << (shift - 1);
+    out[2 * i] = static_cast<int16_t>((left * gain + half) >> shift);
+    out[2 * i + 1] = static_cast<int16_t>((right * gain + half) >> shift);
+    const int64_t lack = kLimiterUnity - gain;
+    gain = lack < kReleaseSnap ? kLimiterUnity : gain + (lack >> kReleaseShift);
+  }
+  limiterGain_ = gain;
+}

@@ -1,0 +1,110 @@
+// The game's own mixer: up to kMixerVoices sounds at once, summed in integers so the same
+// commands give the same samples on every compiler and machine. The game thread queues
+// commands through a lock-free ring; the audio thread applies them at the start of each Mix
+// and then mixes. Mix never allocates, locks or waits, and reads nothing but the mixer's own
+// state and the sounds, which are fixed at construction.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/wav_reader.h"
+
+inline constexpr int kMixerVoices = 48;
+inline constexpr uint32_t kMixerRingSize = 256;  // a power of two
+// Mixed sound is held below this peak (-1 dBFS), so the output never clips.
+inline constexpr int kMixerCeiling = 29204;
+
+class TMixer {
+ public:
+  explicit TMixer(std::vector<TSoundData> sounds);
+  TMixer(const TMixer&) = delete;
+  TMixer& operator=(const TMixer&) = delete;
+
+  // The game thread's side. Each call queues one command; a full ring drops it and counts it.
+  // Gains are clamped to 0..1 and pans to -1..1 (a NaN counts as 0); an unknown sound index
+  // or group queues nothing.
+  void Play(int sound, float gain, float pan, TSoundGroup group);
+  void PlayLoop(int sound, float gain, TSoundGroup group);
+  void StopGroup(TSoundGroup group);
+  void PauseGroup(TSoundGroup group);
+  void ResumeGroup(TSoundGroup group);
+  void SetMuted(bool muted);
+
+  // The audio thread's side: applies what is queued, then writes `frames` interleaved stereo
+  // frames.
+  void Mix(int16_t* stereoOut, int frames);
+
+  // Readable from any thread. Commands are numbered from 0 in queue order: a command numbered
+  // n has been applied once CommandsApplied() > n (both counts wrap at 2^32).
+  uint32_t CommandsQueued() const { return head_.load(std::memory_order_acquire); }
+  uint32_t CommandsApplied() const { return tail_.load(std::memory_order_acquire); }
+  uint32_t DroppedCommands() const { return dropped_.load(std::memory_order_relaxed); }
+  uint64_t BlocksMixed() const { return blocksMixed_.load(std::memory_order_relaxed); }
+  // Voices sounding or held by a pause, as of the end of the last Mix.
+  int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+
+  // True once the command numbered `command` (the CommandsQueued() just before it was queued)
+  // has been applied by Mix.
+  bool Applied(uint32_t command) const { return static_cast<int32_t>(CommandsApplied() - command) > 0; }
+
+  // The Q15 channel gains (32768 = 1) of a sound with `channels` at `gain`, placed at `pan`.
+  // A mono sound is panned by the equal-power law, left = gain * cos((pan + 1) * pi / 4) and
+  // right = gain * sin(...), so a centred one gets -3 dB on each side; a stereo sound keeps
+  // both channels at `gain` when centred, and a pan turns the far channel down (balance).
+  static void ChannelGains(int channels, float gain, float pan, int32_t& left, int32_t& right);
+
+ private:
+  enum class TCommandKind : uint8_t { Play, PlayLoop, Stop, Pause, Resume, Mute, Unmute };
+  struct TCommand {
+    TCommandKind Kind = TCommandKind::Play;
+    uint8_t Group = 0;
+    int32_t Sound = 0;
+    int32_t Gain = 0;  // Q15, before the pan: what voice stealing compares
+    int32_t Left = 0;  // Q15 channel gains
+    int32_t Right = 0;
+  };
+  struct TVoice {
+    bool Active = false;
+    bool Loop = false;
+    uint8_t Group = 0;
+    uint8_t Channels = 1;
+    const int16_t* Samples = nullptr;
+    int32_t Frames = 0;
+    int32_t Position = 0;
+    int32_t Gain = 0;
+    int32_t Left = 0;
+    int32_t Right = 0;
+    uint64_t Started = 0;  // start order, for stealing the oldest among equals
+  };
+  static constexpr int kGroups = 2;
+  static constexpr int kChunk = 256;  // frames summed per pass over the voices
+
+  void Queue(const TCommand& command);
+  bool CheckedSound(int sound) const;
+  void Apply(const TCommand& command);
+  void Start(const TCommand& command);
+  void MixChunk(int16_t* out, int frames);
+  void MixVoice(TVoice& voice, int frames);
+
+  const std::vector<TSoundData> sounds_;
+
+  // The ring: head_ is written by the game thread only, tail_ by the audio thread only.
+  std::array<TCommand, kMixerRingSize> ring_{};
+  std::atomic<uint32_t> head_{0};
+  std::atomic<uint32_t> tail_{0};
+  std::atomic<uint32_t> dropped_{0};
+  std::atomic<uint64_t> blocksMixed_{0};
+  std::atomic<int> activeVoices_{0};
+
+  // The audio thread's own state.
+  std::array<TVoice, kMixerVoices> voices_{};
+  std::array<bool, kGroups> paused_{};
+  bool muted_ = false;
+  uint64_t started_ = 0;
+  int64_t limiterGain_ = int64_t(1) << 30;  // Q30
+  std::array<int32_t, 2 * kChunk> sum_{};
+};
