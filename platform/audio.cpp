@@ -1,0 +1,109 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/audio_device.h"
+#include "platform/mixer.h"
+#include "platform/wav_reader.h"
+
+namespace {
+
+// Only the game thread touches these; the device's thread sees the mixer alone.
+std::unique_ptr<TMixer> gMixer;
+std::unique_ptr<TAudioDevice> gDevice;
+bool gMuted = false;
+
+// Reads every sound, or says which one could not be read and why.
+std::string ReadSounds(const std::vector<std::string>& paths, std::vector<TSoundData>& sounds) {
+  sounds.clear();
+  sounds.reserve(paths.size());
+  for (const std::string& path : paths) {
+    try {
+      sounds.push_back(ReadWavFile(path));
+    } catch (const std::exception& e) {
+      return std::string("Sound is off: ") + e.what();
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+namespace Audio {
+
+std::string Open(const std::vector<std::string>& paths) {
+  Close();
+  std::vector<TSoundData> sounds;
+  if (std::string why = ReadSounds(paths, sounds); !why.empty()) return why;
+  auto mixer = std::make_unique<TMixer>(std::move(sounds));
+  auto device = std::make_unique<TAudioDevice>();
+  if (std::string why = device->Open(*mixer); !why.empty())
+    return "Sound is off: no audio device (" + why + ")";
+  gMixer = std::move(mixer);
+  gDevice = std::move(device);
+  return "";
+}
+
+std::string OpenOffline(const std::vector<std::string>& paths) {
+  Close();
+  std::vector<TSoundData> sounds;
+  if (std::string why = ReadSounds(paths, sounds); !why.empty()) return why;
+  gMixer = std::make_unique<TMixer>(std::move(sounds));
+  return "";
+}
+
+void MixOffline(int16_t* stereoFrames, int frameCount) {
+  if (!stereoFrames || frameCount <= 0) return;
+  // With a device the mixer belongs to the device's thread: the caller gets silence.
+  if (!gMixer || gDevice) {
+    std::fill_n(stereoFrames, 2 * size_t(frameCount), int16_t(0));
+    return;
+  }
+  gMixer->Mix(stereoFrames, frameCount);
+}
+
+void Close() {
+  // The device stops before the mixer it pulls from goes away.
+  gDevice.reset();
+  gMixer.reset();
+  gMuted = false;
+}
+
+bool IsOpen() {
+  return gMixer != nullptr;
+}
+
+void Play(int sound, float gain, float pan, TSoundGroup group) {
+  if (gMixer) gMixer->Play(sound, gain, pan, group);
+}
+
+void PlayLoop(int sound, float gain, TSoundGroup group) {
+  if (gMixer) gMixer->PlayLoop(sound, gain, group);
+}
+
+void StopGroup(TSoundGroup group) {
+  if (gMixer) gMixer->StopGroup(group);
+}
+
+void PauseGroup(TSoundGroup group) {
+  if (gMixer) gMixer->PauseGroup(group);
+}
+
+void ResumeGroup(TSoundGroup group) {
+  if (gMixer) gMixer->ResumeGroup(group);
+}
+
+void SetMuted(bool muted) {
+  if (!gMixer) return;
+  gMixer->SetMuted(muted);
+  gMuted = muted;
+}
+
+bool Muted() {
+  return gMuted;
+}
+
+}  // namespace Audio

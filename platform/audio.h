@@ -1,0 +1,40 @@
+// The game's sound output. Calls come from the game's thread and only queue a command for the
+// mixer, which runs on the audio device's own thread: nothing here waits for the audio thread,
+// and the audio thread never sees the game. While sound is off (never opened, no device, a
+// sound file that could not be read, or after Close) every call does nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Sounds are started in a group; pause, resume and stop act on a whole group.
+enum class TSoundGroup : uint8_t { Interface, World };
+
+namespace Audio {
+
+// Reads every sound (16-bit PCM WAV at 48 kHz, mono or stereo; sound n is paths[n]) and opens
+// the audio device at 48 kHz, stereo, signed 16-bit, with a 512-frame buffer. Returns an empty
+// string on success, otherwise one line saying why the game stays silent.
+std::string Open(const std::vector<std::string>& paths);
+// The same mixer without a device, pulled by MixOffline: for tests and the replay tool.
+std::string OpenOffline(const std::vector<std::string>& paths);
+// Writes frameCount interleaved stereo frames; silence unless opened with OpenOffline.
+void MixOffline(int16_t* stereoFrames, int frameCount);
+void Close();
+bool IsOpen();
+
+// Starts `sound` once at `gain` (0..1, linear) and `pan` (-1 left, 0 centre, 1 right).
+void Play(int sound, float gain, float pan, TSoundGroup group);
+// Starts `sound` looping, centred, until its group is stopped.
+void PlayLoop(int sound, float gain, TSoundGroup group);
+// A paused group holds its sounds where they are (sounds started in it wait too) until it is
+// resumed. Stopping a group ends its sounds and leaves it not paused.
+void StopGroup(TSoundGroup group);
+void PauseGroup(TSoundGroup group);
+void ResumeGroup(TSoundGroup group);
+// Muted, the device plays silence while sounds go on (and end) unheard.
+void SetMuted(bool muted);
+bool Muted();
+
+}  // namespace Audio
