@@ -8,6 +8,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "novsync") options.NoVSync = true;
     if (arg == "windowed") options.Windowed = true;
+    if (arg == "nosound") options.NoSound = true;
   }
   return options;
 }

@@ -1,4 +1,4 @@
-// The program's two options, "novsync" and "windowed", read from the whole argument list.
+// The program's options, "novsync", "windowed" and "nosound", read from the whole argument list.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 struct TCommandLine {
   bool NoVSync = false;
   bool Windowed = false;
+  bool NoSound = false;
   friend bool operator==(const TCommandLine&, const TCommandLine&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/log.h"
+#include "app/scene_sounds.h"
 #include "app/shell_state.h"
 #include "game/game_scene.h"
 #include "game/new_game.h"
@@ -9,6 +10,7 @@
 #include "menus/main_menu.h"
 #include "menus/pause.h"
 #include "platform/agf_image.h"
+#include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
@@ -131,6 +133,12 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     if (PDraw.Initialize() != 0) LogFatal("> Error initializing PowerDraw!");
     if (PDraw.SetVideoMode() != 0) LogFatal("> Error initializing video mode!");
 
+    // Without sound the game plays on silently; the log says why.
+    if (!options.NoSound && !Application.Terminated()) {
+      const std::string why = Audio::Open(SoundFilePaths());
+      if (!why.empty()) WriteLog(AppDir + "log.txt", LogLine("> " + why));
+    }
+
     Randomize();
     HideSystemCursor();
 
@@ -195,6 +203,7 @@ void Tfmain::ReleaseAll() {
   const auto stepDone = [this] {
     if (OnReleaseStep) OnReleaseStep();
   };
+  Audio::Close();
   if (FpsFont) {
     FpsFont->Release();
     FpsFont.reset();
@@ -235,6 +244,10 @@ void Tfmain::PTimerProcess() {
     ShownFps = FrameCount;
     FrameCount = 0;
   }
+  if (CurrentScene != soundScene_) {
+    FollowSceneWithSound(soundScene_, CurrentScene);
+    soundScene_ = CurrentScene;
+  }
   if (auto process = SceneEntries(CurrentScene).Process) process();
 }
 
@@ -250,7 +263,7 @@ void Tfmain::PTimerRender() {
 }
 
 void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
-  if (closing_) return;
+  if (closing_ || TakeMuteKey(CurrentScene, key)) return;
   if (auto keyDown = SceneEntries(CurrentScene).KeyDown) keyDown(key, shift);
 }
 

@@ -74,6 +74,7 @@ class Tfmain {
   bool pauseStarted_ = false;
   bool closing_ = false;
   bool released_ = false;
+  uint8_t soundScene_ = 0;  // the scene the sounds last followed (the menu at start)
 };
 
 // The one main form of the program (set while a form exists).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/shell_state.h"
+#include "bench/bench_sound.h"
 #include "game/game_scene.h"
 #include "game/new_game.h"
 #include "game/world.h"
@@ -126,8 +127,11 @@ void RenderFrames(benchmark::State& state, TPowerDraw& device) {
   state.counters["sprites"] = DrawList->Count();
 }
 
+// Arguments: 0 offscreen, 1 in a window; then 1 with sound on.
 void BM_RenderTypicalFrame(benchmark::State& state) {
   const bool offscreen = state.range(0) == 0;
+  TBenchSound sound(state.range(1) == 1);
+  if (!sound.Why.empty()) return state.SkipWithError(sound.Why.c_str());
   if (!offscreen && std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("no display: run under xvfb-run -a for the window figure");
     return;
@@ -141,7 +145,7 @@ void BM_RenderTypicalFrame(benchmark::State& state) {
   state.SetLabel(offscreen ? "offscreen software" : "window");
   RenderFrames(state, frame.Device());
 }
-BENCHMARK(BM_RenderTypicalFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderTypicalFrame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The render's own cost: the same frame with every draw refused at the device's door.
 void BM_RenderOwnWork(benchmark::State& state) {

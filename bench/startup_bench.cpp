@@ -1,8 +1,10 @@
 // Start-up to the first presented frame: the whole of FormCreate (files checked, device up,
-// every texture loaded, the game font read and the two system fonts built), then one pass
+// every texture loaded, the game font read, the two system fonts built and the sounds read),
+// then one pass
 // of the timer drawing the main menu, then the close. The goal is well under 300 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/main_form.h"
@@ -24,6 +26,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.SkipWithError("img/ has not been generated");
     return;
   }
+  // Sound starts too, into SDL's silent dummy device: the files are read and the device opened.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (auto _ : state) {
     TApplication application;
     Tfmain form(application, folder, true);

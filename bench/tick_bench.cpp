@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "bench/bench_sound.h"
+
 #include "game/game_scene.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
@@ -91,15 +93,20 @@ class TBenchWorld {
   uint32_t savedNow_ = 0;
 };
 
+// Argument 1: with sound on, the tick's events going to the mixer playing on its own thread.
 void BM_TickLargestMap(benchmark::State& state) {
+  TBenchSound sound(state.range(0) == 1);
+  if (!sound.Why.empty()) return state.SkipWithError(sound.Why.c_str());
   auto world = std::make_unique<TBenchWorld>();
   FillWorld(2304);  // 121 enemies, 300 rough patches, 324 trees
   world->AddTraffic();
   world->Run(state);
 }
-BENCHMARK(BM_TickLargestMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickLargestMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TickExtreme(benchmark::State& state) {
+  TBenchSound sound(state.range(0) == 1);
+  if (!sound.Why.empty()) return state.SkipWithError(sound.Why.c_str());
   auto world = std::make_unique<TBenchWorld>();
   FillWorld(2304);
   // Every slot the lists have for enemies and rough patches, scattered over the map.
@@ -113,6 +120,6 @@ void BM_TickExtreme(benchmark::State& state) {
   world->AddTraffic();
   world->Run(state);
 }
-BENCHMARK(BM_TickExtreme)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickExtreme)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,7 +9,7 @@ shift || true
 build=build-fuzz
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(decompress_stream_fuzzer load_game_fuzzer glyph_font_fuzzer
-  bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer)
+  bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer wav_reader_fuzzer)
 # VORLIX_FUZZ_NO_BUILD=1 runs what is built (several runs side by side share one build).
 if [ -z "${VORLIX_FUZZ_NO_BUILD:-}" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \
@@ -33,6 +33,11 @@ seed glyph_font_fuzzer "$img/tahoma.gft"
 seed bmp_reader_fuzzer "$testdata"/bmp/*/*.bmp
 seed tga_reader_fuzzer "$testdata"/tga/*/*.tga "$img"/*.tga
 seed jpeg_reader_fuzzer "$testdata"/jpeg/*/*.jpg "$img"/*.jpg
+seed wav_reader_fuzzer build/snd/*.wav
+# Without the generated sounds, one minimal mono file to start from.
+ls fuzz/corpus/wav_reader_fuzzer/* >/dev/null 2>&1 ||
+  printf 'RIFF(\0\0\0WAVEfmt \20\0\0\0\1\0\1\0\200\273\0\0\0w\1\0\2\0\20\0data\4\0\0\0\1\0\377\377' \
+    >fuzz/corpus/wav_reader_fuzzer/minimal.wav
 
 mkdir -p fuzz/artifacts
 status=0

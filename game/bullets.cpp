@@ -7,6 +7,7 @@
 
 #include "game/angle_tables.h"
 #include "game/composition.h"
+#include "game/sound_events.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
 #include "platform/clock.h"
@@ -132,6 +133,7 @@ void BulletPass(TWorld& w) {
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
       w.PlayerHP = SaturatingAdd(w.PlayerHP, -int64_t{kEnemyBulletDamage});
       CreateBloodSpot(w, w.Player.X, w.Player.Y);
+      SoundEvents.Queue(TSound::PlayerHit, w.Player.X, w.Player.Y, kSoundOfPlayer);
       continue;
     }
 
@@ -141,7 +143,11 @@ void BulletPass(TWorld& w) {
         TEnemy& enemy = w.Enemies.Items[e];
         enemy.HP = SaturatingAdd(enemy.HP, -int64_t{kPlayerBulletDamage});
         CreateBloodSpot(w, enemy.X, enemy.Y);
-        if (enemy.HP < 0) enemy.Frame = kFirstDeathFrame;
+        SoundEvents.Queue(TSound::EnemyHit, enemy.X, enemy.Y, e);
+        if (enemy.HP < 0) {
+          enemy.Frame = kFirstDeathFrame;
+          SoundEvents.Queue(TSound::EnemyDeath, enemy.X, enemy.Y, e);
+        }
         continue;
       }
     }

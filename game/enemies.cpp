@@ -4,6 +4,7 @@
 
 #include "game/bullets.h"
 #include "game/heading.h"
+#include "game/sound_events.h"
 #include "game/sprites.h"
 #include "game/walk.h"
 #include "game/world.h"
@@ -77,7 +78,7 @@ void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* g
   const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
                    int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
   if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
-    LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y);
+    if (LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y)) SoundEvents.Queue(TSound::EnemyShot, e.X, e.Y, index);
     e.FireTick = GetTickCount();
   }
 

@@ -8,6 +8,7 @@
 #include "game/bullets.h"
 #include "game/game_host.h"
 #include "game/new_game.h"
+#include "game/sound_events.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
@@ -61,6 +62,7 @@ void LeftClick(int32_t x, int32_t y) {
   World.ClickTick = GetTickCount();
   if (World.ClickX < kClickMargin || World.ClickX > static_cast<int64_t>(World.MapWidth) - kClickMargin ||
       World.ClickY < kClickMargin || World.ClickY > static_cast<int64_t>(World.MapHeight) - kClickMargin) {
+    SoundEvents.Queue(TSound::RefusedClick, World.ClickX, World.ClickY, kSoundOfPlayer);
     return;  // the tick shows the refused-click marker; the old target stays
   }
   World.ClickRefused = false;
@@ -143,8 +145,10 @@ void GameSceneMouseDown(int32_t button, TShiftState /*shift*/, int32_t x, int32_
     LeftClick(x, y);
   } else if (button == mbRight) {
     // Fired from the player's rounded position as of the last tick; a full list refuses it.
-    (void)LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
-                       static_cast<long double>(World.ViewRect.Top) + 300);
+    if (LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+                     static_cast<long double>(World.ViewRect.Top) + 300)) {
+      SoundEvents.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
+    }
   }
 }
 

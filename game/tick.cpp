@@ -6,8 +6,10 @@
 #include "game/bullets.h"
 #include "game/composition.h"
 #include "game/enemies.h"
+#include "game/game_sounds.h"
 #include "game/game_scene.h"
 #include "game/heading.h"
+#include "game/sound_events.h"
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
@@ -23,11 +25,28 @@ void UpdateAim(TWorld& w) {
   if (const auto aim = HeadingTo(400, 300, w.MouseX, w.MouseY, THeadingForm::Inclusive)) w.PlayerAimAngle = *aim;
 }
 
+// The legs' frames where a foot comes down: the stride is widest there.
+bool FootComesDown(int32_t frame) {
+  return frame == 4 || frame == 11;
+}
+
+void AnimatePlayer(TWorld& w) {
+  const int32_t before = w.Player.Frame;
+  AnimateSoldier(w.Player);
+  if (w.Player.Frame != before && FootComesDown(w.Player.Frame))
+    SoundEvents.Queue(TSound::Footstep, w.Player.X, w.Player.Y, kSoundOfPlayer);
+}
+
+// Called only while the game runs, so each ending is heard once.
 void TestEndOfGame(TWorld& w, int32_t livingEnemies) {
-  if (livingEnemies == 0) w.GameWon = true;
+  if (livingEnemies == 0) {
+    w.GameWon = true;
+    SoundEvents.Queue(TSound::Win, w.Player.X, w.Player.Y, kSoundOfPlayer);
+  }
   if (w.PlayerHP <= 0) {
     w.PlayerHP = 0;
     w.GameLost = true;
+    SoundEvents.Queue(TSound::Lose, w.Player.X, w.Player.Y, kSoundOfPlayer);
   }
 }
 
@@ -52,7 +71,7 @@ void WorldTick(TWorld& w, TPatchGrid& grid) {
   grid.Build(patches);
 
   if (GameRunning(w)) {
-    AnimateSoldier(w.Player);
+    AnimatePlayer(w);
     WalkStep(w.Player, kPlayerWalk, patches, &grid);
   }
   UpdateViewRect(w);
@@ -77,4 +96,5 @@ void WorldTick(TWorld& w, TPatchGrid& grid) {
 
 void GameSceneProcess() {
   WorldTick(World, RoughPatchGrid);
+  PlayQueuedSounds(World);
 }

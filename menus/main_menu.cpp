@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/shell_state.h"
+#include "game/game_sounds.h"
 #include "gui/button.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
@@ -30,6 +31,7 @@ struct TCycleChannel {
 
 struct TMenuEntry {
   TColor4 Tint{};
+  bool Hovered = false;  // for the tick heard when the cursor enters
   std::unique_ptr<TPdr_Gui_Button> Button;
 };
 
@@ -57,6 +59,9 @@ void StartNewGame() {
 }
 void QuitProgram() {
   CurrentScene = sceneQuit;
+}
+void PressSound(int32_t, TShiftState, int32_t, int32_t) {
+  PlayInterfaceSound(TSound::ButtonPress);
 }
 
 const std::array<TMenuEntryLayout, 2> kLayout = {{
@@ -114,7 +119,9 @@ void MainMenuStart() {
     entries[i].Button = std::make_unique<TPdr_Gui_Button>();
     entries[i].Button->Init(0, kLayout[i].Rect, 0);
     entries[i].Tint = cColor4(kTintIdle);
+    entries[i].Hovered = false;
     entries[i].Button->OnClick = kLayout[i].OnClick;
+    entries[i].Button->OnMouseDown = PressSound;
   }
 }
 
@@ -134,8 +141,12 @@ void MainMenuProcess() {}
 void MainMenuMouseMove(TShiftState, int32_t x, int32_t y) {
   mouseX = x;
   mouseY = y;
-  for (size_t i = 0; i < entries.size(); ++i)
-    entries[i].Tint = cColor4(Hovers(kLayout[i].Rect, x, y) ? kTintHover : kTintAway);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool hovers = Hovers(kLayout[i].Rect, x, y);
+    if (hovers && !entries[i].Hovered) PlayInterfaceSound(TSound::ButtonHover);
+    entries[i].Hovered = hovers;
+    entries[i].Tint = cColor4(hovers ? kTintHover : kTintAway);
+  }
 }
 
 void MainMenuMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y) {

@@ -37,7 +37,7 @@ run_game() {
   local renderer="$1"
   shift
   mkdir -p "$work/game"
-  cp "$build/vorlix" "$work/game/" && cp -r "$build/img" "$work/game/"
+  cp "$build/vorlix" "$work/game/" && cp -r "$build/img" "$build/snd" "$work/game/"
   (cd "$work/game" && SDL_RENDER_DRIVER="$renderer" exec ./vorlix "$@") >/dev/null 2>&1 &
   game_pid=$!
   local wid=""
@@ -78,12 +78,16 @@ def row(what, measured, unit, goal, ok):
     rows.append((what, "n/a" if measured is None else f"{measured:.1f} {unit}", goal,
                  "-" if measured is None else ("yes" if ok(measured) else "NO")))
 row("start-up to first frame", value("BM_StartupToFirstFrame", "real_time"), "ms", "< 300 ms", lambda v: v < 300)
-row("tick, largest generated map", value("BM_TickLargestMap", "cpu_time"), "us", "< 50 us", lambda v: v < 50)
-row("tick, extreme world", value("BM_TickExtreme", "cpu_time"), "us", "< 400 us", lambda v: v < 400)
-row("busy frame, offscreen software", value("BM_RenderTypicalFrame/0/real_time", "fps"), "fps", ">= 110 fps", lambda v: v >= 110)
-row("busy frame, window under Xvfb", value("BM_RenderTypicalFrame/1/real_time", "fps"), "fps", ">= 150 fps", lambda v: v >= 150)
+row("tick, largest generated map", value("BM_TickLargestMap/0", "cpu_time"), "us", "< 50 us", lambda v: v < 50)
+row("  the same with sound on", value("BM_TickLargestMap/1", "cpu_time"), "us", "< 50 us", lambda v: v < 50)
+row("tick, extreme world", value("BM_TickExtreme/0", "cpu_time"), "us", "< 400 us", lambda v: v < 400)
+row("  the same with sound on", value("BM_TickExtreme/1", "cpu_time"), "us", "< 400 us", lambda v: v < 400)
+row("busy frame, offscreen software", value("BM_RenderTypicalFrame/0/0/real_time", "fps"), "fps", ">= 110 fps", lambda v: v >= 110)
+row("  the same with sound on", value("BM_RenderTypicalFrame/0/1/real_time", "fps"), "fps", ">= 110 fps", lambda v: v >= 110)
+row("busy frame, window under Xvfb", value("BM_RenderTypicalFrame/1/0/real_time", "fps"), "fps", ">= 150 fps", lambda v: v >= 150)
+row("  the same with sound on", value("BM_RenderTypicalFrame/1/1/real_time", "fps"), "fps", ">= 150 fps", lambda v: v >= 150)
 own = value("BM_RenderOwnWork", "cpu_time")
-frame = value("BM_RenderTypicalFrame/0/real_time", "real_time")
+frame = value("BM_RenderTypicalFrame/0/0/real_time", "real_time")
 share = None if own is None or not frame else own / 1000.0 / frame * 100
 row("game's own share of a frame", share, "%", "< 10 %", lambda v: v < 10)
 row("peak memory, software renderer", soft_kb / 1024.0, "MB", "< 64 MB", lambda v: v < 64)

@@ -12,11 +12,13 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/shell_state.h"
+#include "game/sound_files.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "menus/main_menu.h"
 #include "menus/pause.h"
 #include "platform/agf_image.h"
+#include "platform/audio.h"
 #include "platform/bitmap_ex.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -59,6 +61,9 @@ void FillProgramFolder(const TTempDir& dir) {
     else if (file == "tahoma.gft")
       WriteFile(img / name, RenderGlyphFontFile(TGlyphFontSource{}));
   }
+  const fs::path snd = dir.Path() / "snd";
+  fs::create_directories(snd);
+  for (const char* name : kSoundFiles) fs::copy_file(fs::path(VORLIX_BINARY_DIR) / "snd" / name, snd / name);
 }
 
 std::vector<std::string> LogLines(const std::string& log) {
@@ -93,6 +98,8 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     FillProgramFolder(dir);
     CurrentScene = 99;  // start-up must set it
+    // Sound goes to SDL's silent device: no test is heard, and none needs a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   void TearDown() override { form.reset(); }
 
@@ -282,16 +289,17 @@ TEST(CommandLine, OnlyTheExactWordsCount) {
     TCommandLine expected;
   };
   const TCase cases[] = {
-      {{"/opt/vorlix/vorlix"}, {false, false}},
-      {{}, {false, false}},
-      {{"vorlix", "novsync"}, {true, false}},
-      {{"vorlix", "windowed"}, {false, true}},
-      {{"vorlix", "novsync", "windowed"}, {true, true}},
-      {{"vorlix", "windowed", "novsync"}, {true, true}},
-      {{"vorlix", "windowed", "windowed", "junk"}, {false, true}},
-      {{"vorlix", "NOVSYNC", "Windowed"}, {false, false}},
-      {{"vorlix", "/novsync", "-windowed", "--windowed"}, {false, false}},
-      {{"vorlix", "novsync ", "windowedx", "window"}, {false, false}},
+      {{"/opt/vorlix/vorlix"}, {false, false, false}},
+      {{}, {false, false, false}},
+      {{"vorlix", "novsync"}, {true, false, false}},
+      {{"vorlix", "windowed"}, {false, true, false}},
+      {{"vorlix", "nosound"}, {false, false, true}},
+      {{"vorlix", "novsync", "windowed"}, {true, true, false}},
+      {{"vorlix", "windowed", "nosound", "novsync"}, {true, true, true}},
+      {{"vorlix", "windowed", "windowed", "junk"}, {false, true, false}},
+      {{"vorlix", "NOVSYNC", "Windowed", "NoSound"}, {false, false, false}},
+      {{"vorlix", "/novsync", "-windowed", "--windowed", "-nosound"}, {false, false, false}},
+      {{"vorlix", "novsync ", "windowedx", "window", "nosounds"}, {false, false, false}},
   };
   for (const TCase& c : cases) {
     std::string joined;
@@ -299,6 +307,53 @@ TEST(CommandLine, OnlyTheExactWordsCount) {
     SCOPED_TRACE(joined);
     EXPECT_EQ(ParseCommandLine(c.args), c.expected);
   }
+}
+
+// Sound that cannot start costs one log line and nothing else; "nosound" does not even try.
+TEST_F(ShellTest, StartUpWithoutSoundLogsWhyAndPlaysOn) {
+  const struct {
+    const char* named;
+    const char* driver;
+    const char* removed;  // from snd/
+    bool noSound;
+    const char* line;     // the start of the one log line, or nullptr for none
+  } cases[] = {
+      {"sound on", "dummy", nullptr, false, nullptr},
+      {"no audio device", "nonexistent", nullptr, false, "> Sound is off: no audio device ("},
+      {"a sound file missing", "dummy", "death.wav", false, "> Sound is off: "},
+      {"nosound", "nonexistent", "death.wav", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    TTempDir folder;
+    FillProgramFolder(folder);
+    if (c.removed != nullptr) fs::remove(folder.Path() / "snd" / c.removed);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    {
+      TApplication application;
+      Tfmain f(application, folder.Str(), true);
+      std::vector<std::string> args = {"/opt/vorlix/vorlix"};
+      if (c.noSound) args.push_back("nosound");
+      f.FormCreate(args);
+      EXPECT_FALSE(application.Terminated());
+      EXPECT_EQ(Audio::IsOpen(), c.line == nullptr && !c.noSound);
+      const auto lines = LogLines(fs::exists(folder.Path() / "log.txt") ? ReadText(folder.Path() / "log.txt") : "");
+      if (c.line == nullptr) {
+        EXPECT_TRUE(lines.empty());
+      } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        if (c.removed != nullptr) {
+          EXPECT_NE(lines[0].find(c.removed), std::string::npos) << lines[0];
+        }
+      }
+      TFormEvents e = f.Events();
+      EXPECT_TRUE(application.Step(f.PDraw, f.PTimer, e));
+      EXPECT_EQ(f.FrameCount, 1);
+    }
+    EXPECT_FALSE(Audio::IsOpen()) << "closing the form closes the sound";
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(ShellTest, CommandLineSetsTheDeviceBeforeItComesUp) {

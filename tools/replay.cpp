@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -10,10 +11,13 @@
 #include <system_error>
 
 #include "app/main_form.h"
+#include "app/scene_sounds.h"
 #include "app/shell_state.h"
 #include "game/new_game.h"
+#include "game/sound_files.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/draw_reference.h"
 #include "platform/error_report.h"
@@ -95,6 +99,8 @@ class TReplayFolder {
     fs::remove_all(path_);
     fs::create_directories(path_);
     fs::create_directory_symlink(fs::absolute(fs::path(programFolder) / "img"), path_ / "img");
+    const fs::path sounds = fs::absolute(fs::path(programFolder) / "snd");
+    if (fs::exists(sounds)) fs::create_directory_symlink(sounds, path_ / "snd");
   }
   ~TReplayFolder() {
     std::error_code ignored;
@@ -214,8 +220,24 @@ TReplay ParseReplay(const std::string& text, const std::string& folder) {
   return r;
 }
 
+namespace {
+
+// Mixes as many sample frames as `micros` of recorded time hold, carrying the remainder on.
+void MixFrame(TReplaySound& sound, std::vector<int16_t>& mix, int64_t micros) {
+  sound.Micros += micros;
+  const int64_t due = sound.Micros * kSoundRate / 1000000 - sound.Frames;
+  if (due <= 0) return;
+  mix.resize(static_cast<size_t>(due) * 2);
+  Audio::MixOffline(mix.data(), static_cast<int>(due));
+  sound.Frames += due;
+  for (const int16_t s : mix) sound.Peak = std::max(sound.Peak, std::abs(int{s}));
+}
+
+}  // namespace
+
 void RunReplay(const TReplay& replay, const std::string& programFolder,
-               const std::function<void(const TCheckpoint&)>& onCheckpoint, const TReplayDirector& director) {
+               const std::function<void(const TCheckpoint&)>& onCheckpoint, const TReplayDirector& director,
+               TReplaySound* sound) {
   TReplayFolder folder(programFolder);
   if (!replay.SaveFile.empty()) fs::copy_file(replay.SaveFile, folder.Path() / "auto.vsf");
   TReplayClock clock;
@@ -223,8 +245,14 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
 
   TApplication application;
   Tfmain form(application, folder.Path().string(), /*offscreen=*/true);
-  form.FormCreate({"vorlix_replay"});
+  form.FormCreate({"vorlix_replay", "nosound"});
   if (application.Terminated()) throw std::runtime_error("the game did not start: see log.txt");
+  // With sound, the real mixer runs offline beside the game and mixes each frame's recorded time.
+  if (sound != nullptr) {
+    const std::string why = Audio::OpenOffline(SoundFilePaths());
+    if (!why.empty()) throw std::runtime_error(why);
+  }
+  std::vector<int16_t> mix;
   form.FpsFont.reset();  // the frame counter's text depends on nothing but pacing
 
   int64_t ticks = 0;
@@ -262,6 +290,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
     SetDrawDryRun(form.PDraw, !checkpoint);
     form.PTimer.Pass();
     SetDrawDryRun(form.PDraw, false);
+    if (sound != nullptr) MixFrame(*sound, mix, replay.FrameMicros[static_cast<size_t>(frame - 1) % replay.FrameMicros.size()]);
     if (!checkpoint) continue;
     TCheckpoint c;
     c.Frame = frame;

@@ -56,9 +56,16 @@ struct TCheckpoint {
 // A director, when given, adds events of its own before each frame, after the script's (the
 // authoring aid that plays a replay's first draft; its events are then written into the file).
 using TReplayDirector = std::function<std::vector<TReplayEvent>(int64_t frame)>;
+// Given, the game's sounds are mixed offline all along (from snd/ beside img/), to show that
+// play is the same with sound on; what was mixed is counted here.
+struct TReplaySound {
+  int64_t Micros = 0;
+  int64_t Frames = 0;  // stereo sample frames mixed
+  int Peak = 0;        // the loudest sample
+};
 void RunReplay(const TReplay& replay, const std::string& programFolder,
                const std::function<void(const TCheckpoint&)>& onCheckpoint,
-               const TReplayDirector& director = nullptr);
+               const TReplayDirector& director = nullptr, TReplaySound* sound = nullptr);
 
 // The event as a replay line: "at F left X Y".
 std::string EventLine(const TReplayEvent& e);

@@ -5,6 +5,8 @@
 //             FILE.snapshot) and exits with status 1.
 //   --record  writes FILE.expected and FILE.snapshot; only when behaviour changes on purpose.
 //   --data DIR   takes img/ from DIR instead of from beside this program.
+//   --sound   mixes the game's sounds offline all along (snd/ beside img/) and says at the end
+//             how much was mixed: the checkpoints must come out the same as without it.
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
 //   --bot hunt|hunt-forever|approach FROM   authoring aid: from frame FROM on, plays by itself
 //             (hunt: walks to the nearest enemy and shoots it; hunt-forever: also quick-loads
@@ -102,9 +104,12 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
 int main(int argc, char** argv) {
   std::string mode, file, pictures, bot, data = ProgramFolder();
   int64_t botFrom = 0;
+  bool withSound = false;
+  TReplaySound sound;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--check" || a == "--record") mode = a;
+    else if (a == "--sound") withSound = true;
     else if (a == "--pictures" && i + 1 < argc) pictures = argv[++i];
     else if (a == "--data" && i + 1 < argc) data = argv[++i];
     else if (a == "--bot" && i + 2 < argc) {
@@ -147,7 +152,11 @@ int main(int argc, char** argv) {
       run.push_back(c);
       run.back().Pixels.clear();
       if (mode != "--check") run.back().Snapshot.clear();
-    }, director);
+    }, director, withSound ? &sound : nullptr);
+    if (withSound) {
+      std::fprintf(stderr, "sound: %lld frames mixed, loudest sample %d\n", static_cast<long long>(sound.Frames),
+                   sound.Peak);
+    }
     fs::path expected = path, snapshot = path;
     expected.replace_extension(".expected");
     snapshot.replace_extension(".snapshot");

@@ -3,6 +3,10 @@
 # Usage: source lib.sh <build dir>
 set -euo pipefail
 
+# The tests that listen choose the disk driver themselves; the rest play into SDL's silent
+# dummy device, so no test is heard on a machine with speakers and none depends on one.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 E2E_BUILD="$(cd "$1" && pwd)"
 E2E_WORK="$(mktemp -d /tmp/vorlix-e2e.XXXXXX)"
 E2E_XVFB_PID=""
@@ -29,6 +33,7 @@ e2e_copy_program() {
   mkdir -p "$E2E_WORK/game"
   cp "$E2E_BUILD/vorlix" "$E2E_WORK/game/"
   cp -r "$E2E_BUILD/img" "$E2E_WORK/game/"
+  cp -r "$E2E_BUILD/snd" "$E2E_WORK/game/"
   E2E_GAME_DIR="$E2E_WORK/game"
 }
 

@@ -1,0 +1,34 @@
+// How the game is heard: where each queued event sounds from, and the outdoors under play.
+// Everything here only tells the sound output what to start, pause or stop; nothing reads
+// the game's Random or changes the world.
+#pragma once
+
+#include "game/sound_files.h"
+
+struct TWorld;
+
+// How loud and from which side a sound is heard from (dx, dy) pixels away from the player:
+// full gain within kNearDistance, then gain = kNearDistance / distance (6 dB quieter each
+// time the distance doubles), silent beyond kHearingDistance; the pan follows the horizontal
+// offset, reaching its widest (kWidestPan) at the screen's edge.
+struct TSoundPlacement {
+  bool Heard = true;
+  float Gain = 1;
+  float Pan = 0;  // -1 left .. 1 right
+};
+inline constexpr double kNearDistance = 150;
+inline constexpr double kHearingDistance = 1600;
+inline constexpr double kWidestPan = 0.8;
+TSoundPlacement PlaceSound(double dx, double dy);
+
+// Plays every event of SoundEvents, placed around w's player, and empties the queue.
+void PlayQueuedSounds(const TWorld& w);
+
+// A fresh world: the sounds of the one before stop and the ambience starts.
+void StartWorldSounds();
+void PauseWorldSounds();
+void ResumeWorldSounds();
+void StopWorldSounds();
+
+// A menu sound, centred, unaffected by the world's pause.
+void PlayInterfaceSound(TSound sound);

@@ -1,0 +1,3 @@
+#include "game/sound_events.h"
+
+TSoundEvents SoundEvents;

@@ -1,0 +1,252 @@
+// What the game lets be heard: the events the world and the input queue, where they are heard
+// from, the sounds following the scenes, and play left exactly as it is with sound on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/scene_sounds.h"
+#include "game/game_scene.h"
+#include "game/game_sounds.h"
+#include "game/sound_events.h"
+#include "game/tick.h"
+#include "platform/audio.h"
+#include "tests/world_test_kit.h"
+
+namespace {
+
+class GameSoundsTest : public TPlayfieldTest {
+ protected:
+  void SetUp() override {
+    TPlayfieldTest::SetUp();
+    SoundEvents.Clear();
+  }
+  void TearDown() override {
+    SoundEvents.Clear();
+    TPlayfieldTest::TearDown();
+  }
+  // One tick without handing the events on, so the test sees what it queued.
+  void Tick() {
+    clock_.Advance(7);
+    WorldTick(World, RoughPatchGrid);
+  }
+  static std::vector<TSound> Heard() {
+    std::vector<TSound> sounds;
+    for (const TSoundEvent& e : SoundEvents) sounds.push_back(e.What);
+    return sounds;
+  }
+  static int Count(TSound sound) {
+    int n = 0;
+    for (const TSoundEvent& e : SoundEvents) n += e.What == sound;
+    return n;
+  }
+};
+
+std::vector<std::string> BuiltSoundFiles() {
+  std::vector<std::string> paths;
+  for (const char* file : kSoundFiles) paths.push_back(std::string(VORLIX_BINARY_DIR "/snd/") + file);
+  return paths;
+}
+
+// The loudest sample of `frames` stereo frames mixed now.
+int Loudest(int frames) {
+  std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+  Audio::MixOffline(out.data(), frames);
+  int peak = 0;
+  for (int16_t s : out) peak = std::max(peak, std::abs(int{s}));
+  return peak;
+}
+
+}  // namespace
+
+TEST_F(GameSoundsTest, ShotsHitsAndDeathsAreQueuedWhereTheyHappen) {
+  const int32_t tough = AddEnemy(1200, 1000);
+  const int32_t weak = AddEnemy(1300, 1300);
+  World.Enemies.Items[weak].HP = 100;
+  BulletLandingAt(0, 1198, 992);  // into the tough one
+  BulletLandingAt(0, 1298, 1292);  // kills the weak one
+  BulletLandingAt(1, 998, 990);   // into the player
+  Tick();
+
+  std::vector<TSoundEvent> events(SoundEvents.begin(), SoundEvents.end());
+  ASSERT_EQ(Count(TSound::EnemyHit), 2);
+  EXPECT_EQ(Count(TSound::EnemyDeath), 1);
+  EXPECT_EQ(Count(TSound::PlayerHit), 1);
+  for (const TSoundEvent& e : events) {
+    if (e.What == TSound::EnemyDeath) {
+      EXPECT_EQ(e.Soldier, weak);
+      EXPECT_EQ(e.X, World.Enemies.Items[weak].X);
+    }
+    if (e.What == TSound::PlayerHit) {
+      EXPECT_EQ(e.Soldier, kSoundOfPlayer);
+    }
+  }
+  (void)tough;
+
+  // A dying enemy cannot die again: the next bullet passes through it, silently.
+  SoundEvents.Clear();
+  BulletLandingAt(0, World.Enemies.Items[weak].X - 2, World.Enemies.Items[weak].Y - 8);
+  Tick();
+  EXPECT_EQ(Count(TSound::EnemyDeath), 0);
+}
+
+TEST_F(GameSoundsTest, TheInputQueuesTheShotAndTheRefusedClick) {
+  World.ViewRect = TRect{600, 700, 1400, 1300};
+  GameSceneMouseDown(mbRight, {}, 500, 300);
+  GameSceneMouseDown(mbLeft, {}, 400, 300);  // a walk target well inside the map
+  GameSceneMouseDown(mbLeft, {}, 10, 300);   // x = 610: inside too
+  EXPECT_EQ(Heard(), std::vector<TSound>{TSound::PlayerShot});
+
+  World.ViewRect = TRect{-400, -300, 400, 300};
+  GameSceneMouseDown(mbLeft, {}, 420, 320);  // (20, 20): inside the map's margin
+  EXPECT_EQ(Heard(), (std::vector<TSound>{TSound::PlayerShot, TSound::RefusedClick}));
+
+  // A full bullet list takes no shot, and none is heard.
+  SoundEvents.Clear();
+  World.Bullets.Count = kMaxBullets;
+  GameSceneMouseDown(mbRight, {}, 500, 300);
+  EXPECT_TRUE(Heard().empty());
+}
+
+TEST_F(GameSoundsTest, EachEndingIsHeardOnce) {
+  const int32_t last = AddEnemy(1200, 1000);
+  World.Enemies.Items[last].HP = 100;
+  BulletLandingAt(0, 1198, 992);
+  Tick();
+  EXPECT_EQ(Count(TSound::Win), 1);
+  EXPECT_EQ(Count(TSound::Lose), 0);
+  for (int t = 0; t < 20; ++t) Tick();
+  EXPECT_EQ(Count(TSound::Win), 1);
+
+  SoundEvents.Clear();
+  World = TWorld{};
+  World.MapWidth = World.MapHeight = 2304;
+  PlacePlayer(1000, 1000);
+  AddEnemy(1500, 1500);
+  World.PlayerHP = 10;
+  BulletLandingAt(1, 998, 990);
+  for (int t = 0; t < 20; ++t) Tick();
+  EXPECT_EQ(Count(TSound::Lose), 1);
+  EXPECT_EQ(Count(TSound::Win), 0);
+}
+
+TEST_F(GameSoundsTest, FootstepsFallTwiceInEveryStride) {
+  AddEnemy(200, 2100);  // far away: the game goes on
+  World.Player.TargetX = 1900;
+  World.Player.TargetY = 1000;
+  World.Player.AnimInterval = 10;
+  int strides = 0;
+  for (int t = 0; t < 300; ++t) {
+    const int32_t before = World.Player.Frame;
+    Tick();
+    strides += World.Player.Frame < before;
+  }
+  ASSERT_GE(strides, 3);
+  EXPECT_NEAR(Count(TSound::Footstep), 2 * strides, 2);
+  for (const TSoundEvent& e : SoundEvents) EXPECT_EQ(e.Soldier, kSoundOfPlayer);
+
+  // Standing still is silent.
+  SoundEvents.Clear();
+  World.Player.TargetX = -1;
+  for (int t = 0; t < 50; ++t) Tick();
+  EXPECT_EQ(Count(TSound::Footstep), 0);
+}
+
+TEST_F(GameSoundsTest, EnemiesInViewAreHeardFiringFromWhereTheyStand) {
+  const int32_t e = AddEnemy(1250, 1000);
+  World.Enemies.Items[e].HP = 1 << 30;  // the player's bullets are not fired here anyway
+  World.PlayerHP = 1 << 30;
+  for (int t = 0; t < 600 && Count(TSound::EnemyShot) == 0; ++t) Tick();
+  ASSERT_GE(Count(TSound::EnemyShot), 1);
+  for (const TSoundEvent& ev : SoundEvents) {
+    if (ev.What != TSound::EnemyShot) continue;
+    EXPECT_EQ(ev.Soldier, e);
+    EXPECT_NEAR(ev.X, 1250, 40);
+  }
+}
+
+TEST(SoundPlacement, TheDistanceLawAndThePan) {
+  const struct {
+    double dx, dy;
+    bool heard;
+    float gain, pan;
+  } cases[] = {
+      {0, 0, true, 1.0f, 0.0f},          {150, 0, true, 1.0f, 0.3f},
+      {300, 0, true, 0.5f, 0.6f},        {-800, 0, true, 0.1875f, -0.8f},
+      {0, -600, true, 0.25f, 0.0f},      {0, 1600, true, 0.09375f, 0.0f},
+      {0, 1601, false, 0.0f, 0.0f},      {std::nan(""), 0, false, 0.0f, 0.0f},
+      {std::numeric_limits<double>::infinity(), 0, false, 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const TSoundPlacement p = PlaceSound(c.dx, c.dy);
+    EXPECT_EQ(p.Heard, c.heard) << c.dx << ", " << c.dy;
+    EXPECT_NEAR(p.Gain, c.gain, 1e-6) << c.dx << ", " << c.dy;
+    EXPECT_NEAR(p.Pan, c.pan, 1e-6) << c.dx << ", " << c.dy;
+  }
+}
+
+// The world, Random and the draw list come out the same whether anything is listening.
+TEST_F(GameSoundsTest, PlayIsTheSameWithSoundOnAndOff) {
+  int heard = 0;
+  auto play = [&](bool sound) {
+    World = TWorld{};
+    clock_.Set(100000);
+    RandSeed(77);
+    GenerateWorld();
+    if (sound) {
+      ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
+    }
+    StartWorldSounds();
+    std::vector<int16_t> mix(2 * 48 * 7);
+    for (int t = 0; t < 1500; ++t) {
+      if (t % 50 == 0) GameSceneMouseDown(mbRight, {}, 300 + t % 200, 200);
+      if (t % 300 == 0) GameSceneMouseDown(mbLeft, {}, 100 + t % 600, 450);
+      clock_.Advance(7);
+      GameSceneProcess();
+      Audio::MixOffline(mix.data(), 48 * 7);
+      for (int16_t v : mix) heard = std::max(heard, std::abs(int{v}));
+    }
+    Audio::Close();
+  };
+  play(false);
+  const TWorld silent = World;
+  const uint64_t silentRandom = RandomState();
+  play(true);
+  EXPECT_TRUE(World == silent);
+  EXPECT_EQ(RandomState(), silentRandom);
+  EXPECT_GT(heard, 16000) << "the shots were mixed";
+}
+
+TEST(SceneSounds, TheOutdoorsFollowsTheScenesAndMHushesIt) {
+  ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
+  Loudest(4800);
+  EXPECT_EQ(Loudest(4800), 0) << "the menu is quiet until something happens";
+
+  FollowSceneWithSound(sceneNewGame, sceneGame);
+  EXPECT_GT(Loudest(48000), 0) << "the ambience plays";
+  PlayInterfaceSound(TSound::ButtonPress);
+  Audio::Play(static_cast<int>(TSound::PlayerShot), 1.0f, 0.0f, TSoundGroup::World);
+  FollowSceneWithSound(sceneGame, sceneGamePause);
+  Loudest(4800);  // the click ends
+  EXPECT_EQ(Loudest(48000), 0) << "the pause is silent, not a hum";
+  FollowSceneWithSound(sceneGamePause, sceneGame);
+  EXPECT_GT(Loudest(4800), 3000) << "the held shot goes on";
+
+  FollowSceneWithSound(sceneGame, sceneMainMenu);
+  EXPECT_EQ(Loudest(48000), 0) << "back in the menu, the game's sounds are gone";
+  PlayInterfaceSound(TSound::ButtonHover);
+  EXPECT_GT(Loudest(4800), 0);
+
+  EXPECT_FALSE(TakeMuteKey(sceneGamePause, VK_M)) << "in the pause any key resumes";
+  EXPECT_FALSE(TakeMuteKey(sceneGame, VK_P));
+  EXPECT_TRUE(TakeMuteKey(sceneGame, VK_M));
+  EXPECT_TRUE(Audio::Muted());
+  FollowSceneWithSound(sceneNewGame, sceneGame);
+  EXPECT_EQ(Loudest(48000), 0);
+  EXPECT_TRUE(TakeMuteKey(sceneMainMenu, VK_M));
+  EXPECT_FALSE(Audio::Muted());
+  EXPECT_GT(Loudest(48000), 0);
+  Audio::Close();
+}
