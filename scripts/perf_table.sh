@@ -28,7 +28,7 @@ for n in $(seq 150 190); do
 done
 
 "$build/vorlix_bench" --benchmark_format=json \
-  --benchmark_filter='BM_StartupToFirstFrame|BM_TickLargestMap|BM_TickExtreme|BM_RenderTypicalFrame|BM_RenderOwnWork' \
+  --benchmark_filter='BM_StartupToFirstFrame|BM_TickLargestMap|BM_TickExtreme|BM_RenderTypicalFrame|BM_RenderOwnWork|BM_MixOneSecond32Voices|BM_PlayLatency' \
   >"$work/bench.json" 2>"$work/bench.err"
 
 # A real game: start it, click NEW GAME, let it run, then read its peak memory and the
@@ -90,6 +90,8 @@ own = value("BM_RenderOwnWork", "cpu_time")
 frame = value("BM_RenderTypicalFrame/0/0/real_time", "real_time")
 share = None if own is None or not frame else own / 1000.0 / frame * 100
 row("game's own share of a frame", share, "%", "< 10 %", lambda v: v < 10)
+row("mixing 32 voices, share of one core", value("BM_MixOneSecond32Voices", "core_percent"), "%", "< 1 %", lambda v: v < 1)
+row("sound latency, event to device buffer (max)", value("BM_PlayLatency", "max_ms"), "ms", "<= 25 ms", lambda v: v <= 25)
 row("peak memory, software renderer", soft_kb / 1024.0, "MB", "< 64 MB", lambda v: v < 64)
 row("processor use with vsync on", vsync_cpu, "%", "low", lambda v: v < 50)
 w = [max(len(str(r[i])) for r in rows + [("what", "measured", "goal", "met")]) for i in range(4)]
