@@ -23,6 +23,24 @@ print(max((abs(s) for s in samples), default=-1))
 PY
 }
 
+# The loudest sample heard over the next $1 seconds.
+listen() {
+  local from
+  from=$(mark)
+  sleep "$1"
+  loudest "$from" "$(mark)"
+}
+
+# Runs a command, then prints the loudest sample heard from just before it over $1 seconds.
+listen_to() {
+  local seconds="$1" from
+  shift
+  from=$(mark)
+  "$@" >/dev/null
+  sleep "$seconds"
+  loudest "$from" "$(mark)"
+}
+
 # A quick save of a world with the player at (400, 400) and the given enemies (hp x y each).
 write_save() {
   python3 - "$E2E_GAME_DIR/auto.vsf" "$@" <<'PY'
@@ -40,82 +58,55 @@ e2e_start_game windowed
 e2e_move 30 30  # away from the buttons (the pointer starts over QUIT)
 sleep 0.5
 [ -s "$MIX" ] || fail "the disk driver wrote nothing: no audio device was opened"
-m=$(mark)
-sleep 0.5
-quiet_menu=$(loudest "$m" "$(mark)")
+quiet_menu=$(listen 0.5)
 [ "$quiet_menu" -eq 0 ] || fail "the menu is not silent before anything happens (loudest $quiet_menu)"
-m0=$(mark)
-e2e_move 400 200  # onto NEW GAME: a soft tick
-sleep 0.4
-tick=$(loudest "$m0" "$(mark)")
+tick=$(listen_to 0.4 e2e_move 400 200)  # onto NEW GAME
 [ "$tick" -gt 0 ] && [ "$tick" -lt 8000 ] || fail "no soft tick when the cursor enters a button (loudest $tick)"
 
 e2e_click 400 200 1  # NEW GAME
-cp "$MIX" "$E2E_WORK/menu.raw"
 write_save 1136 1000 2200 2200  # one enemy far away: nothing shoots at the player
 e2e_key F3
 sleep 0.8
-m1=$(mark)
-sleep 0.8
-m2=$(mark)
-ambience=$(loudest "$m1" "$m2")
+ambience=$(listen 0.8)
 [ "$ambience" -gt 0 ] && [ "$ambience" -lt 4000 ] || fail "the ambience is missing or too loud (loudest $ambience)"
 
 e2e_move 100 550
-xdotool click 3
-sleep 0.6
-m3=$(mark)
-shot=$(loudest "$m2" "$m3")
+shot=$(listen_to 0.6 xdotool click 3)
 [ "$shot" -gt 16000 ] || fail "a right click gave no loud shot (loudest $shot, ambience $ambience)"
 
 e2e_key p
 sleep 0.5
-m4=$(mark)
-sleep 1
-m5=$(mark)
-paused=$(loudest "$m4" "$m5")
+before=$(mark)
+paused=$(listen 1)
 [ "$paused" -eq 0 ] || fail "the pause is not silent (loudest $paused)"
-[ "$m5" -gt $((m4 + 96000)) ] || fail "the device stopped playing in the pause"
+[ "$(mark)" -gt $((before + 96000)) ] || fail "the device stopped playing in the pause"
 e2e_key space
 sleep 0.5
-m6=$(mark)
-sleep 0.5
-resumed=$(loudest "$m6" "$(mark)")
+resumed=$(listen 0.5)
 [ "$resumed" -gt 0 ] || fail "the ambience did not come back after the pause"
 
 e2e_key m
 sleep 0.5
-m7=$(mark)
-xdotool click 3
-sleep 0.8
-muted=$(loudest "$m7" "$(mark)")
+muted=$(listen_to 0.8 xdotool click 3)
 [ "$muted" -eq 0 ] || fail "M did not mute (loudest $muted)"
 e2e_key m
 
 # No enemy left: the next tick is "YOU WIN", and its sting is heard over the ambience.
 write_save 1136
 sleep 0.3
-m8=$(mark)
-e2e_key F3
-sleep 1.5
-win=$(loudest "$m8" "$(mark)")
+win=$(listen_to 1.5 e2e_key F3)
 [ "$win" -gt 5000 ] || fail "no sting after YOU WIN (loudest $win)"
 e2e_shot won
 e2e_check won "no YOU WIN text" "count(250, 250, 550, 350, lambda r, g, b: r > 150 or g > 150) > 100"
 
 write_save 0 1000 2200 2200  # the player has no hit points left: "YOU LOOSE"
 sleep 1.5
-m9=$(mark)
-e2e_key F3
-sleep 1.5
-lose=$(loudest "$m9" "$(mark)")
+lose=$(listen_to 1.5 e2e_key F3)
 [ "$lose" -gt 5000 ] || fail "no sting after YOU LOOSE (loudest $lose)"
 
 e2e_key Escape
 sleep 0.5
-m10=$(mark)
-sleep 0.8
-menu=$(loudest "$m10" "$(mark)")
+menu=$(listen 0.8)
 [ "$menu" -eq 0 ] || fail "the game's sounds go on in the menu (loudest $menu)"
 
 kill "$E2E_GAME_PID"
