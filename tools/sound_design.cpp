@@ -32,7 +32,10 @@ TBuffer Reflections(const TBuffer& dry, uint32_t seed, int count, double cutoff)
   for (int i = 0; i < count; ++i) {
     TBuffer copy = dry;
     LowPass(copy, cutoff);
-    MixInto(out, copy, gain * pick.Range(0.7, 1.0), Samples(0.018 + 0.026 * i + pick.Range(0, 0.012)));
+    // Drawn one statement at a time: the order of a call's arguments is the compiler's choice.
+    const double delay = 0.018 + 0.026 * i + pick.Range(0, 0.012);
+    const double level = gain * pick.Range(0.7, 1.0);
+    MixInto(out, copy, level, Samples(delay));
     gain *= 0.72;
     cutoff *= 0.8;
   }
