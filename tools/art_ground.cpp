@@ -30,7 +30,10 @@ void PaintSoil(TArtCanvas& c) {
 void Pebble(TArtCanvas& c, TArtRandom& rnd, float x, float y, float r) {
   const float rx = r * rnd.Uniform(0.8f, 1.25f), ry = r * rnd.Uniform(0.65f, 1.0f), a = rnd.Uniform(0, kPi);
   const int tone = 112 + rnd.Int(48);
-  const TRgba base = Rgb(tone, tone - 6 - rnd.Int(10), tone - 18 - rnd.Int(12));
+  // Drawn one at a time: the order of a call's arguments is the compiler's choice.
+  const int blue = tone - 18 - rnd.Int(12);
+  const int green = tone - 6 - rnd.Int(10);
+  const TRgba base = Rgb(tone, green, blue);
   c.Ellipse(x + 0.8f, y + 1.0f, rx + 0.4f, ry + 0.4f, a, Rgb(40, 32, 22, 0.45f), 1.6f);
   c.Fill(
       x - rx - 1, y - rx - 1, x + rx + 1, y + rx + 1,
@@ -49,7 +52,9 @@ void GrassTuft(TArtCanvas& c, TArtRandom& rnd, float x, float y) {
   for (int i = 0; i < blades; ++i) {
     const float a = rnd.Uniform(0, 2 * kPi), len = size * rnd.Uniform(0.5f, 1.1f);
     const int g = 95 + rnd.Int(45);
-    const TRgba col = Rgb(g - 20 + rnd.Int(20), g, 50 + rnd.Int(20));
+    const int blue = 50 + rnd.Int(20);
+    const int red = g - 20 + rnd.Int(20);
+    const TRgba col = Rgb(red, g, blue);
     const TVec from{x + std::cos(a) * 0.8f, y + std::sin(a) * 0.8f};
     const TVec to{x + std::cos(a) * len, y + std::sin(a) * len};
     c.Line(from, to, 1.0f, col, 1.0f);
@@ -76,7 +81,11 @@ TBitmapEx DrawGround() {
     const bool dark = rnd.Chance(0.6f);
     tile.Disc(x, y, rnd.Uniform(0.4f, 0.9f), dark ? Rgb(70, 58, 42, 0.45f) : Rgb(190, 175, 145, 0.45f));
   }
-  for (int i = 0; i < 26; ++i) Twig(tile, rnd, rnd.Uniform(0, kGroundPeriod), rnd.Uniform(0, kGroundPeriod));
+  for (int i = 0; i < 26; ++i) {
+    const float y = rnd.Uniform(0, kGroundPeriod);
+    const float x = rnd.Uniform(0, kGroundPeriod);
+    Twig(tile, rnd, x, y);
+  }
   for (int i = 0; i < 64; ++i) {
     const float x = rnd.Uniform(0, kGroundPeriod), y = rnd.Uniform(0, kGroundPeriod);
     Pebble(tile, rnd, x, y, rnd.Chance(0.15f) ? rnd.Uniform(2.5f, 4.0f) : rnd.Uniform(1.0f, 2.2f));
@@ -85,7 +94,11 @@ TBitmapEx DrawGround() {
     // Tufts gather in loose groups.
     const float x = rnd.Uniform(0, kGroundPeriod), y = rnd.Uniform(0, kGroundPeriod);
     const int n = 1 + rnd.Int(3);
-    for (int k = 0; k < n; ++k) GrassTuft(tile, rnd, x + rnd.Uniform(-9, 9), y + rnd.Uniform(-9, 9));
+    for (int k = 0; k < n; ++k) {
+      const float dy = rnd.Uniform(-9, 9);
+      const float dx = rnd.Uniform(-9, 9);
+      GrassTuft(tile, rnd, x + dx, y + dy);
+    }
   }
   TArtCanvas ground(kGroundSide, kGroundSide);
   for (int y = 0; y < kGroundSide; ++y)

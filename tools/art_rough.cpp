@@ -66,7 +66,11 @@ void Stone(TArtCanvas& c, TArtRandom& rnd, float x, float y, float r, const TRgb
 
 TRgba StoneTone(TArtRandom& rnd) {
   const int g = 118 + rnd.Int(55);
-  return Rgb(g + rnd.Int(10), g, g - 4 - rnd.Int(14));
+  // Drawn one at a time: the order of a call's arguments (and of an operator's operands) is the
+  // compiler's choice.
+  const int blue = g - 4 - rnd.Int(14);
+  const int red = g + rnd.Int(10);
+  return Rgb(red, g, blue);
 }
 
 void RockPile(TArtCanvas& c, TArtRandom& rnd, int variant) {
@@ -89,7 +93,8 @@ void Rubble(TArtCanvas& c, TArtRandom& rnd, int variant) {
   Underlay(c, 200 + variant, Rgb(112, 100, 82), 39, 21, 0.85f);
   // Broken planks and bent bars under the debris.
   for (int i = 0; i < 2 + variant % 2; ++i) {
-    const float a = rnd.Uniform(-0.5f, 0.5f) + (rnd.Chance(0.5f) ? kPi / 2 : 0), len = rnd.Uniform(16, 30);
+    const float tilt = rnd.Uniform(-0.5f, 0.5f);
+    const float a = tilt + (rnd.Chance(0.5f) ? kPi / 2 : 0), len = rnd.Uniform(16, 30);
     const TVec m{kCx + rnd.Uniform(-18, 18), kCy + rnd.Uniform(-8, 8)};
     const TVec p0{m.X - std::cos(a) * len / 2, m.Y - std::sin(a) * len / 2 * 0.7f};
     const TVec p1{m.X + std::cos(a) * len / 2, m.Y + std::sin(a) * len / 2 * 0.7f};
@@ -109,14 +114,22 @@ void Rubble(TArtCanvas& c, TArtRandom& rnd, int variant) {
   }
   const int pieces = 34 + variant * 4;
   for (int i = 0; i < pieces; ++i) {
-    const float x = kCx + rnd.Uniform(-34, 34) * (0.55f + 0.45f * rnd.Uniform(0, 1));
-    const float y = kCy + rnd.Uniform(-16, 16) * (0.55f + 0.45f * rnd.Uniform(0, 1));
+    const float spreadX = rnd.Uniform(-34, 34);
+    const float x = kCx + spreadX * (0.55f + 0.45f * rnd.Uniform(0, 1));
+    const float spreadY = rnd.Uniform(-16, 16);
+    const float y = kCy + spreadY * (0.55f + 0.45f * rnd.Uniform(0, 1));
     TRgba tone = StoneTone(rnd);
-    if (rnd.Chance(0.35f))
-      tone = Rgb(150 + rnd.Int(30), 82 + rnd.Int(20), 64 + rnd.Int(16));  // brick
-    else if (rnd.Chance(0.3f))
+    if (rnd.Chance(0.35f)) {  // brick
+      const int blue = 64 + rnd.Int(16);
+      const int green = 82 + rnd.Int(20);
+      const int red = 150 + rnd.Int(30);
+      tone = Rgb(red, green, blue);
+    } else if (rnd.Chance(0.3f)) {
       tone = Rgb(176, 172, 160);  // concrete
-    Stone(c, rnd, x, y, rnd.Uniform(2.2f, 6.0f), tone, rnd.Uniform(0.5f, 0.9f));
+    }
+    const float squash = rnd.Uniform(0.5f, 0.9f);
+    const float size = rnd.Uniform(2.2f, 6.0f);
+    Stone(c, rnd, x, y, size, tone, squash);
   }
 }
 
@@ -148,11 +161,16 @@ void ThornBush(TArtCanvas& c, TArtRandom& rnd, float x, float y, float r) {
     const float lx = x + std::cos(a) * d, ly = y + std::sin(a) * d * 0.85f;
     const float light = Clamp01(0.5f + ((x - lx) + (y - ly)) / (2.5f * r));
     const int g = 62 + static_cast<int>(60 * light) + rnd.Int(14);
-    c.Disc(lx, ly, rnd.Uniform(0.8f, 1.6f), Rgb(g - 14, g, 30 + rnd.Int(20), 0.95f));
+    const int blue = 30 + rnd.Int(20);
+    const float size = rnd.Uniform(0.8f, 1.6f);
+    c.Disc(lx, ly, size, Rgb(g - 14, g, blue, 0.95f));
   }
   if (rnd.Chance(0.6f))  // a few dull red berries
-    for (int i = 0; i < 5; ++i)
-      c.Disc(x + rnd.Uniform(-r, r) * 0.6f, y + rnd.Uniform(-r, r) * 0.5f, 0.9f, Rgb(150, 40, 36));
+    for (int i = 0; i < 5; ++i) {
+      const float dy = rnd.Uniform(-r, r) * 0.5f;
+      const float dx = rnd.Uniform(-r, r) * 0.6f;
+      c.Disc(x + dx, y + dy, 0.9f, Rgb(150, 40, 36));
+    }
 }
 
 void Scrub(TArtCanvas& c, TArtRandom& rnd, int variant) {
@@ -168,7 +186,11 @@ void Scrub(TArtCanvas& c, TArtRandom& rnd, int variant) {
     spots.push_back({kCx - 25 + 50.0f * i / (bushes - 1) + rnd.Uniform(-4, 4), kCy + rnd.Uniform(-6, 6)});
   std::sort(spots.begin(), spots.end(), [](TVec a, TVec b) { return a.Y < b.Y; });
   for (const TVec& s : spots) ThornBush(c, rnd, s.X, s.Y, rnd.Uniform(9, 13));
-  if (variant % 2 == 1) Stone(c, rnd, kCx + rnd.Uniform(-10, 10), kCy + 10, 5, StoneTone(rnd));
+  if (variant % 2 == 1) {
+    const TRgba tone = StoneTone(rnd);
+    const float dx = rnd.Uniform(-10, 10);
+    Stone(c, rnd, kCx + dx, kCy + 10, 5, tone);
+  }
 }
 
 void Mud(TArtCanvas& c, TArtRandom& rnd, int variant) {

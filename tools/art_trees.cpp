@@ -74,8 +74,10 @@ void LeafyCrown(TArtCanvas& c, TArtRandom& rnd, float cx, float cy, float radius
   // Loose leaves around the rim, half see-through.
   for (int i = 0; i < static_cast<int>(radius * 2.5f); ++i) {
     const float a = rnd.Uniform(0, 2 * kPi), d = radius * rnd.Uniform(0.88f, 1.04f);
-    c.Disc(cx + std::cos(a) * d, cy + std::sin(a) * d, rnd.Uniform(0.9f, 2.0f),
-           Mix(pal.Dark, pal.Mid, rnd.Uniform(0, 1)), 1.0f);
+    // Drawn one at a time: the order of a call's arguments is the compiler's choice.
+    const float shade = rnd.Uniform(0, 1);
+    const float size = rnd.Uniform(0.9f, 2.0f);
+    c.Disc(cx + std::cos(a) * d, cy + std::sin(a) * d, size, Mix(pal.Dark, pal.Mid, shade), 1.0f);
   }
 }
 
