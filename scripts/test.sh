@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the unit tests, the golden
 # replays and the end-to-end tests in a Release build with g++, then the unit tests and the
 # replays again under AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the
-# replays prove both compilers give the same game), then each fuzzer briefly.
+# replays prove both compilers give the same game and the same data files), then each fuzzer
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -18,8 +19,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang: unit tests and replays"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_SANITIZE=ON -DVORLIX_BUILD_BENCH=OFF \
-  -DVORLIX_REPLAY_DATA_DIR="$PWD/build" >/dev/null
+  -DVORLIX_REPLAY_DATA_DIR="$PWD/build-sanitize" >/dev/null
 cmake --build build-sanitize -j"$jobs"
+# Both compilers draw and synthesize the same data files, byte for byte.
+for file in build/img/* build/snd/*; do cmp "$file" "build-sanitize/${file#build/}"; done
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -LE e2e -j"$jobs"
 
