@@ -6,6 +6,7 @@
 #include "platform/files.h"
 
 void WriteLog(const std::string& fileName, const std::string& text) noexcept {
+  if (fileName.empty()) return;
   try {
     std::FILE* file = std::fopen(NativePath(fileName).c_str(), "ab");
     if (file == nullptr) return;

@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <cstdio>
+
 #include "app/command_line.h"
 #include "app/log.h"
 #include "app/scene_sounds.h"
@@ -75,6 +77,12 @@ std::string WithTrailingSeparator(std::string folder) {
 
 constexpr uint32_t kFpsColor = 0xFF0D0DEE;
 
+// log.txt in the write folder; empty when there is nowhere to write.
+std::string LogPath() {
+  const std::string folder = WriteDir();
+  return folder.empty() ? "" : folder + "log.txt";
+}
+
 }  // namespace
 
 Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscreen)
@@ -91,7 +99,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   fmain = this;
   // The log keeps what the player may have clicked away, next to the start-up's failures.
   Application.OnException = [](const std::string& message) {
-    WriteLog(AppDir + "log.txt", LogLine("> ERROR: " + message));
+    WriteLog(LogPath(), LogLine("> ERROR: " + message));
     ReportError(message);
   };
 }
@@ -102,8 +110,12 @@ Tfmain::~Tfmain() {
   if (fmain == this) fmain = nullptr;
 }
 
+// A start-up failure goes to the log and to stderr, where whoever started the game sees it
+// even when the log could not be written.
 void Tfmain::LogFatal(const std::string& message) {
-  WriteLog(AppDir + "log.txt", LogLine(message));
+  const std::string line = LogLine(message);
+  WriteLog(LogPath(), line);
+  std::fprintf(stderr, "%s", line.c_str());
   Application.Terminate();
 }
 
@@ -136,7 +148,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     // Without sound the game plays on silently; the log says why.
     if (!options.NoSound && !Application.Terminated()) {
       const std::string why = Audio::Open(SoundFilePaths());
-      if (!why.empty()) WriteLog(AppDir + "log.txt", LogLine("> " + why));
+      if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
     }
 
     Randomize();

@@ -40,8 +40,16 @@ const TGameTexture kGameTextures[] = {
 // Clicks must keep this far from the map's edge to become a walk target.
 constexpr int64_t kClickMargin = 50;
 
+// Empty when there is nowhere to write.
 std::string QuickSavePath() {
-  return AppDir + "auto.vsf";
+  const std::string folder = WriteDir();
+  return folder.empty() ? "" : folder + "auto.vsf";
+}
+
+void QuickSave() {
+  const std::string path = QuickSavePath();
+  if (path.empty()) throw EFileError("Cannot save: neither the game's folder nor a home folder can be written to");
+  CallHost(GameHost.SaveGame, path);
 }
 
 // A damaged or unwritable quick-save file must not end the game: the player is told and
@@ -115,10 +123,11 @@ void GameSceneKeyDown(uint16_t key) {
   const bool over = World.GameWon || World.GameLost;
   switch (key) {
     case VK_F3:  // loading also works after the end: it restarts the saved game
-      if (FileExists(NativePath(QuickSavePath()))) RunReportingErrors([] { CallHost(GameHost.LoadGame, QuickSavePath()); });
+      if (!QuickSavePath().empty() && FileExists(NativePath(QuickSavePath())))
+        RunReportingErrors([] { CallHost(GameHost.LoadGame, QuickSavePath()); });
       break;
     case VK_F2:
-      if (!over) RunReportingErrors([] { CallHost(GameHost.SaveGame, QuickSavePath()); });
+      if (!over) RunReportingErrors(QuickSave);
       break;
     case VK_P:
       if (!over) CallHost(GameHost.ShowPause);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -69,6 +71,25 @@ std::string ProgramFolder() {
   const size_t slash = buffer.find_last_of('/');
   if (slash == std::string::npos) return "./";
   return buffer.substr(0, slash + 1);
+}
+
+bool FolderWritable(const std::string& folder) {
+  std::string inside = NativePath(folder);
+  if (inside.empty() || inside.back() != '/') inside += '/';
+  std::string probe;
+  const int fd = CreateTemporaryBeside(inside + ".write-test", &probe);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+std::string PerUserDataFolder() {
+  char* path = SDL_GetPrefPath("", "vorlix");
+  if (path == nullptr) return "";
+  std::string folder = path;
+  SDL_free(path);
+  return folder;
 }
 
 std::string NativePath(const std::string& path) {

@@ -14,6 +14,15 @@ struct EFileError : std::runtime_error {
 // The folder of the running program, with a trailing separator.
 std::string ProgramFolder();
 
+// True when a file can be created in `folder`: tried for real, so permissions, read-only
+// mounts and a path that is no folder all answer false. Leaves nothing behind.
+bool FolderWritable(const std::string& folder);
+
+// The player's own folder for the game's files, with a trailing separator: SDL's preference
+// path, $XDG_DATA_HOME/vorlix/ or ~/.local/share/vorlix/, created by this call. Empty when
+// there is none (neither variable set) or it cannot be created.
+std::string PerUserDataFolder();
+
 // Turns the game's backslash paths into native ones.
 std::string NativePath(const std::string& path);
 

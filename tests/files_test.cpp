@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "gfx/shell_resources.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -152,3 +153,67 @@ TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
 }
 
 }  // namespace
+
+TEST(Files, FolderWritableTriesForRealAndLeavesNothing) {
+  TTempDir dir;
+  EXPECT_TRUE(FolderWritable(dir.Str()));
+  EXPECT_TRUE(FolderWritable(dir.Path().string())) << "without the trailing separator too";
+  EXPECT_TRUE(Names(dir.Path()).empty());
+  WriteText(dir.Path() / "plain-file", "x");
+  EXPECT_FALSE(FolderWritable(dir.Str() + "plain-file/"));
+  EXPECT_FALSE(FolderWritable(dir.Str() + "missing/"));
+  EXPECT_FALSE(FolderWritable("/proc/")) << "read-only even for root";
+}
+
+TEST(Files, PerUserDataFolderFollowsXdgThenHomeAndIsCreated) {
+  TTempDir dir;
+  {
+    TScopedEnv xdg("XDG_DATA_HOME", (dir.Str() + "data").c_str());
+    EXPECT_EQ(PerUserDataFolder(), dir.Str() + "data/vorlix/");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "vorlix"));
+  }
+  {
+    TScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    TScopedEnv home("HOME", (dir.Str() + "home").c_str());
+    EXPECT_EQ(PerUserDataFolder(), dir.Str() + "home/.local/share/vorlix/");
+  }
+  TScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  TScopedEnv home("HOME", nullptr);
+  EXPECT_EQ(PerUserDataFolder(), "") << "no home: nowhere to write";
+}
+
+TEST(Files, TheGameWritesBesideItselfOnlyWhereItMay) {
+  const struct {
+    const char* named;
+    bool programFolderWritable;
+    const char* perUser;
+    const char* expected;
+    bool perUserAsked;
+  } cases[] = {
+      {"a writable program folder", true, "/home/p/.local/share/vorlix/", "/opt/game/", false},
+      {"an installed game", false, "/home/p/.local/share/vorlix/", "/home/p/.local/share/vorlix/", true},
+      {"installed, and no home", false, "", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    bool asked = false;
+    const std::string chosen = ChooseWriteDir("/opt/game/", c.programFolderWritable, [&] {
+      asked = true;
+      return std::string(c.perUser);
+    });
+    EXPECT_EQ(chosen, c.expected);
+    EXPECT_EQ(asked, c.perUserAsked) << "the player's folder is created only when it is needed";
+  }
+}
+
+TEST(Files, WriteDirIsDecidedForTheCurrentProgramFolder) {
+  TTempDir dir;
+  TScopedEnv xdg("XDG_DATA_HOME", (dir.Str() + "data").c_str());
+  const std::string saved = AppDir;
+  AppDir = dir.Str();
+  EXPECT_EQ(WriteDir(), dir.Str());
+  WriteText(dir.Path() / "plain-file", "x");
+  AppDir = dir.Str() + "plain-file/";
+  EXPECT_EQ(WriteDir(), dir.Str() + "data/vorlix/");
+  AppDir = saved;
+}

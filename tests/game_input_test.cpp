@@ -234,9 +234,24 @@ TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
   }
 }
 
+// An installed game saves in the player's own folder, and F3 finds the save there.
+TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
+  std::ofstream(dir_.Str() + "plain-file") << "x";
+  AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written there
+  TScopedEnv xdg("XDG_DATA_HOME", (dir_.Str() + "data").c_str());
+  GameSceneKeyDown(VK_F2);
+  ASSERT_TRUE(FileExists(dir_.Str() + "data/vorlix/auto.vsf"));
+  const double x = World.Player.X;
+  World.Player.X = 900;
+  GameSceneKeyDown(VK_F3);
+  EXPECT_EQ(World.Player.X, x);
+}
+
 TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
   AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written
+  TScopedEnv xdg("XDG_DATA_HOME", nullptr);  // and no home folder either
+  TScopedEnv home("HOME", nullptr);
   const TWorldSnapshot before = TakeWorldSnapshot();
   testing::internal::CaptureStderr();
   EXPECT_NO_THROW(GameSceneKeyDown(VK_F2));

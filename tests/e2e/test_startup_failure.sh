@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A missing "img\tex1.tga" gives exactly one log line naming it, and no window.
+# A missing "img\tex1.tga" gives exactly one log line naming it, the same line on stderr, and
+# no window.
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_copy_program
 e2e_start_xvfb
@@ -21,4 +22,6 @@ head -n 1 "$E2E_GAME_DIR/log.txt" | grep -q "an earlier line" || fail "the earli
 tail -n 1 "$E2E_GAME_DIR/log.txt" | grep -qF "> FATAL ERROR: File \"$E2E_GAME_DIR/tex1.tga\" not found!" ||
   fail "wrong log line: $(tail -n 1 "$E2E_GAME_DIR/log.txt")"
 tail -c 2 "$E2E_GAME_DIR/log.txt" | od -An -c | grep -q '\\r  \\n' || fail "the log line does not end in CR LF"
+grep -qF "> FATAL ERROR: File \"$E2E_GAME_DIR/tex1.tga\" not found!" "$E2E_WORK/game.out" ||
+  fail "the failure is not on stderr: $(cat "$E2E_WORK/game.out")"
 echo "startup failure: ok"
