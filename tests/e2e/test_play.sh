@@ -14,6 +14,10 @@ e2e_check game "no red HP text at (202, 500)" "count(202, 500, 420, 545, lambda 
 e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
 e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
 e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+# This first look at a fresh map is the screenshot the package ships (without the PNG's time
+# stamps, so an unchanged picture gives unchanged bytes).
+mkdir -p "$E2E_BUILD/screenshots"
+convert "$E2E_WORK/game.png" -strip "$E2E_BUILD/screenshots/play.png"
 
 # The rest runs in a calm world loaded with F3: freshly generated maps can put enemies next
 # to the player, who then may not live long enough for the checks.
