@@ -11,6 +11,7 @@ VORLIX_BUILD_PACKAGES=(
 VORLIX_TEST_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev
+  dpkg-dev lintian appstream desktop-file-utils
 )
 
 vorlix_install_packages() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit tests, the golden
-# replays and the end-to-end tests in a Release build with g++, then the unit tests and the
+# replays and the end-to-end tests in a Release build with g++, the Debian package built from
+# it (installed, played as an ordinary user and purged: needs root), then the unit tests and the
 # replays again under AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the
 # replays prove both compilers give the same game and the same data files), then each fuzzer
 # briefly.
@@ -16,6 +17,9 @@ echo "== Release build: unit and end-to-end tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== The Debian package: lintian, install, play as an ordinary user, purge"
+if [ "$(id -u)" -eq 0 ]; then scripts/test_package.sh build; else sudo scripts/test_package.sh build; fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang: unit tests and replays"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_SANITIZE=ON -DVORLIX_BUILD_BENCH=OFF \

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The game installs like any other Debian game. Run as root after a Release build (and its
+# tests, whose play test leaves the screenshot the package ships):
+#   scripts/test_package.sh [build dir, default build]
+# Builds the .deb with CPack, has lintian check it, installs it with apt, plays it as an
+# ordinary user from the launcher on the PATH (menu, a new game, a quick save into the user's
+# own folder, a walk, a quick load, QUIT), then purges it and checks that none of its files is
+# left behind.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start_seconds=$SECONDS
+[ "$(id -u)" -eq 0 ] || { echo "test_package.sh installs a package: run it as root" >&2; exit 1; }
+build="$(cd "${1:-build}" && pwd)"
+user=vorlixtester
+
+# The helpers of the end-to-end tests (pixel checks, the minimap dot, clean-up by pid); the X
+# server and the game are started here, as the player, and every X command has a time limit.
+source tests/e2e/lib.sh "$build"
+chmod 755 "$E2E_WORK"
+PACKAGE_INSTALLED=""
+package_cleanup() {
+  # VORLIX_E2E_KEEP=<folder> keeps the screenshots, as for the end-to-end tests.
+  [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK"/*.png "$E2E_WORK"/*.out "$VORLIX_E2E_KEEP/" 2>/dev/null || true
+  e2e_cleanup
+  if [ -n "$PACKAGE_INSTALLED" ]; then
+    timeout 120 apt-get remove --purge -y -qq vorlix >/dev/null 2>&1 || true
+  fi
+}
+trap package_cleanup EXIT
+step() { echo "== $* ($((SECONDS - start_seconds)) s)"; }
+move() { timeout 10 xdotool mousemove --window "$E2E_WID" "$1" "$2"; sleep 0.1; }
+click() { move "$1" "$2"; timeout 10 xdotool click 1; sleep 0.15; }
+key() { timeout 10 xdotool key "$1"; sleep 0.25; }
+shot() {
+  timeout 20 import -window "$E2E_WID" "$E2E_WORK/$1.png"
+  timeout 20 convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
+}
+
+# Starts a command as the player with a clean environment; "$1" is where its pid goes. The pid
+# is the command's own (the shell execs it), so cleaning up never needs a name.
+as_player() {
+  local pidfile="$1"
+  shift
+  runuser -u "$user" -- env -i HOME="$player_home" USER="$user" LOGNAME="$user" \
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/games SDL_AUDIODRIVER=dummy ${DISPLAY:+DISPLAY="$DISPLAY"} \
+    sh -c 'cd "$HOME" && echo $$ > "$0" && exec "$@"' "$pidfile" "$@"
+}
+read_pid() {
+  for _ in $(seq 1 50); do
+    [ -s "$1" ] && { cat "$1"; return 0; }
+    sleep 0.1
+  done
+  fail "no pid in $1"
+}
+
+step "Package"
+rm -f "$build"/vorlix_*.deb
+(cd "$build" && timeout 300 cpack -G DEB >"$E2E_WORK/cpack.log" 2>&1) || fail "cpack: $(tail -n 20 "$E2E_WORK/cpack.log")"
+debs=("$build"/vorlix_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single vorlix .deb"
+deb="${debs[0]}"
+dpkg-deb --field "$deb" Package Version Architecture Section Priority Depends
+# Nothing may land in /usr/local, and modes are the usual ones: programs and folders 0755,
+# everything else 0644.
+dpkg-deb --contents "$deb" | awk '
+  $6 ~ /^\.\/usr\/local/ { print "in /usr/local: " $6; bad = 1 }
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "folder mode " $1 " " $6; bad = 1 }
+  $1 ~ /^-/ && $1 != "-rw-r--r--" && $6 != "./usr/games/vorlix" && $6 != "./usr/lib/games/vorlix/vorlix" {
+    print "file mode " $1 " " $6; bad = 1 }
+  END { exit bad }' || fail "the package's layout or modes are wrong"
+
+step "lintian"
+timeout 300 lintian --fail-on error "$deb" >"$E2E_WORK/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$E2E_WORK/lintian.log" || true
+[ "${lintian_status:-0}" -eq 0 ] || fail "lintian found errors (status $lintian_status)"
+
+step "Install"
+DEBIAN_FRONTEND=noninteractive timeout 300 apt-get install -y -qq "$deb" >"$E2E_WORK/apt.log" 2>&1 ||
+  fail "apt-get install: $(tail -n 20 "$E2E_WORK/apt.log")"
+PACKAGE_INSTALLED=1
+dpkg -L vorlix >"$E2E_WORK/files"
+for path in /usr/games/vorlix /usr/lib/games/vorlix/vorlix /usr/lib/games/vorlix/img/tex0.tga \
+  /usr/lib/games/vorlix/snd/shot.wav /usr/share/applications/vorlix.desktop \
+  /usr/share/icons/hicolor/16x16/apps/vorlix.png /usr/share/icons/hicolor/256x256/apps/vorlix.png \
+  /usr/share/man/man6/vorlix.6.gz /usr/share/doc/vorlix/copyright /usr/share/doc/vorlix/changelog.Debian.gz; do
+  grep -qx "$path" "$E2E_WORK/files" || fail "the package does not install $path"
+done
+timeout 30 desktop-file-validate /usr/share/applications/vorlix.desktop || fail "the desktop entry does not validate"
+timeout 60 appstreamcli validate --no-net /usr/share/metainfo/*vorlix*.metainfo.xml || fail "the AppStream data does not validate"
+
+step "Play as $user"
+id "$user" >/dev/null 2>&1 || useradd -m "$user"
+player_home="$(getent passwd "$user" | cut -d: -f6)"
+player_dir="$player_home/.local/share/vorlix"
+rm -rf "$player_dir"
+# The player's processes write their pids here.
+pids="$E2E_WORK/pids"
+mkdir "$pids"
+chown "$user" "$pids"
+[ "$(as_player /dev/null sh -c 'command -v vorlix')" = /usr/games/vorlix ] || fail "vorlix on the player's PATH is not /usr/games/vorlix"
+
+as_player "$pids/xvfb" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+E2E_XVFB_PID="$(read_pid "$pids/xvfb")"
+for _ in $(seq 1 100); do
+  [ -s "$E2E_WORK/display" ] && break
+  kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat "$E2E_WORK/xvfb.log")"
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
+export DISPLAY
+timeout 10 xdpyinfo >/dev/null || fail "no X server on $DISPLAY"
+
+as_player "$pids/game" vorlix windowed >"$E2E_WORK/game.out" 2>&1 &
+game_runner=$!
+E2E_GAME_PID="$(read_pid "$pids/game")"
+for _ in $(seq 1 100); do
+  E2E_WID="$(timeout 5 xdotool search --name '^Vorlix$' 2>/dev/null | head -n 1 || true)"
+  if [ -n "$E2E_WID" ]; then
+    timeout 5 xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+    [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$E2E_WID" ] && break
+  fi
+  kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended during start-up: $(cat "$E2E_WORK/game.out")"
+  sleep 0.1
+done
+[ -n "$E2E_WID" ] || fail "no window named Vorlix"
+sleep 0.5
+[ "$(ps -o user= -p "$E2E_GAME_PID")" = "$user" ] || fail "the game does not run as $user"
+[ "$(readlink "/proc/$E2E_GAME_PID/exe")" = /usr/lib/games/vorlix/vorlix ] ||
+  fail "the launcher did not start /usr/lib/games/vorlix/vorlix"
+
+move 100 500
+shot menu
+e2e_check menu "no menu title" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+e2e_check menu "no red NEW GAME entry" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
+
+click 400 200
+sleep 0.5
+shot game
+# Earth over most of the screen away from the HUD (a tree or a patch may cover some of it).
+e2e_check game "NEW GAME shows no map" "count(200, 0, 800, 400, lambda r, g, b: r > 60 and g > 50) > 100000"
+key F2
+for _ in $(seq 1 30); do [ -s "$player_dir/auto.vsf" ] && break; sleep 0.1; done
+[ -s "$player_dir/auto.vsf" ] || fail "F2 wrote no $player_dir/auto.vsf"
+[ "$(stat -c %U "$player_dir/auto.vsf")" = "$user" ] || fail "auto.vsf does not belong to $user"
+shot saved
+read -r x0 y0 <<<"$(e2e_minimap_dot saved)"
+[ "$x0" -ge 0 ] || fail "no minimap dot for the player"
+
+# Walk away from the saved spot: try each direction until the dot has moved (a patch or the
+# map's edge can be in the way of one).
+moved=""
+for target in "780 300" "20 300" "400 580" "400 20"; do
+  # shellcheck disable=SC2086
+  click $target
+  sleep 1.5
+  shot walked
+  read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
+  if [ "$x1" -ge 0 ] && [ $(((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0))) -gt 9 ]; then moved=1; break; fi
+done
+[ -n "$moved" ] || fail "the player did not walk away from $x0,$y0 in any direction"
+key F3
+sleep 0.3
+shot loaded
+read -r x2 y2 <<<"$(e2e_minimap_dot loaded)"
+[ $(((x2 - x0) * (x2 - x0) + (y2 - y0) * (y2 - y0))) -le 4 ] ||
+  fail "F3 did not bring the player back to $x0,$y0 (dot at $x2,$y2, walked to $x1,$y1)"
+
+key Escape
+shot menu_again
+e2e_check menu_again "Escape did not return to the menu" \
+  "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+click 400 310
+for _ in $(seq 1 100); do kill -0 "$E2E_GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$E2E_GAME_PID" 2>/dev/null && fail "QUIT did not end the game within 10 s"
+E2E_GAME_PID=""
+status=0
+wait "$game_runner" || status=$?
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$E2E_WORK/game.out")"
+[ ! -s "$player_dir/log.txt" ] || fail "a clean run wrote to log.txt: $(cat "$player_dir/log.txt")"
+kill "$E2E_XVFB_PID" 2>/dev/null || true
+E2E_XVFB_PID=""
+
+step "Purge"
+while IFS= read -r path; do
+  if [ -d "$path" ] && [ ! -L "$path" ]; then echo "d $path"; else echo "f $path"; fi
+done <"$E2E_WORK/files" >"$E2E_WORK/typed"
+DEBIAN_FRONTEND=noninteractive timeout 300 apt-get remove --purge -y -qq vorlix >"$E2E_WORK/apt.log" 2>&1 ||
+  fail "apt-get remove: $(tail -n 20 "$E2E_WORK/apt.log")"
+PACKAGE_INSTALLED=""
+state="$(dpkg-query -W -f='${db:Status-Abbrev}' vorlix 2>/dev/null || true)"
+[ -z "$state" ] || [[ "$state" == [up]n* ]] || fail "vorlix is still known to dpkg ($state)"
+left=()
+while read -r kind path; do
+  [ -e "$path" ] || [ -L "$path" ] || continue
+  # A folder may stay when another package owns it or still has something in it.
+  if [ "$kind" = d ] && { dpkg-query -S "$path" >/dev/null 2>&1 || [ -n "$(ls -A "$path")" ]; }; then continue; fi
+  left+=("$path")
+done <"$E2E_WORK/typed"
+[ ${#left[@]} -eq 0 ] || fail "left behind by the purge: ${left[*]}"
+[ ! -e /usr/lib/games/vorlix ] || fail "/usr/lib/games/vorlix is still there"
+[ ! -e /usr/share/vorlix ] || fail "/usr/share/vorlix is still there"
+
+step "package: ok"
