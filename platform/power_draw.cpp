@@ -95,7 +95,7 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
   if (d.dryRun) return true;
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
-  const TLetterbox box = ComputeLetterbox(d.surface->w, d.surface->h, d.logicalWidth, d.logicalHeight);
+  const TLetterbox box = Letterbox(d.surface->w, d.surface->h, d.logicalWidth, d.logicalHeight);
   TSoftTarget target;
   target.pixels = static_cast<uint32_t*>(d.surface->pixels);
   target.pitch = d.surface->pitch / 4;
@@ -128,30 +128,6 @@ SDL_Window* CurrentGameWindow() {
   return gGameWindow;
 }
 
-TLetterbox ComputeLetterbox(int32_t outputW, int32_t outputH, int32_t logicalW, int32_t logicalH) {
-  TLetterbox box;
-  if (outputW <= 0 || outputH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
-  // The same arithmetic as SDL's own logical-size scaling, so our reads land where it drew.
-  const float want = static_cast<float>(logicalW) / logicalH;
-  const float real = static_cast<float>(outputW) / outputH;
-  if (std::fabs(want - real) < 0.0001f) {
-    box.scale = static_cast<float>(outputW) / logicalW;
-    box.w = outputW;
-    box.h = outputH;
-  } else if (want > real) {
-    box.scale = static_cast<float>(outputW) / logicalW;
-    box.w = outputW;
-    box.h = static_cast<int32_t>(std::floor(logicalH * box.scale));
-    box.y = (outputH - box.h) / 2;
-  } else {
-    box.scale = static_cast<float>(outputH) / logicalH;
-    box.h = outputH;
-    box.w = static_cast<int32_t>(std::floor(logicalW * box.scale));
-    box.x = (outputW - box.w) / 2;
-  }
-  return box;
-}
-
 TPowerDraw::TPowerDraw() : impl_(std::make_unique<Impl>()) {}
 
 TPowerDraw::~TPowerDraw() {
@@ -173,7 +149,14 @@ int32_t TPowerDraw::Initialize() {
     impl_->initialized = true;
     return 0;
   }
-  if (!InitVisibleVideo()) return 1;
+  if (DummyVideo) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!up) return 1;
+  } else if (!InitVisibleVideo()) {
+    return 1;
+  }
   impl_->videoHeld = true;
   impl_->initialized = true;
   return 0;
@@ -226,8 +209,27 @@ void RefitLetterbox(TPowerDraw::Impl& d) {
   d.fittedWidth = w;
   d.fittedHeight = h;
   d.unitScale = w >= d.logicalWidth && h >= d.logicalHeight &&
-                ComputeLetterbox(w, h, d.logicalWidth, d.logicalHeight).scale == 1.0f;
+                Letterbox(w, h, d.logicalWidth, d.logicalHeight).scale == 1.0f;
   SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+}
+
+// In full screen, while the game has the focus, the mouse stays on the picture: a pointer
+// lost in a bar would leave the game's own cursor stuck at the edge with nothing to show.
+// In a window, or with the focus elsewhere, it is free.
+void HoldMouse(TPowerDraw::Impl& d) {
+  if (d.window == nullptr || d.renderer == nullptr) return;
+  const bool hold = d.fullScreen && d.focused;
+  int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+  SDL_GetWindowSize(d.window, &windowW, &windowH);
+  if (hold && SDL_GetRendererOutputSize(d.renderer, &outputW, &outputH) == 0) {
+    const TRect r = PictureInWindow(Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight),
+                                    PointsPerPixel(windowW, windowH, outputW, outputH));
+    const SDL_Rect rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+    SDL_SetWindowMouseRect(d.window, &rect);
+  } else {
+    SDL_SetWindowMouseRect(d.window, nullptr);
+  }
+  SDL_SetWindowMouseGrab(d.window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace
@@ -255,7 +257,10 @@ int32_t TPowerDraw::SetVideoMode() {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver != nullptr && SDL_strcasecmp(driver, "software") == 0)
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // Resizable for the player's sake in a window (and so that a window that began full
+    // screen is resizable once it leaves it); high density so that the picture is drawn at
+    // the display's own pixels, the logical size keeping the game at 800 x 600.
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int display = DisplayUnderMouse();
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x, w = Width, h = Height;
     SDL_Rect bounds;
@@ -276,7 +281,9 @@ int32_t TPowerDraw::SetVideoMode() {
     d.renderer = SDL_CreateRenderer(d.window, -1, rendererFlags);
     // A machine without a usable accelerated driver still gets a picture.
     if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-    if (d.renderer != nullptr && !Windowed) SDL_SetWindowGrab(d.window, SDL_TRUE);
+    d.fullScreen = !Windowed;
+    d.focused = true;
+    d.windowedRect = SDL_Rect{0, 0, 0, 0};
     gGameWindow = d.window;
   }
   if (d.renderer == nullptr || SDL_RenderSetLogicalSize(d.renderer, Width, Height) != 0) {
@@ -285,8 +292,94 @@ int32_t TPowerDraw::SetVideoMode() {
   }
   d.fittedWidth = d.fittedHeight = 0;
   RefitLetterbox(d);
+  HoldMouse(d);
   SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
   return 0;
+}
+
+int32_t TPowerDraw::ToggleFullScreen() {
+  Impl& d = *impl_;
+  if (d.window == nullptr || d.renderer == nullptr) return 1;
+  // SDL_SetWindowFullscreen keeps the window and its renderer (GL context or window surface
+  // alike), so no texture has to be made again.
+  if (d.fullScreen) {
+    if (SDL_SetWindowFullscreen(d.window, 0) != 0) return 1;
+    d.fullScreen = false;
+    SDL_SetWindowBordered(d.window, SDL_TRUE);
+    SDL_Rect r = d.windowedRect;
+    if (r.w <= 0 || r.h <= 0) {
+      const int display = std::max(SDL_GetWindowDisplayIndex(d.window), 0);
+      r = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), Width, Height};
+    }
+    // A window manager would give the window its size back; without one it keeps the
+    // display's.
+    SDL_SetWindowSize(d.window, r.w, r.h);
+    SDL_SetWindowPosition(d.window, r.x, r.y);
+  } else {
+    SDL_Rect r{0, 0, 0, 0};
+    SDL_GetWindowPosition(d.window, &r.x, &r.y);
+    SDL_GetWindowSize(d.window, &r.w, &r.h);
+    // As when the device begins full screen, the window is first made as large as its
+    // display: desktop full screen is a request to the window manager, and without one the
+    // window would keep its size while SDL draws for the whole display.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(d.window), 0), &bounds) == 0) {
+      SDL_SetWindowPosition(d.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(d.window, bounds.w, bounds.h);
+    }
+    if (SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowSize(d.window, r.w, r.h);
+      SDL_SetWindowPosition(d.window, r.x, r.y);
+      return 1;
+    }
+    d.windowedRect = r;
+    d.fullScreen = true;
+  }
+  Windowed = !d.fullScreen;
+  RefitLetterbox(d);
+  HoldMouse(d);
+  return 0;
+}
+
+bool TPowerDraw::FullScreen() const {
+  return impl_->window != nullptr && impl_->fullScreen;
+}
+
+void TPowerDraw::WindowFocusChanged(bool focused) {
+  impl_->focused = focused;
+  HoldMouse(*impl_);
+}
+
+void TPowerDraw::WindowSizeChanged() {
+  Impl& d = *impl_;
+  if (d.renderer == nullptr) return;
+  // A window manager may take the window out of full screen (or put it in) on its own.
+  if (d.window != nullptr) {
+    d.fullScreen = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    Windowed = !d.fullScreen;
+  }
+  RefitLetterbox(d);
+  HoldMouse(d);
+}
+
+TRect TPowerDraw::MouseConfinement() const {
+  SDL_Window* window = impl_->window;
+  // What we asked of SDL: it carries the grab out only while the window has the focus.
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_MOUSE_GRABBED) == 0) return {};
+  if (const SDL_Rect* r = SDL_GetWindowMouseRect(window)) return TRect{r->x, r->y, r->x + r->w, r->y + r->h};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return TRect{0, 0, w, h};
+}
+
+TRect TPowerDraw::WindowRect() const {
+  SDL_Window* window = impl_->window;
+  if (window == nullptr) return {};
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  return TRect{x, y, x + w, y + h};
 }
 
 void TPowerDraw::Finalize() {
@@ -304,11 +397,25 @@ int32_t TPowerDraw::BeginScene() {
 }
 
 int32_t TPowerDraw::Clear(uint32_t color) {
-  SDL_Renderer* r = impl_->renderer;
+  Impl& d = *impl_;
+  SDL_Renderer* r = d.renderer;
   if (r == nullptr) return 1;
   const SDL_Color c = ToSdlColor(color);
+  // SDL clears the whole output, bars included; the bars stay black and only the picture
+  // takes the colour.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  const TLetterbox box = Letterbox(w, h, d.logicalWidth, d.logicalHeight);
+  if (box.w == w && box.h == h) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    return SDL_RenderClear(r) == 0 ? 0 : 1;
+  }
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  if (SDL_RenderClear(r) != 0) return 1;
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-  return SDL_RenderClear(r) == 0 ? 0 : 1;
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  const SDL_Rect picture{0, 0, d.logicalWidth, d.logicalHeight};
+  return SDL_RenderFillRect(r, &picture) == 0 ? 0 : 1;
 }
 
 int32_t TPowerDraw::EndScene() {
@@ -478,7 +585,7 @@ uint32_t TPowerDraw::PixelAt(int32_t x, int32_t y) {
   RefitLetterbox(d);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return 0;
-  const TLetterbox box = ComputeLetterbox(w, h, d.logicalWidth, d.logicalHeight);
+  const TLetterbox box = Letterbox(w, h, d.logicalWidth, d.logicalHeight);
   // The output pixel under the centre of logical pixel (x, y).
   const int ox = std::min(box.x + static_cast<int>(std::floor((x + 0.5f) * box.scale)), box.x + box.w - 1);
   const int oy = std::min(box.y + static_cast<int>(std::floor((y + 0.5f) * box.scale)), box.y + box.h - 1);

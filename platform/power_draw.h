@@ -1,7 +1,9 @@
 // The rendering device: an 800 x 600 back buffer drawn with textured quads through SDL2.
 // Full screen is desktop full screen with the 800 x 600 picture letterboxed (aspect kept);
-// "windowed" opens an 800 x 600 window. The offscreen mode renders into a memory surface
-// with SDL's software renderer so tests can read real frames back without a display.
+// "windowed" opens an 800 x 600 window the player may resize, the picture letterboxed in it
+// alike. The two switch at any time without losing a texture. The offscreen mode renders
+// into a memory surface with SDL's software renderer so tests can read real frames back
+// without a display.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,8 @@ class TPowerDraw {
   TPowerDraw& operator=(const TPowerDraw&) = delete;
 
   // Published properties; only read when the device is brought up, except Antialias,
-  // which picks linear or nearest sampling for every texture drawn after it changes.
+  // which picks linear or nearest sampling for every texture drawn after it changes, and
+  // Windowed, which also follows ToggleFullScreen.
   bool Hardware = true;
   int32_t Width = 800;
   int32_t Height = 600;
@@ -42,6 +45,9 @@ class TPowerDraw {
   bool Offscreen = false;
   int32_t OffscreenWidth = 800;
   int32_t OffscreenHeight = 600;
+  // A real window on SDL's dummy video driver, which shows nothing: lets tests switch modes
+  // and resize without a display. Never used by the game.
+  bool DummyVideo = false;
 
   // 0 on success. Initialize brings up SDL's video (or nothing extra offscreen); with no
   // real display it fails rather than fall back to SDL's invisible driver.
@@ -52,6 +58,20 @@ class TPowerDraw {
   void Finalize();
   bool Initialized() const;
   bool Ready() const;  // a renderer exists
+
+  // Full screen to window or back. The renderer stays, and with it every texture; the window
+  // comes back at the size and place it had (Width x Height, centred, when the device began
+  // full screen). 0 on success; 1 offscreen or before SetVideoMode.
+  int32_t ToggleFullScreen();
+  bool FullScreen() const;
+  // The message loop reports focus and size changes. In full screen the mouse is held on the
+  // letterboxed picture while the game has the focus, and let go when it loses it.
+  void WindowFocusChanged(bool focused);
+  void WindowSizeChanged();
+  // Where the mouse is held, in window coordinates; empty when it is free.
+  TRect MouseConfinement() const;
+  // The window's place and size on the desktop (in points); empty without a window.
+  TRect WindowRect() const;
 
   int32_t BeginScene();
   int32_t Clear(uint32_t color);  // $AABBGGRR

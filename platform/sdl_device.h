@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/letterbox.h"
 #include "platform/power_draw.h"
 
 class TAGFImage;
@@ -30,6 +31,10 @@ struct TPowerDraw::Impl {
   int32_t logicalHeight = 600;
   int fittedWidth = 0, fittedHeight = 0;  // output size the letterbox was last fitted to
   bool unitScale = false;                 // the picture shows one pixel per output pixel
+  bool fullScreen = false;                // the window covers its display
+  bool focused = true;                    // the window has the keyboard, as the events told us
+  // Where the window was before it went full screen; w 0 when it started full screen.
+  SDL_Rect windowedRect{0, 0, 0, 0};
   // Images created on this device: their textures go before the renderer does.
   std::unordered_set<TAGFImage*> images;
   // When set, TextureMap also records every quad it sends.
@@ -40,10 +45,3 @@ struct TPowerDraw::Impl {
 
 // The window of the device brought up last, or null (the error box's parent).
 SDL_Window* CurrentGameWindow();
-
-// The letterbox of a logical picture on an output of the given size, as SDL computes it.
-struct TLetterbox {
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  float scale = 1.0f;
-};
-TLetterbox ComputeLetterbox(int32_t outputW, int32_t outputH, int32_t logicalW, int32_t logicalH);

@@ -7,8 +7,10 @@
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
+#include "platform/letterbox.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
+#include "platform/sdl_device.h"
 
 namespace {
 
@@ -130,6 +132,13 @@ uint16_t VirtualKeyFromSdl(int32_t key) {
   return 0;
 }
 
+int32_t SdlKeycodeFromVirtualKey(uint16_t virtualKey) {
+  for (const TKeyRun& run : kKeyRuns)
+    if (virtualKey >= run.VirtualKey && virtualKey <= run.VirtualKey + (run.Last - run.First))
+      return run.First + (virtualKey - run.VirtualKey);
+  return 0;
+}
+
 TSyntheticInput::TSyntheticInput() : up_(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
   if (up_) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
@@ -140,13 +149,67 @@ TSyntheticInput::~TSyntheticInput() {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-bool TSyntheticInput::KeyDown(int32_t sdlKeycode) {
-  if (!up_) return false;
+namespace {
+
+bool PushKey(Uint32 type, int32_t sdlKeycode, TShiftState modifiers) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = sdlKeycode;
+  Uint16 mod = KMOD_NONE;
+  if (modifiers & ssShift) mod |= KMOD_LSHIFT;
+  if (modifiers & ssAlt) mod |= KMOD_LALT;
+  if (modifiers & ssCtrl) mod |= KMOD_LCTRL;
+  e.key.keysym.mod = mod;
   return SDL_PushEvent(&e) == 1;
+}
+
+}  // namespace
+
+bool TSyntheticInput::KeyDown(int32_t sdlKeycode, TShiftState modifiers) {
+  return up_ && PushKey(SDL_KEYDOWN, sdlKeycode, modifiers);
+}
+
+bool TSyntheticInput::KeyUp(int32_t sdlKeycode, TShiftState modifiers) {
+  return up_ && PushKey(SDL_KEYUP, sdlKeycode, modifiers);
+}
+
+bool TSyntheticInput::Click(int32_t windowX, int32_t windowY) {
+  SDL_Window* window = CurrentGameWindow();
+  if (!up_ || window == nullptr) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(window);
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = windowX;
+  e.button.y = windowY;
+  if (SDL_PushEvent(&e) != 1) return false;
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  e.button.x = windowX;  // SDL mapped the first event's copy in place, not this one
+  e.button.y = windowY;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool TSyntheticInput::WindowFocus(bool gained) {
+  SDL_Window* window = CurrentGameWindow();
+  if (!up_ || window == nullptr) return false;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool TSyntheticInput::ResizeWindow(int32_t width, int32_t height) {
+  SDL_Window* window = CurrentGameWindow();
+  if (!up_ || window == nullptr) return false;
+  SDL_SetWindowSize(window, width, height);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return w == width && h == height;
 }
 
 void HideSystemCursor() {
@@ -184,15 +247,15 @@ void TApplication::ReportException(const std::string& message) {
   recentReports_.emplace_back(message, GetTickCount());
 }
 
-void TApplication::PollEvents(TPowerTimer& timer, TFormEvents& form) {
+void TApplication::PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
   // Without SDL's event queue (the offscreen device brings up none) there is nothing to
   // read; the video subsystem brings the queue up with it.
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Guarded([&] { Dispatch(e, timer, form); });
+  while (SDL_PollEvent(&e)) Guarded([&] { Dispatch(e, device, timer, form); });
 }
 
-void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents& form) {
+void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
   switch (e.type) {
     case SDL_QUIT:
       CloseForm();
@@ -202,8 +265,12 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents&
         case SDL_WINDOWEVENT_CLOSE:
           CloseForm();
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          device.WindowSizeChanged();
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) device.WindowFocusChanged(true);
           if (!active_) {
             active_ = true;
             if (form.OnActivate) form.OnActivate();
@@ -212,6 +279,9 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents&
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) device.WindowFocusChanged(false);
+          // Alt+Tab: the Alt press went to the game before the focus left, as it would have.
+          ReleaseAlt(form);
           if (active_) {
             active_ = false;
             if (form.OnDeactivate) form.OnDeactivate();
@@ -222,16 +292,19 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents&
           break;
       }
       break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       mouseButtons_ = ButtonMaskState(e.motion.state);
-      if (form.OnMouseMove)
-        form.OnMouseMove(ModifierState(SDL_GetModState()) | mouseButtons_, e.motion.x, e.motion.y);
+      // SDL has mapped the position into the picture; in the bars it lies outside.
+      const TPoint p = ClampToPicture(TPoint{e.motion.x, e.motion.y}, device.Width, device.Height);
+      if (form.OnMouseMove) form.OnMouseMove(ModifierState(SDL_GetModState()) | mouseButtons_, p.X, p.Y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int32_t button = 0;
       TShiftState bit = 0;
       if (!FormButton(e.button.button, &button, &bit)) break;
+      ReleaseAlt(form);
       // As on Windows: the pressed button is in the state of its own down event, the
       // released one no longer in its up event.
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -241,20 +314,55 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents&
         mouseButtons_ &= static_cast<uint16_t>(~bit);
       const TShiftState shift = ModifierState(SDL_GetModState()) | mouseButtons_;
       auto& handler = down ? form.OnMouseDown : form.OnMouseUp;
-      if (handler) handler(button, shift, e.button.x, e.button.y);
+      const TPoint p = ClampToPicture(TPoint{e.button.x, e.button.y}, device.Width, device.Height);
+      if (handler) handler(button, shift, p.X, p.Y);
       break;
     }
-    case SDL_KEYDOWN: {
-      // Automatic repeats arrive as further key downs, as the game expects.
-      // Keys without a virtual-key code (other layouts' letters, media keys) still arrive, as
-      // 0: the game acts on none of them, but "any key" must include them.
-      uint16_t key = VirtualKeyFromSdl(e.key.keysym.sym);
-      if (form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+    case SDL_KEYDOWN:
+      KeyDown(e, device, form);
       break;
-    }
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) {
+        // A lone Alt reaches the game late, but it reaches it.
+        ReleaseAlt(form);
+        altUsed_ = false;
+      }
+      break;
     default:
       break;
   }
+}
+
+void TApplication::KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& form) {
+  const SDL_Keycode sym = e.key.keysym.sym;
+  if (sym == SDLK_LALT || sym == SDLK_RALT) {
+    if (!e.key.repeat) {
+      ReleaseAlt(form);  // the other Alt key, still held back
+      altHeldBack_ = true;
+      altShift_ = ModifierState(e.key.keysym.mod);
+      altUsed_ = false;
+    }
+    if (altHeldBack_ || altUsed_) return;
+  } else if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0) {
+    altHeldBack_ = false;
+    altUsed_ = true;
+    // Held down, the keys switch once.
+    if (!e.key.repeat) device.ToggleFullScreen();
+    return;
+  }
+  ReleaseAlt(form);
+  // Automatic repeats arrive as further key downs, as the game expects.
+  // Keys without a virtual-key code (other layouts' letters, media keys) still arrive, as
+  // 0: the game acts on none of them, but "any key" must include them.
+  uint16_t key = VirtualKeyFromSdl(sym);
+  if (form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+}
+
+void TApplication::ReleaseAlt(TFormEvents& form) {
+  if (!altHeldBack_) return;
+  altHeldBack_ = false;
+  uint16_t key = VirtualKeyFromSdl(SDLK_LALT);
+  if (form.OnKeyDown) form.OnKeyDown(key, altShift_);
 }
 
 void TApplication::CloseNow(TPowerTimer&, TFormEvents& form) {
@@ -277,9 +385,9 @@ void TApplication::CloseNow(TPowerTimer&, TFormEvents& form) {
   Terminate();
 }
 
-bool TApplication::Step(TPowerDraw&, TPowerTimer& timer, TFormEvents& form) {
+bool TApplication::Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
   if (terminated_) return false;
-  PollEvents(timer, form);
+  PollEvents(device, timer, form);
   if (closeRequested_) CloseNow(timer, form);
   if (terminated_) return false;
   Guarded([&] { timer.Pass(); });

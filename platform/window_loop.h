@@ -1,7 +1,8 @@
 // The application object and the message loop. SDL events become the main form's events
 // (mouse in 800 x 600 coordinates, Windows virtual-key codes, focus changes, the close
 // request); between events the frame timer runs one pass. The loop never waits while the
-// timer runs.
+// timer runs. Alt+Enter belongs to the loop: it switches the device between full screen and
+// the window in every scene, and the form never sees it.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,12 @@ class TApplication {
 
  private:
   void CloseNow(TPowerTimer& timer, TFormEvents& form);
-  void PollEvents(TPowerTimer& timer, TFormEvents& form);
-  void Dispatch(const SDL_Event& e, TPowerTimer& timer, TFormEvents& form);
+  void PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
+  void Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
+  // Keys, with Alt+Enter taken out.
+  void KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& form);
+  // Passes on an Alt press held back, if any.
+  void ReleaseAlt(TFormEvents& form);
   // Runs action; an exception escaping it goes to ReportException instead of ending the loop.
   template <typename Action>
   void Guarded(Action&& action);
@@ -64,12 +69,19 @@ class TApplication {
   bool closed_ = false;        // the close sequence has run
   bool active_ = true;         // focus as last reported to the form
   uint16_t mouseButtons_ = 0;  // ssLeft/ssRight/ssMiddle held, as the events told us
+  // An Alt press is held back until the next key shows whether it begins Alt+Enter: the
+  // pause ends at any key, and switching the screen must not end it.
+  bool altHeldBack_ = false;
+  TShiftState altShift_ = 0;
+  bool altUsed_ = false;  // the Alt held now went into Alt+Enter: its repeats are not passed on
   // Messages reported within the last second, each with GetTickCount() when its report ended.
   std::vector<std::pair<std::string, uint32_t>> recentReports_;
 };
 
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).
 uint16_t VirtualKeyFromSdl(int32_t sdlKeycode);
+// The first SDL keycode with that virtual-key code (0 when there is none), for tests.
+int32_t SdlKeycodeFromVirtualKey(uint16_t virtualKey);
 
 // Key presses made up by tests, put through the same event queue and translation as the
 // keyboard's, so nothing outside this layer needs SDL to feed the loop. Brings the queue up
@@ -81,9 +93,18 @@ class TSyntheticInput {
   TSyntheticInput(const TSyntheticInput&) = delete;
   TSyntheticInput& operator=(const TSyntheticInput&) = delete;
 
-  // Queues the press of an SDL keycode (letters are their lower-case characters, keys of
-  // other layouts their Unicode characters). False when the queue refused it.
-  bool KeyDown(int32_t sdlKeycode);
+  // Queues the press (or release) of an SDL keycode (letters are their lower-case
+  // characters, keys of other layouts their Unicode characters) with the modifiers held
+  // (ssShift, ssAlt, ssCtrl). False when the queue refused it.
+  bool KeyDown(int32_t sdlKeycode, TShiftState modifiers = 0);
+  bool KeyUp(int32_t sdlKeycode, TShiftState modifiers = 0);
+  // Queues a left click at a point of the game window, in window coordinates: SDL turns it
+  // into picture coordinates on the way in, as it does the real mouse's.
+  bool Click(int32_t windowX, int32_t windowY);
+  // The player drags the game window to a new size.
+  bool ResizeWindow(int32_t width, int32_t height);
+  // The game window gains or loses the keyboard focus.
+  bool WindowFocus(bool gained);
 
  private:
   bool up_ = false;

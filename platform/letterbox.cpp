@@ -1,0 +1,57 @@
+#include "platform/letterbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+TLetterbox Letterbox(int32_t outputW, int32_t outputH, int32_t pictureW, int32_t pictureH) {
+  TLetterbox box;
+  if (outputW <= 0 || outputH <= 0 || pictureW <= 0 || pictureH <= 0) return box;
+  // Single precision, as SDL works it, so that a box we compute is the box SDL drew.
+  const float want = static_cast<float>(pictureW) / pictureH;
+  const float real = static_cast<float>(outputW) / outputH;
+  if (std::fabs(want - real) < 0.0001f) {
+    box.scale = static_cast<float>(outputW) / pictureW;
+    box.w = outputW;
+    box.h = outputH;
+  } else if (want > real) {
+    box.scale = static_cast<float>(outputW) / pictureW;
+    box.w = outputW;
+    box.h = static_cast<int32_t>(std::floor(pictureH * box.scale));
+    box.y = (outputH - box.h) / 2;
+  } else {
+    box.scale = static_cast<float>(outputH) / pictureH;
+    box.h = outputH;
+    box.w = static_cast<int32_t>(std::floor(pictureW * box.scale));
+    box.x = (outputW - box.w) / 2;
+  }
+  return box;
+}
+
+TWindowScale PointsPerPixel(int32_t windowW, int32_t windowH, int32_t outputW, int32_t outputH) {
+  TWindowScale s;
+  if (windowW > 0 && outputW > 0) s.x = static_cast<float>(windowW) / outputW;
+  if (windowH > 0 && outputH > 0) s.y = static_cast<float>(windowH) / outputH;
+  return s;
+}
+
+TPoint WindowToPicture(int32_t x, int32_t y, const TLetterbox& box, TWindowScale pointsPerPixel) {
+  // The bar's width in points comes off first, then the rest is divided by points per
+  // picture pixel; both steps truncate towards zero.
+  const int32_t dx = x - static_cast<int32_t>(box.x * pointsPerPixel.x);
+  const int32_t dy = y - static_cast<int32_t>(box.y * pointsPerPixel.y);
+  return TPoint{static_cast<int32_t>(dx / (box.scale * pointsPerPixel.x)),
+                static_cast<int32_t>(dy / (box.scale * pointsPerPixel.y))};
+}
+
+TPoint ClampToPicture(TPoint p, int32_t pictureW, int32_t pictureH) {
+  return TPoint{std::clamp(p.X, 0, std::max(pictureW - 1, 0)), std::clamp(p.Y, 0, std::max(pictureH - 1, 0))};
+}
+
+TRect PictureInWindow(const TLetterbox& box, TWindowScale pointsPerPixel) {
+  // Rounded inwards: the mouse held on this rectangle never reaches a bar.
+  const int32_t left = static_cast<int32_t>(std::ceil(box.x * pointsPerPixel.x));
+  const int32_t top = static_cast<int32_t>(std::ceil(box.y * pointsPerPixel.y));
+  const int32_t right = static_cast<int32_t>(std::floor((box.x + box.w) * pointsPerPixel.x));
+  const int32_t bottom = static_cast<int32_t>(std::floor((box.y + box.h) * pointsPerPixel.y));
+  return TRect{left, top, right, bottom};
+}

@@ -1,0 +1,354 @@
+// The window's modes: the letterbox arithmetic, switching between full screen and the window
+// (Alt+Enter through the message loop), resizing, the mouse held in full screen, and mouse
+// positions arriving in picture coordinates at every size. The window is a real SDL window on
+// the dummy video driver, which behaves as X11 does without a window manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/agf_image.h"
+#include "platform/letterbox.h"
+#include "platform/power_draw.h"
+#include "platform/power_timer.h"
+#include "platform/window_loop.h"
+
+namespace {
+
+std::string Str(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "-" + std::to_string(r.Right) + "," +
+         std::to_string(r.Bottom);
+}
+
+// Sizes from the common displays and windows, a tall one, and a tiny one that shrinks the picture.
+TEST(Letterbox, LargestFitCentredWithBars) {
+  struct Case {
+    int32_t w, h;
+    float scale;
+    TLetterbox box;
+    TRect inWindow;  // the same rectangle in window coordinates, for holding the mouse
+  } cases[] = {
+      {800, 600, 1.0f, {0, 0, 800, 600}, {0, 0, 800, 600}},
+      {1200, 900, 1.5f, {0, 0, 1200, 900}, {0, 0, 1200, 900}},
+      {1000, 600, 1.0f, {100, 0, 800, 600}, {100, 0, 900, 600}},
+      {800, 1000, 1.0f, {0, 200, 800, 600}, {0, 200, 800, 800}},
+      {1366, 768, 1.28f, {171, 0, 1024, 768}, {171, 0, 1195, 768}},
+      {1920, 1080, 1.8f, {240, 0, 1440, 1080}, {240, 0, 1680, 1080}},
+      {1100, 700, 700.0f / 600, {83, 0, 933, 700}, {83, 0, 1016, 700}},
+      {1280, 720, 1.2f, {160, 0, 960, 720}, {160, 0, 1120, 720}},
+      {100, 100, 0.125f, {0, 12, 100, 75}, {0, 12, 100, 87}},
+  };
+  for (const Case& c : cases) {
+    const TLetterbox b = Letterbox(c.w, c.h);
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_FLOAT_EQ(b.scale, c.scale) << what;
+    EXPECT_EQ(Str({b.x, b.y, b.x + b.w, b.y + b.h}),
+              Str({c.box.x, c.box.y, c.box.x + c.box.w, c.box.y + c.box.h}))
+        << what;
+    EXPECT_EQ(Str(PictureInWindow(b)), Str(c.inWindow)) << what;
+  }
+  // Nothing to fit into, or nothing to fit.
+  EXPECT_EQ(Letterbox(0, 600).w, 0);
+  EXPECT_EQ(Letterbox(800, -1).h, 0);
+  EXPECT_EQ(Letterbox(800, 600, 0, 600).w, 0);
+}
+
+TEST(Letterbox, WindowPointsToPicturePoints) {
+  struct Case {
+    int32_t w, h;  // window (and output) size
+    int32_t x, y;  // window point
+    TPoint picture;
+  } cases[] = {
+      {800, 600, 0, 0, {0, 0}},
+      {800, 600, 799, 599, {799, 599}},
+      {1200, 900, 600, 300, {400, 200}},
+      {1200, 900, 1199, 899, {799, 599}},
+      {1200, 900, 601, 301, {400, 200}},   // both window pixels of one picture pixel
+      {1100, 700, 550, 234, {400, 200}},   // NEW GAME's point at 1.1667
+      {1100, 700, 83, 0, {0, 0}},          // the picture's first column
+      {1100, 700, 1015, 699, {798, 599}},  // the last column starts inside picture pixel 798
+      {1100, 700, 10, 350, {-62, 300}},    // in the left bar
+      {1100, 700, 1090, 350, {863, 300}},  // in the right bar
+      {1000, 600, 99, 10, {-1, 10}},
+      {800, 1000, 400, 100, {400, -100}},  // in the top bar
+      {1920, 1080, 240 + 720, 540, {400, 300}},
+      {100, 100, 50, 50, {400, 304}},  // one window pixel covers eight picture pixels
+  };
+  for (const Case& c : cases) {
+    const TPoint p = WindowToPicture(c.x, c.y, Letterbox(c.w, c.h));
+    EXPECT_EQ(p, c.picture) << c.w << "x" << c.h << " at " << c.x << "," << c.y << " gave " << p.X << ","
+                            << p.Y;
+  }
+}
+
+// On a high-density display window coordinates are points and the output is in pixels.
+TEST(Letterbox, HighDensityWindowMapsPointsNotPixels) {
+  const TWindowScale half = PointsPerPixel(1100, 700, 2200, 1400);
+  EXPECT_FLOAT_EQ(half.x, 0.5f);
+  const TLetterbox box = Letterbox(2200, 1400);
+  EXPECT_EQ(box.x, 167);
+  EXPECT_EQ(box.w, 1866);
+  EXPECT_EQ(WindowToPicture(550, 234, box, half), (TPoint{400, 200}));
+  EXPECT_EQ(WindowToPicture(84, 0, box, half), (TPoint{0, 0}));
+  // Held on the picture, rounded inwards so the pointer never reaches a bar.
+  EXPECT_EQ(Str(PictureInWindow(box, half)), Str({84, 0, 1016, 700}));
+  EXPECT_EQ(Str(PictureInWindow(Letterbox(1600, 1200), PointsPerPixel(800, 600, 1600, 1200))),
+            Str({0, 0, 800, 600}));
+}
+
+TEST(Letterbox, ClampKeepsPointsOnThePicture) {
+  EXPECT_EQ(ClampToPicture({-62, 300}), (TPoint{0, 300}));
+  EXPECT_EQ(ClampToPicture({863, -5}), (TPoint{799, 0}));
+  EXPECT_EQ(ClampToPicture({400, 600}), (TPoint{400, 599}));
+  EXPECT_EQ(ClampToPicture({0, 599}), (TPoint{0, 599}));
+}
+
+constexpr uint32_t kRed = 0xFF0000FF;  // $AABBGGRR
+constexpr uint32_t kBlue = 0xFFFF0000;
+
+// A device with a window on the dummy driver (whose one display is 1024 x 768), driven through
+// the message loop with made-up input.
+struct WindowRig {
+  TPowerDraw device;
+  TPowerTimer timer;
+  TApplication app;
+  TFormEvents form;
+  std::string keys;
+  std::vector<TPoint> clicks;
+  std::unique_ptr<TAGFImage> red;
+
+  explicit WindowRig(bool windowed) {
+    device.DummyVideo = true;
+    device.Windowed = windowed;
+    device.VSync = false;
+    timer.Counter = [] { return uint64_t{0}; };
+    form.OnKeyDown = [this](uint16_t& key, TShiftState shift) {
+      keys += std::to_string(key) + (shift & ssAlt ? "a" : "") + ";";
+    };
+    form.OnMouseDown = [this](int32_t, TShiftState, int32_t x, int32_t y) { clicks.push_back({x, y}); };
+  }
+  bool Up() {
+    if (device.Initialize() != 0 || device.SetVideoMode() != 0) return false;
+    red = std::make_unique<TAGFImage>(&device);
+    return red->LoadFromPicture(TBitmapEx(8, 8, kRed), 0, 0, 8, 8, D3DFMT_A8R8G8B8) == 0;
+  }
+  void Step() { app.Step(device, timer, form); }
+  // A frame with the texture at the picture's corners; true when it shows where it was drawn.
+  bool TextureDraws() {
+    if (device.BeginScene() != 0 || device.Clear(kBlue) != 0) return false;
+    if (device.TextureMap(red.get(), pRect4(0, 0, 16, 16), cColor4(0xFFFFFFFF), tPattern(0), 0) != 0 ||
+        device.TextureMap(red.get(), pRotate4c(760, 560, 40, 40, 30), cColor4(0xFFFFFFFF), tPattern(0), 4) !=
+            0)
+      return false;
+    device.EndScene();
+    const bool ok = (device.PixelAt(8, 8) & 0xFFFFFF) == (kRed & 0xFFFFFF) &&
+                    (device.PixelAt(760, 560) & 0xFFFFFF) == (kRed & 0xFFFFFF) &&
+                    (device.PixelAt(400, 300) & 0xFFFFFF) == (kBlue & 0xFFFFFF);
+    device.Present();
+    return ok;
+  }
+  std::string OutputSize() {
+    int32_t w = 0, h = 0;
+    device.ReadPixels(&w, &h);
+    return std::to_string(w) + "x" + std::to_string(h);
+  }
+};
+
+TEST(WindowMode, ToggleKeepsTexturesAndGivesTheWindowBack) {
+  WindowRig rig(true);
+  ASSERT_TRUE(rig.Up());
+  const TRect window = rig.device.WindowRect();
+  EXPECT_EQ(window.Right - window.Left, 800);
+  EXPECT_EQ(window.Bottom - window.Top, 600);
+  EXPECT_FALSE(rig.device.FullScreen());
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({}));
+  ASSERT_TRUE(rig.TextureDraws());
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+    EXPECT_TRUE(rig.device.FullScreen());
+    EXPECT_FALSE(rig.device.Windowed);
+    EXPECT_TRUE(rig.device.Ready());
+    EXPECT_EQ(Str(rig.device.WindowRect()), Str({0, 0, 1024, 768}));
+    EXPECT_EQ(rig.OutputSize(), "1024x768");
+    EXPECT_TRUE(rig.TextureDraws()) << "full screen, round " << round;
+    EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({0, 0, 1024, 768}));
+
+    ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+    EXPECT_FALSE(rig.device.FullScreen());
+    EXPECT_TRUE(rig.device.Windowed);
+    EXPECT_EQ(Str(rig.device.WindowRect()), Str(window)) << "round " << round;
+    EXPECT_EQ(rig.OutputSize(), "800x600");
+    EXPECT_TRUE(rig.TextureDraws()) << "window, round " << round;
+    EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({}));
+  }
+}
+
+// A game begun full screen has no earlier window: it gets the usual one.
+TEST(WindowMode, BegunFullScreenLeavesForAnUsualWindow) {
+  WindowRig rig(false);
+  ASSERT_TRUE(rig.Up());
+  EXPECT_TRUE(rig.device.FullScreen());
+  EXPECT_EQ(rig.OutputSize(), "1024x768");
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({0, 0, 1024, 768}));
+  ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+  const TRect r = rig.device.WindowRect();
+  EXPECT_EQ(Str(r), Str({112, 84, 912, 684})) << "800 x 600, centred on the display";
+  EXPECT_TRUE(rig.TextureDraws());
+}
+
+// The picture takes the clear colour; the bars stay black whatever the scene clears with.
+TEST(WindowMode, ClearLeavesTheBarsBlack) {
+  struct Case {
+    int32_t w, h;
+    std::vector<std::pair<int, int>> bars, picture;  // output pixels
+  } cases[] = {
+      {1100, 700, {{0, 350}, {82, 0}, {1016, 699}, {1099, 350}}, {{83, 0}, {1015, 699}, {550, 350}}},
+      {800, 1000, {{400, 0}, {0, 199}, {799, 800}}, {{0, 200}, {799, 799}}},
+      {1200, 900, {}, {{0, 0}, {1199, 899}}},
+  };
+  for (const Case& c : cases) {
+    TPowerDraw device;
+    device.Offscreen = true;
+    device.OffscreenWidth = c.w;
+    device.OffscreenHeight = c.h;
+    ASSERT_EQ(device.Initialize(), 0);
+    ASSERT_EQ(device.SetVideoMode(), 0);
+    ASSERT_EQ(device.Clear(kBlue), 0);
+    int32_t w = 0, h = 0;
+    const std::vector<uint8_t> rgba = device.ReadPixels(&w, &h);
+    ASSERT_EQ(w, c.w);
+    auto rgb = [&](int x, int y) {
+      const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    };
+    for (auto [x, y] : c.bars) EXPECT_EQ(rgb(x, y), 0u) << c.w << "x" << c.h << " bar at " << x << "," << y;
+    for (auto [x, y] : c.picture)
+      EXPECT_EQ(rgb(x, y), kBlue & 0xFFFFFF) << c.w << "x" << c.h << " picture at " << x << "," << y;
+  }
+}
+
+TEST(WindowMode, ToggleNeedsAWindow) {
+  TPowerDraw cold;
+  EXPECT_NE(cold.ToggleFullScreen(), 0);
+  TPowerDraw offscreen;
+  offscreen.Offscreen = true;
+  ASSERT_EQ(offscreen.Initialize(), 0);
+  ASSERT_EQ(offscreen.SetVideoMode(), 0);
+  EXPECT_NE(offscreen.ToggleFullScreen(), 0);
+  EXPECT_FALSE(offscreen.FullScreen());
+  EXPECT_EQ(Str(offscreen.MouseConfinement()), Str({}));
+}
+
+// Alt+Enter switches in the loop and never reaches the game; Alt itself does, unless it went
+// into Alt+Enter, so that the pause (which any key ends) survives the switch.
+TEST(WindowMode, AltEnterSwitchesAndIsNotPassedOn) {
+  WindowRig rig(true);
+  ASSERT_TRUE(rig.Up());
+  TSyntheticInput input;
+  const int32_t alt = SdlKeycodeFromVirtualKey(18), enter = SdlKeycodeFromVirtualKey(13);
+  ASSERT_NE(alt, 0);
+  ASSERT_NE(enter, 0);
+
+  auto altEnter = [&] {
+    ASSERT_TRUE(input.KeyDown(alt, ssAlt));
+    ASSERT_TRUE(input.KeyDown(enter, ssAlt));
+    ASSERT_TRUE(input.KeyUp(enter, ssAlt));
+    ASSERT_TRUE(input.KeyUp(alt));
+    rig.Step();
+  };
+  altEnter();
+  EXPECT_TRUE(rig.device.FullScreen());
+  EXPECT_EQ(rig.keys, "");
+  altEnter();
+  EXPECT_FALSE(rig.device.FullScreen());
+  EXPECT_EQ(rig.keys, "");
+
+  // Enter alone is the game's; Alt alone arrives when let go; Alt with another key arrives first.
+  ASSERT_TRUE(input.KeyDown(enter));
+  ASSERT_TRUE(input.KeyDown(alt, ssAlt));
+  ASSERT_TRUE(input.KeyUp(alt));
+  ASSERT_TRUE(input.KeyDown(alt, ssAlt));
+  ASSERT_TRUE(input.KeyDown('x', ssAlt));
+  rig.Step();
+  EXPECT_EQ(rig.keys, "13;18a;18a;88a;");
+  EXPECT_FALSE(rig.device.FullScreen());
+
+  // A click while Alt is down: the Alt press comes before it.
+  rig.keys.clear();
+  ASSERT_TRUE(input.KeyDown(alt, ssAlt));
+  ASSERT_TRUE(input.Click(10, 10));
+  rig.Step();
+  EXPECT_EQ(rig.keys, "18a;");
+  EXPECT_EQ(rig.clicks.size(), 1u);
+}
+
+// Whatever the window's size, a click arrives at the picture point under it, as the letterbox
+// arithmetic says; in the bars it arrives at the picture's edge.
+TEST(WindowMode, ClicksArriveInPictureCoordinatesAtEverySize) {
+  WindowRig rig(true);
+  ASSERT_TRUE(rig.Up());
+  TSyntheticInput input;
+  struct Case {
+    int32_t w, h;
+    std::vector<std::pair<TPoint, TPoint>> clicks;  // window point, picture point
+  } cases[] = {
+      {800, 600, {{{400, 200}, {400, 200}}, {{799, 599}, {799, 599}}}},
+      {1200, 900, {{{600, 300}, {400, 200}}, {{1199, 0}, {799, 0}}}},
+      {1000, 750, {{{500, 250}, {400, 200}}, {{625, 375}, {500, 300}}}},
+      {1100, 700, {{{550, 234}, {400, 200}}, {{10, 350}, {0, 300}}, {{1090, 699}, {799, 599}}}},
+      {800, 1000, {{{400, 100}, {400, 0}}, {{400, 500}, {400, 300}}}},
+      {1366, 768, {{{171 + 512, 384}, {400, 300}}}},
+      {100, 100, {{{50, 50}, {400, 304}}, {{50, 5}, {400, 0}}}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+    ASSERT_TRUE(input.ResizeWindow(c.w, c.h)) << what;
+    rig.Step();
+    EXPECT_EQ(rig.OutputSize(), what);
+    EXPECT_TRUE(rig.TextureDraws()) << what;
+    EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({})) << what << ": a window leaves the mouse free";
+    rig.clicks.clear();
+    for (const auto& [window, picture] : c.clicks) ASSERT_TRUE(input.Click(window.X, window.Y));
+    rig.Step();
+    ASSERT_EQ(rig.clicks.size(), c.clicks.size()) << what;
+    for (size_t i = 0; i < c.clicks.size(); ++i) {
+      const TPoint window = c.clicks[i].first;
+      EXPECT_EQ(rig.clicks[i], c.clicks[i].second)
+          << what << " click at " << window.X << "," << window.Y << " arrived at " << rig.clicks[i].X << ","
+          << rig.clicks[i].Y;
+      // SDL's own mapping and ours agree.
+      EXPECT_EQ(rig.clicks[i], ClampToPicture(WindowToPicture(window.X, window.Y, Letterbox(c.w, c.h))))
+          << what;
+    }
+  }
+}
+
+// In full screen the mouse is held on the picture while the game has the focus.
+TEST(WindowMode, FullScreenHoldsTheMouseOnlyWithFocus) {
+  WindowRig rig(true);
+  ASSERT_TRUE(rig.Up());
+  TSyntheticInput input;
+  ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+  const std::string held = Str({0, 0, 1024, 768});
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), held);
+  auto focus = [&](bool gained) {
+    ASSERT_TRUE(input.WindowFocus(gained));
+    rig.Step();
+  };
+  focus(false);
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({}));
+  focus(true);
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), held);
+  // Full screen entered without the focus holds nothing until the focus returns.
+  focus(false);
+  ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({}));
+  ASSERT_EQ(rig.device.ToggleFullScreen(), 0);
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), Str({}));
+  focus(true);
+  EXPECT_EQ(Str(rig.device.MouseConfinement()), held);
+}
+
+}  // namespace
