@@ -37,10 +37,13 @@ e2e_copy_program() {
   E2E_GAME_DIR="$E2E_WORK/game"
 }
 
+# The screen's size; a test that needs another shape of display sets it before starting Xvfb.
+E2E_SCREEN="${E2E_SCREEN:-1024x768}"
+
 e2e_start_xvfb() {
   # Xvfb picks a free display itself and writes its number: tests running side by side
   # can never end up on the same server.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   for _ in $(seq 1 100); do
     if [ -s "$E2E_WORK/display" ]; then
