@@ -143,24 +143,29 @@ key F2
 for _ in $(seq 1 30); do [ -s "$player_dir/auto.vsf" ] && break; sleep 0.1; done
 [ -s "$player_dir/auto.vsf" ] || fail "F2 wrote no $player_dir/auto.vsf"
 [ "$(stat -c %U "$player_dir/auto.vsf")" = "$user" ] || fail "auto.vsf does not belong to $user"
-shot saved
-read -r x0 y0 <<<"$(e2e_minimap_dot saved)"
-[ "$x0" -ge 0 ] || fail "no minimap dot for the player"
-
-# Walk away from the saved spot: try each direction until the dot has moved (a patch or the
-# map's edge can be in the way of one).
-moved=""
-for target in "780 300" "20 300" "400 580" "400 20"; do
-  # shellcheck disable=SC2086
-  click $target
-  sleep 1.5
-  shot walked
-  read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
-  if [ "$x1" -ge 0 ] && [ $(((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0))) -gt 9 ]; then moved=1; break; fi
-done
-[ -n "$moved" ] || fail "the player did not walk away from $x0,$y0 in any direction"
+# F3 reads the user's folder: a calm world written there (the player at 400, 400 on a 2304 map,
+# the only enemy far away; a fresh map may put enemies close enough to kill him mid-test) is
+# what F3 loads, with the player's minimap dot at 3 + 400 * 192 / 2304 = 36 across, 438 down.
+E2E_GAME_DIR="$player_dir"
+e2e_write_calm_save
+chown "$user" "$player_dir/auto.vsf"
 key F3
-sleep 0.3
+shot calm
+read -r x0 y0 <<<"$(e2e_minimap_dot calm)"
+[ $(((x0 - 36) * (x0 - 36) + (y0 - 438) * (y0 - 438))) -le 4 ] ||
+  fail "F3 did not load the save in $player_dir (minimap dot at $x0,$y0)"
+
+# Save there, walk away, and load: the player is back where he was saved.
+rm "$player_dir/auto.vsf"
+key F2
+for _ in $(seq 1 30); do [ -s "$player_dir/auto.vsf" ] && break; sleep 0.1; done
+[ -s "$player_dir/auto.vsf" ] || fail "the second F2 wrote no auto.vsf"
+click 700 300
+sleep 0.8
+shot walked
+read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
+[ "$x1" -gt $((x0 + 5)) ] || fail "the player did not walk right (minimap dot $x0,$y0 -> $x1,$y1)"
+key F3
 shot loaded
 read -r x2 y2 <<<"$(e2e_minimap_dot loaded)"
 [ $(((x2 - x0) * (x2 - x0) + (y2 - y0) * (y2 - y0))) -le 4 ] ||
