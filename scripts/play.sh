@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vorlix in Release with its img/ data beside it, and starts
-# the game. Arguments go to the game: ./scripts/play.sh windowed novsync
+# Installs what is missing, builds Vorlix in Release with its img/ and snd/ data beside it, and
+# starts the game. Arguments go to the game: ./scripts/play.sh windowed novsync
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
