@@ -8,7 +8,7 @@
 
 void GameSceneStart();
 void GameSceneStop();
-void GameSceneProcess();  // one tick of the world; refills and sorts DrawList
+void GameSceneProcess();  // one tick of the world; refills and sorts DrawList, plays its sounds
 void GameSceneRender();
 void GameSceneKeyDown(uint16_t key);
 void GameSceneMouseMove(TShiftState shift, int32_t x, int32_t y);
