@@ -140,14 +140,12 @@ shot game
 # Earth over most of the screen away from the HUD (a tree or a patch may cover some of it).
 e2e_check game "NEW GAME shows no map" "count(200, 0, 800, 400, lambda r, g, b: r > 60 and g > 50) > 100000"
 key F2
-for _ in $(seq 1 30); do [ -s "$player_dir/auto.vsf" ] && break; sleep 0.1; done
-[ -s "$player_dir/auto.vsf" ] || fail "F2 wrote no $player_dir/auto.vsf"
+e2e_wait_file "$player_dir/auto.vsf" || fail "F2 wrote no $player_dir/auto.vsf"
 [ "$(stat -c %U "$player_dir/auto.vsf")" = "$user" ] || fail "auto.vsf does not belong to $user"
 # F3 reads the user's folder: a calm world written there (the player at 400, 400 on a 2304 map,
 # the only enemy far away; a fresh map may put enemies close enough to kill him mid-test) is
 # what F3 loads, with the player's minimap dot at 3 + 400 * 192 / 2304 = 36 across, 438 down.
-E2E_GAME_DIR="$player_dir"
-e2e_write_calm_save
+e2e_write_calm_save "$player_dir/auto.vsf"
 chown "$user" "$player_dir/auto.vsf"
 key F3
 shot calm
@@ -158,8 +156,7 @@ read -r x0 y0 <<<"$(e2e_minimap_dot calm)"
 # Save there, walk away, and load: the player is back where he was saved.
 rm "$player_dir/auto.vsf"
 key F2
-for _ in $(seq 1 30); do [ -s "$player_dir/auto.vsf" ] && break; sleep 0.1; done
-[ -s "$player_dir/auto.vsf" ] || fail "the second F2 wrote no auto.vsf"
+e2e_wait_file "$player_dir/auto.vsf" || fail "the second F2 wrote no auto.vsf"
 click 700 300
 sleep 0.8
 shot walked

@@ -62,7 +62,7 @@ int Loudest(int frames) {
 }  // namespace
 
 TEST_F(GameSoundsTest, ShotsHitsAndDeathsAreQueuedWhereTheyHappen) {
-  const int32_t tough = AddEnemy(1200, 1000);
+  AddEnemy(1200, 1000);  // tough: only hit
   const int32_t weak = AddEnemy(1300, 1300);
   World.Enemies.Items[weak].HP = 100;
   BulletLandingAt(0, 1198, 992);  // into the tough one
@@ -83,7 +83,6 @@ TEST_F(GameSoundsTest, ShotsHitsAndDeathsAreQueuedWhereTheyHappen) {
       EXPECT_EQ(e.Soldier, kSoundOfPlayer);
     }
   }
-  (void)tough;
 
   // A dying enemy cannot die again: the next bullet passes through it, silently.
   SoundEvents.Clear();

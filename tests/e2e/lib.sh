@@ -120,19 +120,39 @@ e2e_wait_exit() {
   fail "the game did not end within ${timeout}s"
 }
 
-# Writes a quick save of a calm world into the program folder: a 2304 map, the player at
-# (400, 400) with 284 hit points, two rough patches and two trees nearby, and one enemy far
-# away in the opposite corner, so nothing shoots while a test walks and fires. F3 loads it.
-e2e_write_calm_save() {
-  python3 - "$E2E_GAME_DIR/auto.vsf" <<'PY'
+# Writes a quick save: FILE, then the player's hit points, then the rough patches ("x y depth
+# pattern" each), the trees (the same) and the enemies ("hp x y" each, standing, facing 0), each
+# list one argument of numbers. The map is 2304 x 2304 with the player standing at (400, 400).
+e2e_write_save() {
+  python3 - "$@" <<'PY'
 import struct, sys, zlib
-ints = [2304, 2304, 284, 400, 400, -1, -1]
-ints += [2, 150, 575, 4, 3, 600, 690, 4, 9]           # rough patches: x, y, depth, pattern
-ints += [2, 512, 128, 24, 1, 768, 512, 24, 7]         # trees
-ints += [1, 1000, 2200, 2200, -1, -1, 0, 0]           # enemy: hp, x, y, tx, ty, face, walk
+path, hp, rough, trees, enemies = sys.argv[1], int(sys.argv[2]), *([int(v) for v in a.split()] for a in sys.argv[3:6])
+ints = [2304, 2304, hp, 400, 400, -1, -1]
+ints += [len(rough) // 4] + rough
+ints += [len(trees) // 4] + trees
+ints += [len(enemies) // 3]
+for i in range(0, len(enemies), 3):
+    ints += enemies[i:i + 3] + [-1, -1, 0, 0]
 data = struct.pack("<%di" % len(ints), *ints)
-open(sys.argv[1], "wb").write(struct.pack("<I", len(data)) + zlib.compress(data, 9))
+open(path, "wb").write(struct.pack("<I", len(data)) + zlib.compress(data, 9))
 PY
+}
+
+# A calm world (into FILE, by default the program folder's auto.vsf): the player with 284 hit
+# points, two rough patches and two trees nearby, and one enemy far away in the opposite
+# corner, so nothing shoots while a test walks and fires. F3 loads it.
+e2e_write_calm_save() {
+  e2e_write_save "${1:-$E2E_GAME_DIR/auto.vsf}" 284 "150 575 4 3  600 690 4 9" "512 128 24 1  768 512 24 7" \
+    "1000 2200 2200"
+}
+
+# Waits up to three seconds for FILE to exist with some content; false if it never does.
+e2e_wait_file() {
+  for _ in $(seq 1 30); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Prints the centre "x y" of the player's white minimap dot, or "-1 -1".

@@ -41,17 +41,9 @@ listen_to() {
   loudest "$from" "$(mark)"
 }
 
-# A quick save of a world with the player at (400, 400) and the given enemies (hp x y each).
+# A quick save with no patches or trees: the player's hit points and enemies "hp x y".
 write_save() {
-  python3 - "$E2E_GAME_DIR/auto.vsf" "$@" <<'PY'
-import struct, sys, zlib
-player_hp, enemies = int(sys.argv[2]), [int(v) for v in sys.argv[3:]]
-ints = [2304, 2304, player_hp, 400, 400, -1, -1, 0, 0, len(enemies) // 3]
-for i in range(0, len(enemies), 3):
-    ints += [enemies[i], enemies[i + 1], enemies[i + 2], -1, -1, 0, 0]
-data = struct.pack("<%di" % len(ints), *ints)
-open(sys.argv[1], "wb").write(struct.pack("<I", len(data)) + zlib.compress(data, 9))
-PY
+  e2e_write_save "$E2E_GAME_DIR/auto.vsf" "$1" "" "" "${*:2}"
 }
 
 e2e_start_game windowed
