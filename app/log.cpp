@@ -1,17 +1,14 @@
 #include "app/log.h"
 
 #include <clocale>
-#include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 void WriteLog(const std::string& fileName, const std::string& text) noexcept {
   if (fileName.empty()) return;
   try {
-    std::FILE* file = std::fopen(NativePath(fileName).c_str(), "ab");
-    if (file == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    AppendToFile(NativePath(fileName), text);
   } catch (...) {
     // The log is the last resort for reporting; there is nowhere left to report to.
   }
@@ -31,7 +28,7 @@ std::string LogLine(const std::string& message, std::time_t when) {
   // The user's regional formats, as the system's date and time settings give them.
   std::setlocale(LC_TIME, "");
   std::tm parts{};
-  if (localtime_r(&when, &parts) == nullptr) return message + "\r\n";
+  if (!LocalTime(when, &parts)) return message + "\r\n";
   return FormatTime("%x", parts) + " " + FormatTime("%X", parts) + message + "\r\n";
 }
 

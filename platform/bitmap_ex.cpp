@@ -1,7 +1,6 @@
 #include "platform/bitmap_ex.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/files.h"
 
 TBitmapEx::TBitmapEx(int32_t w, int32_t h, uint32_t fillRGBA) {
   if (w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t(w) * h > kMaxPicturePixels)
@@ -33,9 +32,11 @@ void TBitmapEx::LoadFromMemory(const uint8_t* data, size_t size, const std::stri
 }
 
 void TBitmapEx::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EPictureError(path + ": cannot open the file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EPictureError(path + ": read error");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const EFileError& e) {
+    throw EPictureError(e.what());
+  }
   LoadFromMemory(bytes.data(), bytes.size(), path);
 }

@@ -1,6 +1,5 @@
 #include "platform/canvas.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/font_lookup.h"
 #include "platform/numeric.h"
 
 namespace {
@@ -66,11 +66,6 @@ struct TSizedFace {
   int32_t LineHeight() const { return Ascender - Descender; }
 };
 
-struct TFaceFile {
-  std::string File;
-  int Index = 0;
-  auto operator<=>(const TFaceFile&) const = default;
-};
 
 // The process's FreeType library, the fontconfig answers and every face opened, kept for
 // the whole run: fonts are built a handful of times at start-up and faces are cheap to keep.
@@ -83,37 +78,14 @@ class TFontLibrary {
 
   std::mutex Lock;
 
-  TFaceFile Resolve(const std::string& faceName) {
+  const TFontSource& Resolve(const std::string& faceName) {
     auto it = resolved_.find(faceName);
-    if (it != resolved_.end()) return it->second;
-    if (!FcInit()) throw EFontError("fontconfig could not be initialised");
-    // The face name goes in as a family, not through the pattern parser, so that names with
-    // '-' or ':' in them are taken literally.
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) throw EFontError("out of memory asking fontconfig for \"" + faceName + "\"");
-    if (!faceName.empty())
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    TFaceFile found;
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-      found.File = reinterpret_cast<const char*>(file);
-      int index = 0;
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.Index = index;
-    }
-    if (match) FcPatternDestroy(match);
-    if (found.File.empty()) throw EFontError("no installed font matches \"" + faceName + "\"");
-    resolved_.emplace(faceName, found);
-    return found;
+    if (it == resolved_.end()) it = resolved_.emplace(faceName, LookUpFont(faceName)).first;
+    return it->second;
   }
 
   TSizedFace& Sized(const std::string& faceName, int32_t pixelSize) {
-    const TFaceFile file = Resolve(faceName);
-    FT_Face face = OpenFace(file);
+    FT_Face face = OpenFace(Resolve(faceName));
     auto key = std::make_pair(face, pixelSize);
     auto it = sized_.find(key);
     if (it != sized_.end()) return *it->second;
@@ -147,13 +119,44 @@ class TFontLibrary {
     FT_Done_FreeType(library_);
   }
 
-  FT_Face OpenFace(const TFaceFile& file) {
-    auto it = faces_.find(file);
+  // The face of the source to open: its index, or in a collection known only by a family
+  // name, the regular face of that family (the first face when none matches).
+  FT_Long FaceIndexIn(const TFontSource& source) {
+    if (source.Index >= 0 || !source.Bytes) return std::max(source.Index, 0);
+    const auto* data = source.Bytes->data();
+    const auto size = static_cast<FT_Long>(source.Bytes->size());
+    FT_Face probe = nullptr;
+    if (FT_New_Memory_Face(library_, data, size, -1, &probe)) return 0;
+    const FT_Long count = probe->num_faces;
+    FT_Done_Face(probe);
+    FT_Long chosen = 0;
+    for (FT_Long i = 0; i < count; ++i) {
+      if (FT_New_Memory_Face(library_, data, size, i, &probe)) continue;
+      const bool family = probe->family_name && source.Name == probe->family_name;
+      const bool regular = (probe->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0;
+      FT_Done_Face(probe);
+      if (family && regular) return i;
+      if (family && chosen == 0) chosen = i;
+    }
+    return chosen;
+  }
+
+  // Opens a face once: faces from the same file and index (or the same data) are shared.
+  FT_Face OpenFace(const TFontSource& source) {
+    const auto key = std::make_pair(source.Bytes ? "\n" + source.Name : source.Name, source.Index);
+    auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
     FT_Face face = nullptr;
-    if (FT_Error err = FT_New_Face(library_, file.File.c_str(), file.Index, &face))
-      throw EFontError(FtMessage("cannot open the font file " + file.File, err));
-    faces_.emplace(file, face);
+    FT_Error err = 0;
+    if (source.Bytes) {
+      err = FT_New_Memory_Face(library_, source.Bytes->data(), static_cast<FT_Long>(source.Bytes->size()),
+                               FaceIndexIn(source), &face);
+      if (!err) keptBytes_.push_back(source.Bytes);
+    } else {
+      err = FT_New_Face(library_, source.Name.c_str(), source.Index, &face);
+    }
+    if (err) throw EFontError(FtMessage("cannot open the font " + source.Name, err));
+    faces_.emplace(key, face);
     return face;
   }
 
@@ -224,8 +227,12 @@ class TFontLibrary {
   }
 
   FT_Library library_ = nullptr;
-  std::map<std::string, TFaceFile> resolved_;
-  std::map<TFaceFile, FT_Face> faces_;
+  std::map<std::string, TFontSource> resolved_;
+  // Keyed by file and index; a face read from memory is keyed by its name behind a newline,
+  // which no file name starts with.
+  std::map<std::pair<std::string, int>, FT_Face> faces_;
+  // The data of faces read from memory, which FreeType reads from for as long as they live.
+  std::vector<std::shared_ptr<const std::vector<unsigned char>>> keptBytes_;
   std::map<std::pair<FT_Face, int32_t>, std::unique_ptr<TSizedFace>> sized_;
 };
 
@@ -348,20 +355,5 @@ std::vector<uint8_t> TBitmap::SaveToBmp() const {
 std::string ResolveFontFile(const std::string& faceName) {
   auto& library = TFontLibrary::Instance();
   std::lock_guard lock(library.Lock);
-  return library.Resolve(faceName).File;
+  return library.Resolve(faceName).Name;
 }
-
-// fontconfig's configuration parser loses a few hundred bytes once per process, on every
-// machine we run on; without this the leak checker fails every program that draws text.
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLIX_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIX_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VORLIX_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-#endif

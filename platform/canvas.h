@@ -59,5 +59,6 @@ class TBitmap {
   std::vector<uint8_t> rgb_;
 };
 
-// Path of the font file that fontconfig picks for a face name (for logs and tests).
+// What the system picks for a face name (for logs and tests): the font file fontconfig
+// chooses on Linux, the face GDI chooses on Windows.
 std::string ResolveFontFile(const std::string& faceName);

@@ -28,6 +28,14 @@ uint32_t RealTickCount() {
 
 }  // namespace
 
+bool LocalTime(std::time_t when, std::tm* parts) {
+#ifdef _WIN32
+  return localtime_s(parts, &when) == 0;
+#else
+  return localtime_r(&when, parts) != nullptr;
+#endif
+}
+
 uint32_t GetTickCount() {
   return tickSource != nullptr ? (*tickSource)() : RealTickCount();
 }

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 // Milliseconds since some fixed point, wrapping at 2^32.
 uint32_t GetTickCount();
+
+// The local calendar time of a moment, as the system's time zone has it; false when the
+// moment is out of its range.
+bool LocalTime(std::time_t when, std::tm* parts);
 
 // Replaces the tick source (nullptr restores the real clock).
 void SetTickSource(std::function<uint32_t()> source);

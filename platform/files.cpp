@@ -1,14 +1,12 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/os_files.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ std::string Reason(int err) {
 // Writes the whole buffer, going on after short writes and interrupted calls.
 bool WriteAll(int fd, const uint8_t* data, size_t size, int* err) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const long n = os::WriteSome(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       *err = errno;
@@ -35,13 +33,12 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int* err) {
   return true;
 }
 
-// Creates a fresh file beside path for writing. Opened with mode 0666 like any new file, so
-// the umask and the folder's default ACL decide what it becomes (mkstemp would force 0600).
+// Creates a fresh file beside path for writing.
 int CreateTemporaryBeside(const std::string& path, std::string* temp) {
   static std::atomic<uint32_t> serial{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *temp = path + "." + std::to_string(os::ProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+    const int fd = os::CreateNewFile(*temp);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -49,38 +46,29 @@ int CreateTemporaryBeside(const std::string& path, std::string* temp) {
 }
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of(os::kPathSeparators);
   if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
 
 }  // namespace
 
 std::string ProgramFolder() {
-  std::string buffer(4096, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) return "./";
-    if (static_cast<size_t>(n) < buffer.size()) {
-      buffer.resize(static_cast<size_t>(n));
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  const size_t slash = buffer.find_last_of('/');
+  const std::string program = os::ExecutablePath();
+  const size_t slash = program.find_last_of(os::kPathSeparators);
   if (slash == std::string::npos) return "./";
-  return buffer.substr(0, slash + 1);
+  return program.substr(0, slash + 1);
 }
 
 bool FolderWritable(const std::string& folder) {
   std::string inside = NativePath(folder);
-  if (inside.empty() || inside.back() != '/') inside += '/';
+  if (inside.empty() || std::strchr(os::kPathSeparators, inside.back()) == nullptr) inside += '/';
   std::string probe;
   const int fd = CreateTemporaryBeside(inside + ".write-test", &probe);
   if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(probe.c_str());
+  os::CloseFile(fd);
+  os::RemoveFile(probe);
   return true;
 }
 
@@ -93,73 +81,69 @@ std::string PerUserDataFolder() {
 }
 
 std::string NativePath(const std::string& path) {
-  std::string native = path;
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  return native;
+  return os::NativeSeparators(path);
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return os::IsRegularFile(path);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = os::OpenForReading(path);
   if (fd < 0) Fail("Cannot open", path, errno);
   std::vector<uint8_t> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<size_t>(st.st_size));
+  if (const int64_t size = os::RegularFileSize(fd); size > 0) bytes.reserve(static_cast<size_t>(size));
   uint8_t chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const long n = os::ReadSome(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
+      os::CloseFile(fd);
       Fail("Cannot read", path, err);
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  ::close(fd);
+  os::CloseFile(fd);
   return bytes;
 }
 
+void AppendToFile(const std::string& path, const std::string& text) {
+  const int fd = os::OpenForAppending(path);
+  if (fd < 0) Fail("Cannot open", path, errno);
+  int err = 0;
+  const bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &err);
+  if (!os::CloseFile(fd) && ok) err = errno;
+  if (!ok || err != 0) Fail("Cannot write", path, err);
+}
+
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string folder = FolderOf(path);
   std::string temp;
   const int fd = CreateTemporaryBeside(path, &temp);
   if (fd < 0) Fail("Cannot create a temporary file for", path, errno);
-  // A file being replaced keeps the mode it was given. A file system that keeps no modes
-  // refuses this, and the content is what counts, so a refusal is not a failed write.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+  // A file being replaced keeps the mode it was given.
+  os::KeepModeOf(path, fd);
 
   int err = 0;
   bool ok = WriteAll(fd, bytes.data(), bytes.size(), &err);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && !os::FlushToDisk(fd)) {
     err = errno;
     ok = false;
   }
   // A failing close can mean the data never reached the disk.
-  if (::close(fd) != 0 && ok) {
+  if (!os::CloseFile(fd) && ok) {
     err = errno;
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && !os::ReplaceFile(temp, path)) {
     err = errno;
     ok = false;
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    os::RemoveFile(temp);
     Fail("Cannot write", path, err);
   }
-  // The rename itself must survive a crash too: flush the folder entry.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  // The rename itself must survive a crash too.
+  os::FlushFolder(FolderOf(path));
 }

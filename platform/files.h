@@ -31,6 +31,9 @@ bool FileExists(const std::string& path);
 // Reads a whole file; throws EFileError naming the file when it cannot.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
+// Adds text to the end of a file, creating it when there is none; throws EFileError.
+void AppendToFile(const std::string& path, const std::string& text);
+
 // Writes a whole file crash-safely: a temporary file beside the target, flushed to disk,
 // then renamed over it. A replaced file keeps its mode; a new one gets what any new file
 // gets (0666 less the umask). On any failure the previous file is left as it was and

@@ -1,0 +1,41 @@
+// Private to the platform layer: the few file calls that differ between the systems, with
+// errno set on failure as the C library sets it, so that every failure reads the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// The characters that separate folders in a path here.
+extern const char* const kPathSeparators;
+// The game's backslash paths in the system's own form.
+std::string NativeSeparators(const std::string& path);
+
+// Descriptors, or -1 with errno.
+int OpenForReading(const std::string& path);
+// Opens a file for adding to its end, creating it when it does not exist.
+int OpenForAppending(const std::string& path);
+// Creates a file that must not exist yet, for writing, with the mode any new file gets.
+int CreateNewFile(const std::string& path);
+// Bytes moved, or -1 with errno.
+long ReadSome(int fd, void* buffer, size_t size);
+long WriteSome(int fd, const void* data, size_t size);
+// The size of an open regular file, or -1 when it has none.
+int64_t RegularFileSize(int fd);
+bool FlushToDisk(int fd);
+bool CloseFile(int fd);
+bool RemoveFile(const std::string& path);
+// Puts `from` in the place of `to` in one step, replacing it if it exists.
+bool ReplaceFile(const std::string& from, const std::string& to);
+// Gives the new file fd the permissions `existing` has, where the system keeps such.
+void KeepModeOf(const std::string& existing, int fd);
+// Makes a finished rename in `folder` survive a crash, where the system needs asking.
+void FlushFolder(const std::string& folder);
+bool IsRegularFile(const std::string& path);
+// The running program's own path; empty when the system will not say.
+std::string ExecutablePath();
+unsigned long ProcessId();
+
+}  // namespace os

@@ -1,0 +1,99 @@
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/os_files.h"
+#include "platform/windows_text.h"
+
+namespace os {
+
+// Windows takes both; the game's own paths use backslashes, which need no conversion.
+const char* const kPathSeparators = "\\/";
+
+std::string NativeSeparators(const std::string& path) { return path; }
+
+namespace {
+
+std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
+
+// The C library's word for what a failed Windows call reports.
+int ErrnoFromWindows(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& path) { return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+int OpenForAppending(const std::string& path) {
+  return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int CreateNewFile(const std::string& path) {
+  return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+long ReadSome(int fd, void* buffer, size_t size) {
+  return ::_read(fd, buffer, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
+}
+long WriteSome(int fd, const void* data, size_t size) {
+  return ::_write(fd, data, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
+}
+
+int64_t RegularFileSize(int fd) {
+  struct _stat64 st {};
+  if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return st.st_size;
+}
+
+bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
+bool CloseFile(int fd) { return ::_close(fd) == 0; }
+bool RemoveFile(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
+
+// MoveFileEx replaces in one step and, with write-through, returns once the move is on disk.
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  errno = ErrnoFromWindows(GetLastError());
+  return false;
+}
+
+// Windows keeps permissions in the folder's inheritable ACL, which the new file gets anyway.
+void KeepModeOf(const std::string&, int) {}
+void FlushFolder(const std::string&) {}
+
+bool IsRegularFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string ExecutablePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return "";
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return Utf8FromWide(buffer);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+}  // namespace os
