@@ -43,6 +43,28 @@ TPoint WindowToPicture(int32_t x, int32_t y, const TLetterbox& box, TWindowScale
                 static_cast<int32_t>(dy / (box.scale * pointsPerPixel.y))};
 }
 
+namespace {
+
+// One axis of PictureToWindow: from an estimate, stepped until the way back (WindowToPicture's
+// own arithmetic) gives the picture coordinate.
+int32_t WindowCoordinate(int32_t picture, int32_t bar, float perPixel) {
+  const auto back = [&](int32_t w) { return static_cast<int32_t>((w - bar) / perPixel); };
+  int32_t w = bar + static_cast<int32_t>(std::ceil(picture * perPixel));
+  for (int i = 0; i < 4 && back(w) > picture; ++i) --w;
+  for (int i = 0; i < 4 && back(w) < picture; ++i) ++w;
+  while (w > bar && back(w - 1) == picture) --w;
+  return w;
+}
+
+}  // namespace
+
+TPoint PictureToWindow(TPoint p, const TLetterbox& box, TWindowScale pointsPerPixel) {
+  if (box.scale <= 0) return p;
+  return TPoint{
+      WindowCoordinate(p.X, static_cast<int32_t>(box.x * pointsPerPixel.x), box.scale * pointsPerPixel.x),
+      WindowCoordinate(p.Y, static_cast<int32_t>(box.y * pointsPerPixel.y), box.scale * pointsPerPixel.y)};
+}
+
 TPoint ClampToPicture(TPoint p, int32_t pictureW, int32_t pictureH) {
   return TPoint{std::clamp(p.X, 0, std::max(pictureW - 1, 0)), std::clamp(p.Y, 0, std::max(pictureH - 1, 0))};
 }

@@ -31,6 +31,10 @@ TWindowScale PointsPerPixel(int32_t windowW, int32_t windowH, int32_t outputW, i
 // size (each step truncated as SDL does). Points in the bars fall outside the picture.
 TPoint WindowToPicture(int32_t x, int32_t y, const TLetterbox& box, TWindowScale pointsPerPixel = {});
 
+// A window point that WindowToPicture takes back to the picture point: the first on each axis.
+// A picture shown smaller than 1:1 has points no window point reaches; they get a neighbour.
+TPoint PictureToWindow(TPoint p, const TLetterbox& box, TWindowScale pointsPerPixel = {});
+
 // A picture point kept on the picture: positions in the bars (or past the window's edge while
 // a button is held) go to the nearest edge, so the game's own cursor stays in sight.
 TPoint ClampToPicture(TPoint p, int32_t pictureW = 800, int32_t pictureH = 600);

@@ -123,6 +123,9 @@ constexpr TKeyRun kKeyRuns[] = {
 
 // How long the same message stays quiet after it was reported.
 constexpr uint32_t kRepeatQuietMs = 1000;
+// How long the motion of a pointer move of our own is waited for, and how many are kept.
+constexpr uint32_t kPointerMoveWaitMs = 500;
+constexpr size_t kMaxPointerMoves = 8;
 
 }  // namespace
 
@@ -190,6 +193,17 @@ bool TSyntheticInput::Click(int32_t windowX, int32_t windowY) {
   e.button.state = SDL_RELEASED;
   e.button.x = windowX;  // SDL mapped the first event's copy in place, not this one
   e.button.y = windowY;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool TSyntheticInput::MouseMove(int32_t windowX, int32_t windowY) {
+  SDL_Window* window = CurrentGameWindow();
+  if (!up_ || window == nullptr) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(window);
+  e.motion.x = windowX;
+  e.motion.y = windowY;
   return SDL_PushEvent(&e) == 1;
 }
 
@@ -296,6 +310,7 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer&
       mouseButtons_ = ButtonMaskState(e.motion.state);
       // SDL has mapped the position into the picture; in the bars it lies outside.
       const TPoint p = ClampToPicture(TPoint{e.motion.x, e.motion.y}, device.Width, device.Height);
+      if (OwnPointerMove(p)) break;
       if (form.OnMouseMove) form.OnMouseMove(ModifierState(SDL_GetModState()) | mouseButtons_, p.X, p.Y);
       break;
     }
@@ -329,8 +344,41 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer&
       }
       break;
     default:
+      gamepads_.Dispatch(e, form.Pad);
       break;
   }
+}
+
+void TApplication::MoveMouse(TPowerDraw& device, TPoint p) {
+  const TPowerDraw::Impl& d = *device.impl();
+  if (d.window == nullptr || d.renderer == nullptr || !d.focused) return;
+  int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+  SDL_GetWindowSize(d.window, &windowW, &windowH);
+  if (SDL_GetRendererOutputSize(d.renderer, &outputW, &outputH) != 0) return;
+  const TLetterbox box = Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight);
+  const TWindowScale pointsPerPixel = PointsPerPixel(windowW, windowH, outputW, outputH);
+  const TPoint w = PictureToWindow(p, box, pointsPerPixel);
+  // The motion comes back as SDL maps the window point, which a window smaller than the
+  // picture cannot always make p itself.
+  const TPoint echo =
+      ClampToPicture(WindowToPicture(w.X, w.Y, box, pointsPerPixel), device.Width, device.Height);
+  if (pointerMoves_.size() == kMaxPointerMoves) pointerMoves_.erase(pointerMoves_.begin());
+  pointerMoves_.emplace_back(echo, GetTickCount());
+  SDL_WarpMouseInWindow(d.window, w.X, w.Y);
+}
+
+bool TApplication::OwnPointerMove(TPoint p) {
+  if (pointerMoves_.empty()) return false;
+  const uint32_t now = GetTickCount();
+  std::erase_if(pointerMoves_,
+                [now](const auto& m) { return uint32_t(now - m.second) >= kPointerMoveWaitMs; });
+  for (size_t i = 0; i < pointerMoves_.size(); ++i) {
+    if (pointerMoves_[i].first == p) {
+      pointerMoves_.erase(pointerMoves_.begin(), pointerMoves_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TApplication::KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& form) {

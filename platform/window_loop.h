@@ -1,6 +1,6 @@
 // The application object and the message loop. SDL events become the main form's events
-// (mouse in 800 x 600 coordinates, Windows virtual-key codes, focus changes, the close
-// request); between events the frame timer runs one pass. The loop never waits while the
+// (mouse in 800 x 600 coordinates, Windows virtual-key codes, gamepads, focus changes, the
+// close request); between events the frame timer runs one pass. The loop never waits while the
 // timer runs. Alt+Enter belongs to the loop: it switches the device between full screen and
 // the window in every scene, and the form never sees it.
 #pragma once
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gamepad.h"
 #include "platform/types.h"
 
 class TPowerDraw;
@@ -26,6 +27,7 @@ struct TFormEvents {
   std::function<void()> OnDeactivate;
   std::function<void(bool&)> OnCloseQuery;
   std::function<void()> OnClose;
+  TPadEvents Pad;
 };
 
 class TApplication {
@@ -52,6 +54,13 @@ class TApplication {
   // One turn of the loop (tests drive it by hand). Returns false once terminated.
   bool Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
 
+  // The controllers whose events the loop passes to the form once they are open.
+  TGamepads& Gamepads() { return gamepads_; }
+  // Puts the system's mouse pointer on a picture point of the device's window, while the
+  // window has the focus, so that the mouse goes on from where another device left the
+  // game's cursor. The motion this makes is not passed on as the player's.
+  void MoveMouse(TPowerDraw& device, TPoint picturePoint);
+
  private:
   void CloseNow(TPowerTimer& timer, TFormEvents& form);
   void PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
@@ -76,6 +85,11 @@ class TApplication {
   bool altUsed_ = false;  // the Alt held now went into Alt+Enter: its repeats are not passed on
   // Messages reported within the last second, each with GetTickCount() when its report ended.
   std::vector<std::pair<std::string, uint32_t>> recentReports_;
+  TGamepads gamepads_;
+  // Where MoveMouse put the pointer, each with GetTickCount() then, until its motion comes.
+  std::vector<std::pair<TPoint, uint32_t>> pointerMoves_;
+  // True when the motion to p is one of MoveMouse's own (and forgets it and any before it).
+  bool OwnPointerMove(TPoint p);
 };
 
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).
@@ -101,6 +115,8 @@ class TSyntheticInput {
   // Queues a left click at a point of the game window, in window coordinates: SDL turns it
   // into picture coordinates on the way in, as it does the real mouse's.
   bool Click(int32_t windowX, int32_t windowY);
+  // Queues the mouse moving to a point of the game window, in window coordinates.
+  bool MouseMove(int32_t windowX, int32_t windowY);
   // The player drags the game window to a new size.
   bool ResizeWindow(int32_t width, int32_t height);
   // The game window gains or loses the keyboard focus.

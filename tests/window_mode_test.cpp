@@ -4,6 +4,7 @@
 // the dummy video driver, which behaves as X11 does without a window manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,45 @@ TEST(Letterbox, WindowPointsToPicturePoints) {
     const TPoint p = WindowToPicture(c.x, c.y, Letterbox(c.w, c.h));
     EXPECT_EQ(p, c.picture) << c.w << "x" << c.h << " at " << c.x << "," << c.y << " gave " << p.X << ","
                             << p.Y;
+  }
+}
+
+// The way back, for putting the pointer on a picture point: the first window point SDL maps to
+// it; a picture shown smaller than 1:1 skips points, which get a neighbour.
+TEST(Letterbox, PicturePointsToWindowPointsAndBack) {
+  const struct {
+    int32_t w, h;
+    TWindowScale pointsPerPixel;
+  } sizes[] = {{800, 600, {}},
+               {1200, 900, {}},
+               {1100, 700, {}},
+               {1366, 768, {}},
+               {1920, 1080, {}},
+               {1000, 600, {}},
+               {1600, 1200, {0.5f, 0.5f}},
+               {400, 300, {}},
+               {100, 100, {}}};
+  for (const auto& size : sizes) {
+    const TLetterbox box = Letterbox(size.w, size.h);
+    const float perX = box.scale * size.pointsPerPixel.x, perY = box.scale * size.pointsPerPixel.y;
+    for (int32_t x = 0; x < 800; x += 13) {
+      for (int32_t y = 0; y < 600; y += 11) {
+        for (const TPoint p : {TPoint{x, y}, TPoint{799, y}, TPoint{x, 599}}) {
+          const TPoint w = PictureToWindow(p, box, size.pointsPerPixel);
+          const TPoint back = WindowToPicture(w.X, w.Y, box, size.pointsPerPixel);
+          const std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + " at " +
+                                   std::to_string(p.X) + "," + std::to_string(p.Y);
+          if (perX >= 1 && perY >= 1) {
+            ASSERT_EQ(back, p) << what;
+            const TPoint before = WindowToPicture(w.X - 1, w.Y - 1, box, size.pointsPerPixel);
+            EXPECT_TRUE((p.X == 0 || before.X != p.X) && (p.Y == 0 || before.Y != p.Y)) << what;
+          } else {
+            EXPECT_LE(std::abs(back.X - p.X), static_cast<int32_t>(std::ceil(1 / perX))) << what;
+            EXPECT_LE(std::abs(back.Y - p.Y), static_cast<int32_t>(std::ceil(1 / perY))) << what;
+          }
+        }
+      }
+    }
   }
 }
 

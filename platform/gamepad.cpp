@@ -1,0 +1,310 @@
+#include "platform/gamepad.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/files.h"
+
+struct TGamepads::Pad {
+  SDL_GameController* Controller = nullptr;
+  SDL_JoystickID Instance = -1;
+  TPadSticks Sticks;
+  bool LeftTriggerDown = false;
+  bool RightTriggerDown = false;
+};
+
+namespace {
+
+constexpr double kAxisFull = 32767.0;
+// A trigger counts as pressed past half way and as let go below a quarter, so one pull is one
+// press however the trigger wavers in between.
+constexpr double kTriggerPress = 0.5;
+constexpr double kTriggerLetGo = 0.25;
+
+double AxisValue(Sint16 raw) {
+  return std::clamp(raw / kAxisFull, -1.0, 1.0);
+}
+
+struct TButtonName {
+  SDL_GameControllerButton Sdl;
+  TPadButton Pad;
+};
+
+// SDL's controller buttons by the game's names; the rest are Other.
+constexpr TButtonName kButtonNames[] = {
+    {SDL_CONTROLLER_BUTTON_A, TPadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, TPadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, TPadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, TPadButton::Y},
+    {SDL_CONTROLLER_BUTTON_BACK, TPadButton::Back},
+    {SDL_CONTROLLER_BUTTON_GUIDE, TPadButton::Guide},
+    {SDL_CONTROLLER_BUTTON_START, TPadButton::Start},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, TPadButton::LeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, TPadButton::RightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TPadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TPadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, TPadButton::DPadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, TPadButton::DPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, TPadButton::DPadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TPadButton::DPadRight},
+};
+
+TPadButton ButtonOf(Uint8 sdlButton) {
+  for (const TButtonName& name : kButtonNames)
+    if (name.Sdl == sdlButton) return name.Pad;
+  return TPadButton::Other;
+}
+
+SDL_GameControllerButton SdlButtonOf(TPadButton button) {
+  for (const TButtonName& name : kButtonNames)
+    if (name.Pad == button) return name.Sdl;
+  return SDL_CONTROLLER_BUTTON_MISC1;
+}
+
+// A trigger's new pull; true when it makes a press.
+bool TriggerPressed(bool& down, double pull) {
+  if (!down && pull > kTriggerPress) {
+    down = true;
+    return true;
+  }
+  if (down && pull < kTriggerLetGo) down = false;
+  return false;
+}
+
+// The mapping lines of the player's file, when there is one; empty, or why it was not read.
+std::string AddMappings(const std::string& file) {
+  if (file.empty() || !FileExists(file)) return "";
+  try {
+    const std::vector<uint8_t> text = ReadWholeFile(file);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (rw == nullptr || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
+      return "Gamepad mappings not read from \"" + file + "\": " + SDL_GetError();
+  } catch (const EFileError& e) {
+    return std::string("Gamepad mappings not read: ") + e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TGamepads::TGamepads() = default;
+
+TGamepads::~TGamepads() {
+  Close();
+}
+
+TGamepads::TGamepads(TGamepads&& other) noexcept {
+  *this = std::move(other);
+}
+
+TGamepads& TGamepads::operator=(TGamepads&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  open_ = std::exchange(other.open_, false);
+  pads_ = std::move(other.pads_);
+  other.pads_.clear();
+  return *this;
+}
+
+// SDL 2.26 adds its controller event watch at every start of its controller support and takes
+// it away only in SDL_Quit: started twice, it would send every controller event twice. So the
+// support starts once and stays up until the program ends; closing lets go of the controllers.
+std::string TGamepads::Open(const std::string& mappingFile) {
+  if (open_) return "";
+  static bool started = false;
+  if (!started) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return std::string("No gamepads: ") + SDL_GetError();
+    started = true;
+  }
+  open_ = true;
+  const std::string why = AddMappings(mappingFile);
+  // Taken after the mappings are in: some joystick may be a gamepad by the player's file alone.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) Add(i);
+  return why;
+}
+
+void TGamepads::Close() {
+  if (!open_) return;
+  for (const auto& pad : pads_) SDL_GameControllerClose(pad->Controller);
+  pads_.clear();
+  open_ = false;
+}
+
+int32_t TGamepads::Count() const {
+  return static_cast<int32_t>(pads_.size());
+}
+
+TGamepads::Pad* TGamepads::Find(int32_t instance) {
+  for (const auto& pad : pads_)
+    if (pad->Instance == instance) return pad.get();
+  return nullptr;
+}
+
+// Joysticks are announced too: one that only the player's mapping file makes a gamepad may be
+// announced as a joystick alone.
+void TGamepads::Add(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  if (Find(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  auto pad = std::make_unique<Pad>();
+  pad->Controller = controller;
+  pad->Instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  pads_.push_back(std::move(pad));
+}
+
+void TGamepads::Remove(int32_t instance, const TPadEvents& to) {
+  const auto it =
+      std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p->Instance == instance; });
+  if (it == pads_.end()) return;
+  SDL_GameControllerClose((*it)->Controller);
+  pads_.erase(it);
+  if (to.OnRemoved) to.OnRemoved();
+}
+
+namespace {
+
+void PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to) {
+  TPadSticks& s = pad.Sticks;
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      if (TriggerPressed(pad.LeftTriggerDown, value) && to.OnButtonDown)
+        to.OnButtonDown(TPadButton::LeftTrigger);
+      return;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      if (TriggerPressed(pad.RightTriggerDown, value) && to.OnButtonDown)
+        to.OnButtonDown(TPadButton::RightTrigger);
+      return;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      s.Left.X = value;
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      s.Left.Y = value;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      s.Right.X = value;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      s.Right.Y = value;
+      break;
+    default:
+      return;
+  }
+  if (to.OnSticks) to.OnSticks(s);
+}
+
+}  // namespace
+
+void TGamepads::Dispatch(const SDL_Event& e, const TPadEvents& to) {
+  if (!open_) return;
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Add(e.cdevice.which);
+      break;
+    case SDL_JOYDEVICEADDED:
+      Add(e.jdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      Remove(e.cdevice.which, to);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (Find(e.cbutton.which) != nullptr && to.OnButtonDown) to.OnButtonDown(ButtonOf(e.cbutton.button));
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* pad = Find(e.caxis.which)) PadAxis(*pad, e.caxis.axis, AxisValue(e.caxis.value), to);
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+Sint16 RawAxisValue(double value) {
+  return static_cast<Sint16>(std::lround(std::clamp(value, -1.0, 1.0) * kAxisFull));
+}
+
+}  // namespace
+
+TVirtualGamepad::TVirtualGamepad() {
+  Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0, 0);
+  if (joystick_ == nullptr) return;
+  // A virtual trigger's axis runs the joystick's whole range, at rest at its minimum.
+  Trigger(TPadButton::LeftTrigger, 0);
+  Trigger(TPadButton::RightTrigger, 0);
+}
+
+TVirtualGamepad::TVirtualGamepad(int32_t buttons) {
+  Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 4, buttons, 0x7a11, 0x0004);
+}
+
+void TVirtualGamepad::Attach(int32_t type, int32_t axes, int32_t buttons, uint16_t vendor, uint16_t product) {
+  subsystemUp_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (!subsystemUp_) return;
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = static_cast<Uint16>(type);
+  d.naxes = static_cast<Uint16>(axes);
+  d.nbuttons = static_cast<Uint16>(buttons);
+  d.vendor_id = vendor;
+  d.product_id = product;
+  d.name = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "Virtual gamepad" : "Virtual joystick";
+  const int index = SDL_JoystickAttachVirtualEx(&d);
+  if (index >= 0) joystick_ = SDL_JoystickOpen(index);
+}
+
+TVirtualGamepad::~TVirtualGamepad() {
+  Unplug();
+  if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void TVirtualGamepad::Unplug() {
+  if (joystick_ == nullptr) return;
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick_);
+  SDL_JoystickClose(joystick_);
+  joystick_ = nullptr;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
+}
+
+std::string TVirtualGamepad::Guid() const {
+  if (joystick_ == nullptr) return "";
+  char text[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+  return text;
+}
+
+void TVirtualGamepad::Button(TPadButton button, bool down) {
+  if (button == TPadButton::LeftTrigger || button == TPadButton::RightTrigger) {
+    Trigger(button, down ? 1.0 : 0.0);
+  } else if (joystick_ != nullptr) {
+    SDL_JoystickSetVirtualButton(joystick_, SdlButtonOf(button), down ? 1 : 0);
+  }
+}
+
+void TVirtualGamepad::Trigger(TPadButton trigger, double pull) {
+  const int axis =
+      trigger == TPadButton::LeftTrigger ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  RawAxis(axis, std::clamp(pull, 0.0, 1.0) * 2 - 1);
+}
+
+void TVirtualGamepad::LeftStick(double x, double y) {
+  RawAxis(SDL_CONTROLLER_AXIS_LEFTX, x);
+  RawAxis(SDL_CONTROLLER_AXIS_LEFTY, y);
+}
+
+void TVirtualGamepad::RightStick(double x, double y) {
+  RawAxis(SDL_CONTROLLER_AXIS_RIGHTX, x);
+  RawAxis(SDL_CONTROLLER_AXIS_RIGHTY, y);
+}
+
+void TVirtualGamepad::RawAxis(int32_t axis, double value) {
+  if (joystick_ != nullptr) SDL_JoystickSetVirtualAxis(joystick_, axis, RawAxisValue(value));
+}
+
+void TVirtualGamepad::RawButton(int32_t button, bool down) {
+  if (joystick_ != nullptr) SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+}

@@ -1,0 +1,216 @@
+// Gamepads as the message loop hands them to the form: SDL's virtual controllers stand in for
+// real ones. Buttons in the game's names, triggers as one press per pull, sticks as numbers,
+// controllers plugged in and pulled out at any time, the player's mapping file, and the
+// system pointer put where the gamepad left the cursor.
+#include "platform/gamepad.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/power_draw.h"
+#include "platform/power_timer.h"
+#include "platform/window_loop.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// A loop whose form only notes what the controllers say; no device, no timer.
+struct PadLoop {
+  TPowerDraw device;
+  TPowerTimer timer;
+  TApplication app;
+  TFormEvents form;
+  std::vector<TPadButton> presses;
+  std::vector<TPadSticks> sticks;
+  int removals = 0;
+
+  PadLoop() {
+    form.Pad.OnButtonDown = [this](TPadButton b) { presses.push_back(b); };
+    form.Pad.OnSticks = [this](const TPadSticks& s) { sticks.push_back(s); };
+    form.Pad.OnRemoved = [this] { ++removals; };
+  }
+  std::string Open(const std::string& mappingFile = "") { return app.Gamepads().Open(mappingFile); }
+  void Turn() { app.Step(device, timer, form); }
+};
+
+const TPadButton kButtons[] = {
+    TPadButton::A,
+    TPadButton::B,
+    TPadButton::X,
+    TPadButton::Y,
+    TPadButton::Back,
+    TPadButton::Guide,
+    TPadButton::Start,
+    TPadButton::LeftStick,
+    TPadButton::RightStick,
+    TPadButton::LeftShoulder,
+    TPadButton::RightShoulder,
+    TPadButton::DPadUp,
+    TPadButton::DPadDown,
+    TPadButton::DPadLeft,
+    TPadButton::DPadRight,
+    TPadButton::LeftTrigger,
+    TPadButton::RightTrigger,
+};
+
+TEST(Gamepad, EveryButtonArrivesOnceInTheGamesNameAndItsReleaseIsNotAPress) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TVirtualGamepad pad;
+  ASSERT_TRUE(pad.Plugged());
+  loop.Turn();
+  for (const TPadButton button : kButtons) {
+    SCOPED_TRACE(static_cast<int>(button));
+    loop.presses.clear();
+    pad.Button(button, true);
+    loop.Turn();
+    pad.Button(button, false);
+    loop.Turn();
+    EXPECT_EQ(loop.presses, std::vector<TPadButton>{button});
+  }
+  EXPECT_TRUE(loop.sticks.empty()) << "buttons and triggers move no stick";
+}
+
+TEST(Gamepad, ATriggerPressesOncePerPullHoweverItWavers) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TVirtualGamepad pad;
+  loop.Turn();
+  // Pressed beyond half way, let go below a quarter; in between it stays as it was.
+  const struct {
+    double pull;
+    size_t presses;
+  } pulls[] = {{0.45, 0}, {0.6, 1},  {0.4, 1}, {0.7, 1}, {0.26, 1}, {0.6, 1},
+               {0.2, 1},  {0.55, 2}, {1.0, 2}, {0.0, 2}, {1.0, 3}};
+  for (const auto& p : pulls) {
+    pad.Trigger(TPadButton::RightTrigger, p.pull);
+    loop.Turn();
+    EXPECT_EQ(loop.presses.size(), p.presses) << "pulled to " << p.pull;
+  }
+  EXPECT_EQ(loop.presses, std::vector<TPadButton>(3, TPadButton::RightTrigger));
+}
+
+TEST(Gamepad, SticksArriveAsNumbersWithRightAndDownPositive) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TVirtualGamepad pad;
+  loop.Turn();
+  pad.LeftStick(1, -0.5);
+  loop.Turn();
+  ASSERT_FALSE(loop.sticks.empty());
+  TPadSticks s = loop.sticks.back();
+  EXPECT_DOUBLE_EQ(s.Left.X, 1);
+  EXPECT_NEAR(s.Left.Y, -0.5, 1e-4);
+  EXPECT_EQ(s.Right, TStick{});
+  pad.RightStick(-1, 0.25);
+  loop.Turn();
+  s = loop.sticks.back();
+  EXPECT_DOUBLE_EQ(s.Right.X, -1);
+  EXPECT_NEAR(s.Right.Y, 0.25, 1e-4);
+  EXPECT_DOUBLE_EQ(s.Left.X, 1) << "the other stick keeps its place";
+}
+
+TEST(Gamepad, ControllersComeAndGoWhileTheLoopRuns) {
+  PadLoop loop;
+  TVirtualGamepad early;  // plugged in before the game looked
+  ASSERT_EQ(loop.Open(), "");
+  EXPECT_EQ(loop.app.Gamepads().Count(), 1);
+
+  {
+    TVirtualGamepad late;
+    loop.Turn();
+    EXPECT_EQ(loop.app.Gamepads().Count(), 2);
+    late.Button(TPadButton::B, true);
+    early.Button(TPadButton::A, true);
+    loop.Turn();
+    EXPECT_EQ(loop.presses, (std::vector<TPadButton>{TPadButton::B, TPadButton::A}));
+
+    late.Unplug();
+    loop.Turn();
+    EXPECT_EQ(loop.removals, 1);
+    EXPECT_EQ(loop.app.Gamepads().Count(), 1);
+    late.Button(TPadButton::X, true);  // gone: nothing arrives
+    early.Button(TPadButton::Y, true);
+    loop.Turn();
+    EXPECT_EQ(loop.presses.back(), TPadButton::Y);
+    EXPECT_EQ(loop.presses.size(), 3u);
+  }
+
+  // Closed, nothing is open and nothing arrives; opened again, the controller is back.
+  loop.app.Gamepads().Close();
+  EXPECT_EQ(loop.app.Gamepads().Count(), 0);
+  early.Button(TPadButton::Y, false);
+  loop.Turn();
+  EXPECT_EQ(loop.presses.size(), 3u);
+  ASSERT_EQ(loop.Open(), "");
+  early.Button(TPadButton::Start, true);
+  loop.Turn();
+  EXPECT_EQ(loop.presses.back(), TPadButton::Start);
+  EXPECT_EQ(loop.presses.size(), 4u) << "each press arrives once after opening again";
+}
+
+TEST(Gamepad, APlayersMappingFileMakesAnUnknownJoystickAGamepad) {
+  TTempDir dir;
+  const std::string file = dir.Str() + "gamecontrollerdb.txt";
+  TVirtualGamepad joystick(8);
+  ASSERT_TRUE(joystick.Plugged());
+  {
+    PadLoop loop;  // without the file SDL knows no gamepad in it
+    ASSERT_EQ(loop.Open(file), "");
+    joystick.RawButton(3, true);
+    loop.Turn();
+    EXPECT_EQ(loop.app.Gamepads().Count(), 0);
+    EXPECT_TRUE(loop.presses.empty());
+    joystick.RawButton(3, false);
+    loop.Turn();
+  }
+  std::ofstream(file) << "# the player's own controller\n"
+                      << joystick.Guid()
+                      << ",Odd stick,a:b3,b:b2,start:b7,leftx:a1,lefty:a0,platform:Linux,\n";
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(file), "");
+  EXPECT_EQ(loop.app.Gamepads().Count(), 1);
+  joystick.RawButton(3, true);
+  joystick.RawButton(7, true);
+  joystick.RawAxis(1, 1.0);  // the file puts the left stick's x on axis 1
+  loop.Turn();
+  EXPECT_EQ(loop.presses, (std::vector<TPadButton>{TPadButton::A, TPadButton::Start}));
+  ASSERT_FALSE(loop.sticks.empty());
+  EXPECT_DOUBLE_EQ(loop.sticks.back().Left.X, 1);
+  EXPECT_DOUBLE_EQ(loop.sticks.back().Left.Y, 0);
+}
+
+// On SDL's dummy video driver a pointer move comes back at once as a motion event, as the X
+// server sends one a moment later.
+TEST(Gamepad, ThePointerPutUnderTheCursorIsNotTakenForThePlayersMouse) {
+  TSyntheticInput input;
+  TPowerDraw device;
+  device.DummyVideo = true;
+  device.Windowed = true;
+  device.VSync = false;
+  ASSERT_EQ(device.Initialize(), 0);
+  ASSERT_EQ(device.SetVideoMode(), 0);
+  TPowerTimer timer;
+  TApplication app;
+  TFormEvents form;
+  std::vector<TPoint> moves;
+  form.OnMouseMove = [&](TShiftState, int32_t x, int32_t y) { moves.push_back({x, y}); };
+
+  app.Step(device, timer, form);
+  moves.clear();
+  app.MoveMouse(device, TPoint{120, 450});
+  app.MoveMouse(device, TPoint{130, 440});
+  app.Step(device, timer, form);
+  EXPECT_TRUE(moves.empty()) << "the pointer's own moves are not the player's";
+
+  // The player's mouse, even at a point the pointer was put on before.
+  ASSERT_TRUE(input.MouseMove(300, 200));
+  ASSERT_TRUE(input.MouseMove(130, 440));
+  app.Step(device, timer, form);
+  EXPECT_EQ(moves, (std::vector<TPoint>{{300, 200}, {130, 440}}));
+}
+
+}  // namespace
