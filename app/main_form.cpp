@@ -150,6 +150,12 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
       const std::string why = Audio::Open(SoundFilePaths());
       if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
     }
+    // Without gamepads the mouse and the keyboard play on; the log says why. A player's own
+    // controller mappings lie beside the program.
+    if (!Application.Terminated()) {
+      const std::string why = Application.Gamepads().Open(NativePath(AppDir + "gamecontrollerdb.txt"));
+      if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
+    }
 
     Randomize();
     HideSystemCursor();
@@ -216,6 +222,7 @@ void Tfmain::ReleaseAll() {
     if (OnReleaseStep) OnReleaseStep();
   };
   Audio::Close();
+  Application.Gamepads().Close();
   if (FpsFont) {
     FpsFont->Release();
     FpsFont.reset();
@@ -260,6 +267,8 @@ void Tfmain::PTimerProcess() {
     FollowSceneWithSound(soundScene_, CurrentScene);
     soundScene_ = CurrentScene;
   }
+  // The gamepad's sticks act between ticks, as a mouse would.
+  if (CurrentScene == sceneGame) gamepad_.GameTick();
   if (auto process = SceneEntries(CurrentScene).Process) process();
 }
 
@@ -286,12 +295,25 @@ void Tfmain::FormMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t
 
 void Tfmain::FormMouseMove(TShiftState shift, int32_t x, int32_t y) {
   if (closing_) return;
+  gamepad_.MouseMoved(TPoint{x, y});
   if (auto mouseMove = SceneEntries(CurrentScene).MouseMove) mouseMove(shift, x, y);
 }
 
 void Tfmain::FormMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y) {
   if (closing_) return;
   if (auto mouseUp = SceneEntries(CurrentScene).MouseUp) mouseUp(button, shift, x, y);
+}
+
+void Tfmain::FormPadButtonDown(TPadButton button) {
+  if (!closing_) gamepad_.ButtonDown(button);
+}
+
+void Tfmain::FormPadSticks(const TPadSticks& sticks) {
+  if (!closing_) gamepad_.Sticks(sticks);
+}
+
+void Tfmain::FormPadRemoved() {
+  if (!closing_) gamepad_.Removed();
 }
 
 TFormEvents Tfmain::Events() {
@@ -308,5 +330,8 @@ TFormEvents Tfmain::Events() {
   events.OnDeactivate = [this] { FormDeactivate(); };
   events.OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   events.OnClose = [this] { FormClose(); };
+  events.Pad.OnButtonDown = [this](TPadButton button) { FormPadButtonDown(button); };
+  events.Pad.OnSticks = [this](const TPadSticks& sticks) { FormPadSticks(sticks); };
+  events.Pad.OnRemoved = [this] { FormPadRemoved(); };
   return events;
 }

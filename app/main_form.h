@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gamepad_input.h"
+#include "platform/gamepad.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
 #include "platform/types.h"
@@ -48,6 +50,9 @@ class Tfmain {
   void FormMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y);
   void FormMouseMove(TShiftState shift, int32_t x, int32_t y);
   void FormMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y);
+  void FormPadButtonDown(TPadButton button);
+  void FormPadSticks(const TPadSticks& sticks);
+  void FormPadRemoved();
   void PTimerProcess();
   void PTimerRender();
 
@@ -75,6 +80,7 @@ class Tfmain {
   bool closing_ = false;
   bool released_ = false;
   uint8_t soundScene_ = 0;  // the scene the sounds last followed (the menu at start)
+  TGamepadInput gamepad_{*this};
 };
 
 // The one main form of the program (set while a form exists).

@@ -37,9 +37,6 @@ const TGameTexture kGameTextures[] = {
     {&ManTexture, "img\\man.tga", 64, 64, 512, 512, D3DFMT_A8R8G8B8},
 };
 
-// Clicks must keep this far from the map's edge to become a walk target.
-constexpr int64_t kClickMargin = 50;
-
 // Empty when there is nowhere to write.
 std::string QuickSavePath() {
   const std::string folder = WriteDir();

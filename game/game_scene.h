@@ -6,6 +6,9 @@
 
 #include "platform/types.h"
 
+// A left click's map point must keep this far from the map's edge to become a walk target.
+inline constexpr int64_t kClickMargin = 50;
+
 void GameSceneStart();
 void GameSceneStop();
 void GameSceneProcess();  // one tick of the world; refills and sorts DrawList, plays its sounds

@@ -161,6 +161,21 @@ void MainMenuMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y) {
     if (entry.Button) entry.Button->MouseUp(button, shift, x, y);
 }
 
+int32_t MainMenuButtonCount() {
+  return static_cast<int32_t>(kLayout.size());
+}
+
+TPoint MainMenuButtonCentre(int32_t index) {
+  const TGuiRect& r = kLayout.at(static_cast<size_t>(index)).Rect;
+  return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+int32_t MainMenuHoveredButton() {
+  for (size_t i = 0; i < kLayout.size(); ++i)
+    if (Hovers(kLayout[i].Rect, mouseX, mouseY)) return static_cast<int32_t>(i);
+  return -1;
+}
+
 void MainMenuRender() {
   // One step at most per frame: after a long pause the colour moves on, it does not race.
   const uint32_t now = GetTickCount();

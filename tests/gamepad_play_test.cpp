@@ -1,0 +1,429 @@
+// Playing with a gamepad alone, through the real main form and message loop, with SDL's virtual
+// controllers in the player's hands and recorded time: every row of the mapping, the menu,
+// controllers plugged in and pulled out during play, the mouse taking the cursor back, the
+// player's mapping file beside the program, and a whole game from the menu to "YOU WIN".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/shell_state.h"
+#include "app/stick.h"
+#include "game/new_game.h"
+#include "game/world.h"
+#include "menus/main_menu.h"
+#include "platform/clock.h"
+#include "platform/draw_reference.h"
+#include "platform/error_report.h"
+#include "platform/gamepad.h"
+#include "platform/random.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tick count and the frame timer's counter follow one recorded clock.
+class TRecordedTime {
+ public:
+  TRecordedTime() {
+    SetTickSource([this] { return static_cast<uint32_t>(1000000 + micros_ / 1000); });
+    SetCounterSource([this] { return micros_ * 1000; });
+  }
+  ~TRecordedTime() {
+    SetTickSource(nullptr);
+    SetCounterSource(nullptr);
+  }
+  void Advance(uint64_t micros) { micros_ += micros; }
+
+ private:
+  uint64_t micros_ = 0;
+};
+
+int32_t PlayerBullets() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < World.Bullets.Count; ++i) n += World.Bullets.Items[i].Owner == 0 ? 1 : 0;
+  return n;
+}
+
+class GamepadPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorBoxesEnabled(false);
+    fs::create_directory_symlink(fs::path(VORLIX_BINARY_DIR) / "img", dir.Path() / "img");
+  }
+  void TearDown() override {
+    pad.reset();
+    form.reset();
+    World = TWorld{};
+    CurrentScene = sceneMainMenu;
+  }
+
+  // The program as it starts, drawing into memory.
+  void Start() {
+    form.emplace(app, dir.Str(), /*offscreen=*/true);
+    form->FormCreate({"vorlix", "nosound"});
+    ASSERT_FALSE(app.Terminated());
+    events = form->Events();
+    // Frames are drawn but not rasterised: nothing here looks at pixels.
+    SetDrawDryRun(form->PDraw, true);
+  }
+  void StartWithPad() {
+    Start();
+    pad.emplace();
+    Turn();
+  }
+  void StartPlaying(uint64_t seed = 7) {
+    StartWithPad();
+    World = TWorld{};
+    RandSeed(seed);
+    GenerateWorld();
+    Turn();
+  }
+  // Turns of the loop, each one game tick long.
+  void Turn(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      time.Advance(6667);
+      app.Step(form->PDraw, form->PTimer, events);
+    }
+  }
+  void Press(TPadButton button) {
+    pad->Button(button, true);
+    Turn();
+    pad->Button(button, false);
+    Turn();
+  }
+  TPoint Cursor() const { return TPoint{World.MouseX, World.MouseY}; }
+  TPoint PlayerAt() const { return TPoint{Rnd(World.Player.X), Rnd(World.Player.Y)}; }
+
+  TRecordedTime time;
+  TTempDir dir;
+  TApplication app;
+  std::optional<Tfmain> form;
+  TFormEvents events;
+  std::optional<TVirtualGamepad> pad;
+};
+
+TEST_F(GamepadPlay, TheLeftStickWalksAndTheRightStickAims) {
+  StartPlaying();
+  const TPoint start = PlayerAt();
+  pad->LeftStick(1, 0);
+  Turn(60);
+  EXPECT_GT(PlayerAt().X, start.X + 100);
+  EXPECT_NE(World.Player.TargetX, -1);
+  pad->LeftStick(0, 0);
+  Turn(2);
+  EXPECT_EQ(World.Player.TargetX, -1);
+  const TPoint stopped = PlayerAt();
+  Turn(10);
+  EXPECT_EQ(PlayerAt(), stopped);
+
+  const struct {
+    TStick stick;
+    TPoint cursor;
+    int32_t aim;
+  } aims[] = {{{0, -1}, {400, 20}, 360},
+              {{-1, 0}, {120, 300}, 90},
+              {{0, 0.625}, {400, 472}, 180},
+              {{1, 0}, {680, 300}, 270}};
+  for (const auto& a : aims) {
+    pad->RightStick(a.stick.X, a.stick.Y);
+    Turn(2);
+    EXPECT_EQ(Cursor(), a.cursor);
+    EXPECT_EQ(World.PlayerAimAngle, a.aim);
+  }
+  // Let go, the stick leaves the cursor where it aimed.
+  pad->RightStick(0, 0);
+  Turn(5);
+  EXPECT_EQ(Cursor(), (TPoint{680, 300}));
+  EXPECT_EQ(World.PlayerAimAngle, 270);
+}
+
+TEST_F(GamepadPlay, EachPullOfTheTriggerOrPressOfTheShoulderFiresOneBulletWhereTheCursorAims) {
+  StartPlaying();
+  pad->RightStick(-1, 0);
+  Turn(2);
+  ASSERT_EQ(World.PlayerAimAngle, 90);
+  const int32_t before = PlayerBullets();
+  pad->Button(TPadButton::RightTrigger, true);
+  Turn();
+  ASSERT_EQ(PlayerBullets(), before + 1);
+  const TMapBullet& shot = World.Bullets.Items[World.Bullets.Count - 1];
+  EXPECT_LT(shot.StepX, 0) << "flies left, where the stick aims";
+  Turn(20);  // held: no more
+  EXPECT_EQ(PlayerBullets(), before + 1);
+  pad->Button(TPadButton::RightTrigger, false);
+  Turn();
+  pad->Button(TPadButton::RightTrigger, true);
+  Turn();
+  EXPECT_EQ(PlayerBullets(), before + 2);
+  pad->Button(TPadButton::RightTrigger, false);
+  Press(TPadButton::RightShoulder);
+  Press(TPadButton::RightShoulder);
+  EXPECT_EQ(PlayerBullets(), before + 4);
+  // The left trigger, the left shoulder and the face buttons fire nothing.
+  for (TPadButton b : {TPadButton::LeftTrigger, TPadButton::LeftShoulder, TPadButton::A, TPadButton::B,
+                       TPadButton::X, TPadButton::Y})
+    Press(b);
+  EXPECT_EQ(PlayerBullets(), before + 4);
+}
+
+TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
+  StartPlaying();
+  pad->LeftStick(0, 1);
+  Turn(10);
+  Press(TPadButton::Start);
+  ASSERT_EQ(CurrentScene, sceneGamePause);
+  const TWorld paused = World;
+  Turn(30);
+  EXPECT_TRUE(World == paused) << "nothing moves in the pause";
+  for (TPadButton resume :
+       {TPadButton::B, TPadButton::RightTrigger, TPadButton::Start, TPadButton::DPadLeft}) {
+    pad->Button(resume, true);
+    Turn();
+    EXPECT_EQ(CurrentScene, sceneGame) << static_cast<int>(resume);
+    pad->Button(resume, false);
+    Turn();
+    Press(TPadButton::Start);
+    EXPECT_EQ(CurrentScene, sceneGamePause) << static_cast<int>(resume);
+  }
+  Press(TPadButton::A);
+  EXPECT_EQ(CurrentScene, sceneGame);
+
+  pad->LeftStick(0, 0);
+  Press(TPadButton::Back);
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_FALSE(World.GameWon || World.GameLost);
+}
+
+// A stray press must not lose a game: quick saving and loading stay on F2 and F3.
+TEST_F(GamepadPlay, NoButtonSavesOrLoads) {
+  StartPlaying();
+  uint16_t f2 = VK_F2;
+  form->FormKeyDown(f2, 0);
+  const fs::path save = dir.Path() / "auto.vsf";
+  ASSERT_TRUE(fs::exists(save));
+  const auto saved = ReadBytes(save.string());
+  pad->LeftStick(-1, 0);
+  Turn(30);
+  pad->LeftStick(0, 0);
+  const double walkedTo = World.Player.X;
+  for (TPadButton b :
+       {TPadButton::A, TPadButton::B, TPadButton::X, TPadButton::Y, TPadButton::Guide, TPadButton::LeftStick,
+        TPadButton::RightStick, TPadButton::LeftShoulder, TPadButton::RightShoulder, TPadButton::DPadUp,
+        TPadButton::DPadDown, TPadButton::DPadLeft, TPadButton::DPadRight, TPadButton::LeftTrigger,
+        TPadButton::RightTrigger}) {
+    Press(b);
+    ASSERT_EQ(CurrentScene, sceneGame);
+  }
+  Press(TPadButton::Start);
+  ASSERT_EQ(CurrentScene, sceneGamePause);
+  Press(TPadButton::Start);
+  ASSERT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(ReadBytes(save.string()), saved);
+  EXPECT_EQ(World.Player.X, walkedTo) << "the saved game was not loaded";
+}
+
+TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesTheOneInFocus) {
+  StartWithPad();
+  ASSERT_EQ(CurrentScene, sceneMainMenu);
+  ASSERT_EQ(MainMenuHoveredButton(), -1);
+  // The first press of A shows the focus on the first button and presses nothing.
+  Press(TPadButton::A);
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(MainMenuHoveredButton(), 0);
+
+  const struct {
+    TPadButton button;
+    int32_t focus;
+  } steps[] = {{TPadButton::DPadDown, 1}, {TPadButton::DPadDown, 0}, {TPadButton::DPadUp, 1},
+               {TPadButton::DPadUp, 0},   {TPadButton::DPadLeft, 0}, {TPadButton::B, 0}};
+  for (const auto& s : steps) {
+    Press(s.button);
+    EXPECT_EQ(MainMenuHoveredButton(), s.focus) << static_cast<int>(s.button);
+  }
+
+  // The left stick steps once per push: held, or eased back short of its dead zone, it stays.
+  const struct {
+    double y;
+    int32_t focus;
+  } leans[] = {{0.4, 0}, {0.6, 1}, {1.0, 1}, {0.3, 1}, {0.9, 1}, {0.1, 1}, {0.8, 0}, {0, 0}, {-0.7, 1}};
+  for (const auto& l : leans) {
+    pad->LeftStick(0.1, l.y);
+    Turn();
+    EXPECT_EQ(MainMenuHoveredButton(), l.focus) << "leaning " << l.y;
+  }
+
+  // The mouse moves the focus too: A presses what the cursor is over.
+  form->FormMouseMove(0, 340, 200);
+  ASSERT_EQ(MainMenuHoveredButton(), 0);
+  Press(TPadButton::A);
+  EXPECT_EQ(CurrentScene, sceneGame) << "NEW GAME: the next tick made the world";
+  EXPECT_GT(World.Enemies.Count, 0);
+
+  Press(TPadButton::Back);
+  ASSERT_EQ(CurrentScene, sceneMainMenu);
+  Press(TPadButton::DPadUp);
+  ASSERT_EQ(MainMenuHoveredButton(), 1);
+  Press(TPadButton::A);
+  EXPECT_TRUE(app.Terminated()) << "QUIT ends the program";
+}
+
+TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
+  Start();
+  World = TWorld{};
+  RandSeed(7);
+  GenerateWorld();
+  Turn();
+
+  // Plugged in mid-game, it plays at once.
+  pad.emplace();
+  Turn();
+  const int32_t bullets = PlayerBullets();
+  Press(TPadButton::RightTrigger);
+  EXPECT_EQ(PlayerBullets(), bullets + 1);
+
+  // Pulled out while the player walks: the game pauses, and resumed he stands.
+  pad->LeftStick(1, 0);
+  Turn(20);
+  pad->Unplug();
+  Turn();
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  uint16_t anyKey = 'K';
+  form->FormKeyDown(anyKey, 0);
+  ASSERT_EQ(CurrentScene, sceneGame);
+  Turn(3);
+  EXPECT_EQ(World.Player.TargetX, -1);
+
+  // Another one, again without a restart.
+  pad.emplace();
+  Turn();
+  Press(TPadButton::Start);
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  Press(TPadButton::Start);
+  ASSERT_EQ(CurrentScene, sceneGame);
+
+  // Pulled out elsewhere than in a running game, it changes nothing.
+  Press(TPadButton::Back);
+  ASSERT_EQ(CurrentScene, sceneMainMenu);
+  pad->Unplug();
+  Turn();
+  EXPECT_EQ(CurrentScene, sceneMainMenu);
+
+  pad.emplace();
+  Turn();
+  CurrentScene = sceneGame;
+  World.GameWon = true;
+  pad->Unplug();
+  Turn();
+  EXPECT_EQ(CurrentScene, sceneGame) << "a game that is over does not pause";
+}
+
+TEST_F(GamepadPlay, TheMouseTakesTheCursorBackUntilTheStickMovesAgain) {
+  StartPlaying();
+  pad->RightStick(1, 0);
+  Turn(2);
+  ASSERT_EQ(Cursor(), (TPoint{680, 300}));
+
+  form->FormMouseMove(0, 300, 200);
+  Turn(10);
+  EXPECT_EQ(Cursor(), (TPoint{300, 200})) << "the stick held still leaves the mouse its cursor";
+  pad->RightStick(0.99, 0.01);  // a waver of the hand
+  Turn(3);
+  EXPECT_EQ(Cursor(), (TPoint{300, 200}));
+  pad->RightStick(0.9, 0.4);
+  Turn();
+  EXPECT_EQ(Cursor(), *AimCursor(TStick{0.9, 0.4}));
+
+  // Let go and pushed again, the stick has the cursor at once.
+  form->FormMouseMove(0, 500, 100);
+  pad->RightStick(0, 0);
+  Turn();
+  EXPECT_EQ(Cursor(), (TPoint{500, 100}));
+  pad->RightStick(0, 1);
+  Turn();
+  EXPECT_EQ(Cursor(), (TPoint{400, 580}));
+}
+
+TEST_F(GamepadPlay, TheMappingFileBesideTheProgramIsRead) {
+  TVirtualGamepad joystick(10);
+  ASSERT_TRUE(joystick.Plugged());
+  std::ofstream(dir.Path() / "gamecontrollerdb.txt")
+      << joystick.Guid() << ",Arcade stick,a:b1,back:b8,start:b9,leftx:a0,lefty:a1,platform:Linux,\n";
+  Start();
+  World = TWorld{};
+  RandSeed(7);
+  GenerateWorld();
+  Turn();
+  joystick.RawButton(9, true);  // Start, by the file
+  Turn();
+  EXPECT_EQ(CurrentScene, sceneGamePause);
+  joystick.RawButton(9, false);
+  Turn();
+  joystick.RawButton(1, true);  // A resumes
+  Turn();
+  EXPECT_EQ(CurrentScene, sceneGame);
+}
+
+// The bot holds nothing but the gamepad: it looks at the world as a player looks at the screen
+// and moves the sticks and pulls the trigger.
+TEST_F(GamepadPlay, AWholeGameFromTheMenuToYouWinWithTheGamepadAlone) {
+  StartWithPad();
+  Press(TPadButton::A);  // the focus shows on NEW GAME
+  Press(TPadButton::A);
+  ASSERT_EQ(CurrentScene, sceneGame);
+  ASSERT_GT(World.Enemies.Count, 0);
+
+  bool pulled = false;
+  TPoint lastPlace = PlayerAt();
+  int stillTurns = 0, detour = 0;
+  double detourX = 0, detourY = 0;
+  for (int turn = 0; turn < 60000 && !World.GameWon && !World.GameLost; ++turn) {
+    // The nearest enemy still standing.
+    double bestX = 0, bestY = 0, best = 1e18;
+    for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+      const TEnemy& e = World.Enemies.Items[i];
+      if (e.HP <= 0) continue;
+      const double dx = e.X + 32 - World.Player.X, dy = e.Y + 32 - World.Player.Y;
+      if (std::hypot(dx, dy) < best) {
+        best = std::hypot(dx, dy);
+        bestX = dx;
+        bestY = dy;
+      }
+    }
+    if (best == 1e18) break;
+    pad->RightStick(bestX / best, bestY / best);
+    if (detour > 0) {
+      --detour;
+      pad->LeftStick(detourX, detourY);
+    } else if (best > 220) {
+      pad->LeftStick(bestX / best, bestY / best);
+    } else {
+      pad->LeftStick(0, 0);
+    }
+    // Walking but not getting on: round the rough ground by a side step.
+    if (best > 220 && Distance(PlayerAt(), lastPlace) < 1) {
+      if (++stillTurns > 60) {
+        detourX = -bestY / best;
+        detourY = bestX / best;
+        detour = 90;
+        stillTurns = 0;
+      }
+    } else {
+      stillTurns = 0;
+    }
+    lastPlace = PlayerAt();
+    pulled = !pulled && best < 400;
+    pad->Trigger(TPadButton::RightTrigger, pulled ? 1 : 0);
+    Turn();
+  }
+  EXPECT_TRUE(World.GameWon) << "living enemies left, player HP " << World.PlayerHP;
+  EXPECT_FALSE(World.GameLost);
+}
+
+}  // namespace
