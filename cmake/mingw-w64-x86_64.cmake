@@ -53,11 +53,3 @@ endif()
 list(JOIN _vorlix_pc_dirs ":" _vorlix_pc_path)
 set(ENV{PKG_CONFIG_LIBDIR} "${_vorlix_pc_path}")
 unset(ENV{PKG_CONFIG_PATH})
-
-# Run Windows test programs through wine when it is installed (ctest, try_run).
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  find_program(VORLIX_WINE NAMES wine64 wine)
-  if(VORLIX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${VORLIX_WINE}")
-  endif()
-endif()

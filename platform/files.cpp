@@ -136,7 +136,7 @@ void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& b
     err = errno;
     ok = false;
   }
-  if (ok && !os::ReplaceFile(temp, path)) {
+  if (ok && !os::RenameOver(temp, path)) {
     err = errno;
     ok = false;
   }

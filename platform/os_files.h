@@ -28,7 +28,7 @@ bool FlushToDisk(int fd);
 bool CloseFile(int fd);
 bool RemoveFile(const std::string& path);
 // Puts `from` in the place of `to` in one step, replacing it if it exists.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 // Gives the new file fd the permissions `existing` has, where the system keeps such.
 void KeepModeOf(const std::string& existing, int fd);
 // Makes a finished rename in `folder` survive a crash, where the system needs asking.

@@ -39,7 +39,7 @@ int64_t RegularFileSize(int fd) {
 bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
 bool CloseFile(int fd) { return ::close(fd) == 0; }
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-bool ReplaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool RenameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 // A file system that keeps no modes refuses this, and the content is what counts, so a
 // refusal is not a failed write.

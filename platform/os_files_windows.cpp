@@ -65,7 +65,7 @@ bool CloseFile(int fd) { return ::_close(fd) == 0; }
 bool RemoveFile(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
 
 // MoveFileEx replaces in one step and, with write-through, returns once the move is on disk.
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   errno = ErrnoFromWindows(GetLastError());

@@ -5,7 +5,7 @@
 #
 #   scripts/build-windows-deps.sh      # prints the prefix to pass as VORLIX_MINGW_DEPS
 #
-# VORLIX_MINGW_DEPS  install prefix (default /var/cache/vorlix/mingw-deps/<sdl>_<freetype>_<jpeg>)
+# VORLIX_MINGW_DEPS  install prefix (default /var/cache/vorlix/mingw-deps/<sdl>_<freetype>_<jpeg>-r<recipe>)
 # VORLIX_MINGW_WORK  folder for the sources and build trees (default /var/cache/vorlix/mingw-work)
 # VORLIX_JOBS        parallel build jobs (default 2)
 # A prefix with the completion stamp is reused as it is; remove the folder to rebuild it.
@@ -15,6 +15,9 @@ source "$repo/scripts/packages.sh"
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
 jobs="${VORLIX_JOBS:-2}"
 stamp_name=".vorlix-mingw-deps-complete"
+# Raised whenever the way the libraries are built changes, so that a prefix built the old way
+# is not reused.
+recipe=2
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -28,7 +31,7 @@ sdl_ver="$(src_version libsdl2-dev)"
 ft_ver="$(src_version libfreetype-dev)"
 jpeg_ver="$(src_version libjpeg62-turbo-dev)"
 # Folder names drop the epoch ("1:2.1.5-2" -> "2.1.5-2").
-prefix="${VORLIX_MINGW_DEPS:-/var/cache/vorlix/mingw-deps/${sdl_ver#*:}_${ft_ver#*:}_${jpeg_ver#*:}}"
+prefix="${VORLIX_MINGW_DEPS:-/var/cache/vorlix/mingw-deps/${sdl_ver#*:}_${ft_ver#*:}_${jpeg_ver#*:}-r$recipe}"
 work="${VORLIX_MINGW_WORK:-/var/cache/vorlix/mingw-work}"
 
 if [ -f "$prefix/$stamp_name" ]; then
@@ -154,9 +157,11 @@ build libjpeg-turbo "$jpeg_src" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DENABLE_SH
 end libjpeg-turbo
 
 begin FreeType
-# Plain FreeType: the game loads TrueType/OpenType files, so no zlib, png, bzip2, HarfBuzz or
-# Brotli (each would add a link dependency to every Windows build).
-build FreeType "$ft_src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# Plain FreeType: the game loads TrueType/OpenType files, so no png, bzip2, HarfBuzz or Brotli
+# (each would add a link dependency to every Windows build). Its gzip support uses the MinGW
+# zlib the game links anyway: without a system zlib it compiles in its own copy, whose symbols
+# clash with the real one's.
+build FreeType "$ft_src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 end FreeType
 
@@ -168,7 +173,7 @@ for f in lib/libSDL2.a lib/libSDL2main.a include/SDL2/SDL.h lib/pkgconfig/sdl2.p
   [ -f "$prefix/$f" ] || { echo "Missing in the prefix: $f" >&2; missing=1; }
 done
 [ "$missing" -eq 0 ] || exit 1
-printf 'libsdl2 %s\nfreetype %s\nlibjpeg-turbo %s\n' "$sdl_ver" "$ft_ver" "$jpeg_ver" >"$prefix/$stamp_name"
+printf 'libsdl2 %s\nfreetype %s\nlibjpeg-turbo %s\nrecipe %s\n' "$sdl_ver" "$ft_ver" "$jpeg_ver" "$recipe" >"$prefix/$stamp_name"
 
 echo "Timings: sources ${took[sources]} s, SDL2 ${took[SDL2]} s, libjpeg-turbo ${took[libjpeg-turbo]} s, FreeType ${took[FreeType]} s"
 echo "$prefix"

@@ -14,6 +14,12 @@ VORLIX_TEST_PACKAGES=(
   dpkg-dev lintian appstream desktop-file-utils
 )
 
+# The Windows cross build (scripts/build-windows.sh) and Wine to test it with.
+VORLIX_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm dpkg-dev
+)
+VORLIX_WINE_PACKAGES=(wine wine64)
+
 vorlix_install_packages() {
   local missing=()
   for pkg in "$@"; do

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit tests, the golden
 # replays and the end-to-end tests in a Release build with g++, the Debian package built from
-# it (installed, played as an ordinary user and purged: needs root), then the unit tests and the
-# replays again under AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the
-# replays prove both compilers give the same game and the same data files), then each fuzzer
-# briefly.
+# it (installed, played as an ordinary user and purged: needs root), the Windows build with its
+# tests under Wine (scripts/build-windows.sh), then the unit tests and the replays again under
+# AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
+# compilers give the same game and the same data files), then each fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -20,6 +20,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== The Debian package: lintian, install, play as an ordinary user, purge"
 if [ "$(id -u)" -eq 0 ]; then scripts/test_package.sh build; else sudo scripts/test_package.sh build; fi
+
+echo "== Windows: vorlix.exe cross-built with MinGW-w64, its unit tests, replays and a game under Wine, the zip"
+scripts/build-windows.sh --tests
+ctest --test-dir build-windows --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang: unit tests and replays"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_SANITIZE=ON -DVORLIX_BUILD_BENCH=OFF \

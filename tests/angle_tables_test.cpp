@@ -34,6 +34,11 @@ TEST(AngleTables, KnownEntriesAreCorrectlyRounded) {
 }
 
 TEST(AngleTables, EveryEntryLiesWithinOneUlpOfTheExtendedResult) {
+#ifdef _WIN32
+  // MinGW's long double sine is the x87 instruction, whose argument reduction is too coarse
+  // near whole multiples of pi to judge the tables by; the Linux build checks them.
+  GTEST_SKIP() << "no correctly rounded long double sine to compare with";
+#endif
   for (int32_t a = kAngleTableLow; a <= kAngleTableHigh; ++a) {
     const double rad = a * std::numbers::pi / 180.0;
     const TSinCos& w = kWalkSinCos[AngleTableIndex(a)];

@@ -62,8 +62,8 @@ class AudioTest : public testing::Test {
   }
   void TearDown() override {
     Audio::Close();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
+    UnsetEnv("SDL_AUDIODRIVER");
+    UnsetEnv("SDL_DISKAUDIOFILE");
   }
   TTempDir dir_;
   std::string tone_, ambience_;
@@ -80,8 +80,8 @@ std::vector<int16_t> ReadSamples(const std::string& path) {
 // the left channel with the right silent.
 TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
   const std::string out = dir_.Str() + "device.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", out.c_str());
   ASSERT_EQ(Audio::Open({tone_, ambience_}), "");
   EXPECT_TRUE(Audio::IsOpen());
   Audio::Play(0, 1.0f, -1.0f, TSoundGroup::World);
@@ -109,7 +109,7 @@ TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
 
 // No device: one line says why, and every call is harmless.
 TEST_F(AudioTest, WithoutADeviceTheGameIsSilentAndEveryCallHarmless) {
-  setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+  SetEnv("SDL_AUDIODRIVER", "nonexistent");
   const std::string why = Audio::Open({tone_});
   EXPECT_EQ(why.rfind("Sound is off: no audio device (", 0), 0u) << why;
   EXPECT_GT(why.size(), std::string("Sound is off: no audio device ()").size()) << "SDL's reason is given";
@@ -146,8 +146,8 @@ TEST_F(AudioTest, ASoundFileThatCannotBeReadIsNamedWithTheReason) {
   for (const auto& c : cases) {
     for (bool offline : {false, true}) {
       SCOPED_TRACE(c.path + (offline ? " offline" : " with a device"));
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+      SetEnv("SDL_AUDIODRIVER", "disk");
+      SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
       const std::vector<std::string> paths = {tone_, c.path, ambience_};
       EXPECT_EQ(offline ? Audio::OpenOffline(paths) : Audio::Open(paths), c.line);
       EXPECT_FALSE(Audio::IsOpen());

@@ -40,9 +40,14 @@ int Ink(const std::vector<uint32_t>& pixels) {
 }
 
 TEST(Canvas, FaceNamesResolveToInstalledFonts) {
+#ifdef _WIN32
+  for (const char* name : {"Courier New", "System", "Tahoma", "No Such Face -:,/ 42"})
+    std::printf("%s -> %s\n", name, ResolveFontFile(name).c_str());
+#else
   EXPECT_NE(ResolveFontFile("Courier New").find("LiberationMono-Regular"), std::string::npos);
   EXPECT_NE(ResolveFontFile("System").find("DejaVuSans.ttf"), std::string::npos);
   EXPECT_NE(ResolveFontFile("Tahoma").find("DejaVuSans.ttf"), std::string::npos);
+#endif
   // Any name at all gets some font, as GDI would give one.
   EXPECT_FALSE(ResolveFontFile("No Such Face -:,/ 42").empty());
 }

@@ -2,8 +2,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -30,15 +32,22 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 TEST(Files, PathsOfTheGame) {
-  EXPECT_EQ(NativePath("img\\tex0.tga"), "img/tex0.tga");
-  EXPECT_EQ(NativePath("/opt/vorlix/img\\sub\\x.jpg"), "/opt/vorlix/img/sub/x.jpg");
-  EXPECT_EQ(NativePath(""), "");
-
   const std::string folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());
+#ifdef _WIN32
+  // Backslashes are Windows' own separator: the game's paths go to the system as they are.
+  EXPECT_EQ(NativePath("img\\tex0.tga"), "img\\tex0.tga");
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_EQ(folder[1], ':') << "a full path with its drive: " << folder;
+  EXPECT_TRUE(FileExists(folder + "files_test.exe")) << folder;
+#else
+  EXPECT_EQ(NativePath("img\\tex0.tga"), "img/tex0.tga");
+  EXPECT_EQ(NativePath("/opt/vorlix/img\\sub\\x.jpg"), "/opt/vorlix/img/sub/x.jpg");
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(folder.front(), '/');
   EXPECT_TRUE(FileExists(folder + "files_test")) << folder;
+#endif
+  EXPECT_EQ(NativePath(""), "");
 
   TTempDir dir;
   WriteText(dir.Path() / "a.txt", "x");
@@ -83,6 +92,10 @@ TEST(Files, SafeWriteReplacesWholeAndLeavesNoTemporaries) {
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"auto.vsf"}));
 }
 
+#ifndef _WIN32
+// File modes are POSIX's; Windows keeps permissions in the folder's ACL, which a new file
+// inherits.
+
 // Sets the process's umask for the life of the object.
 class ScopedUmask {
  public:
@@ -126,6 +139,8 @@ TEST(Files, SafeWriteGivesANewFileTheUsualModeAndAReplacedOneItsOwn) {
   }
 }
 
+#endif
+
 TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
   TTempDir dir;
   WriteText(dir.Path() / "old.vsf", "previous game");
@@ -142,7 +157,9 @@ TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
   const std::vector<uint8_t> old = ReadWholeFile(dir.Str() + "old.vsf");
   EXPECT_EQ(std::string(old.begin(), old.end()), "previous game");
 
-  // A read-only folder stops everyone but the superuser.
+#ifndef _WIN32
+  // A read-only folder stops everyone but the superuser (Windows has no such folders: its
+  // read-only attribute on a folder stops nobody).
   if (::geteuid() != 0) {
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(WriteWholeFileSafely(dir.Str() + "old.vsf", {1}), EFileError);
@@ -150,6 +167,7 @@ TEST(Files, FailedSafeWriteLeavesTheOldFileAndThrows) {
     const std::vector<uint8_t> kept = ReadWholeFile(dir.Str() + "old.vsf");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous game");
   }
+#endif
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ std::string ReadText(const std::filesystem::path& path) {
 class FixedRegion {
  public:
   FixedRegion() {
-    setenv("TZ", "UTC", 1);
-    setenv("LC_ALL", "C", 1);
+    SetEnv("TZ", "UTC");
+    SetEnv("LC_ALL", "C");
     tzset();
   }
   ~FixedRegion() {
-    unsetenv("TZ");
-    unsetenv("LC_ALL");
+    UnsetEnv("TZ");
+    UnsetEnv("LC_ALL");
     tzset();
   }
 };

@@ -78,8 +78,8 @@ std::vector<std::string> LogLines(const std::string& log) {
 // Pins the regional formats so log lines have a known shape.
 class FixedRegion {
  public:
-  FixedRegion() { setenv("LC_ALL", "C", 1); }
-  ~FixedRegion() { unsetenv("LC_ALL"); }
+  FixedRegion() { SetEnv("LC_ALL", "C"); }
+  ~FixedRegion() { UnsetEnv("LC_ALL"); }
 };
 
 // "MM/DD/YY HH:MM:SS" then the message and CR LF.
@@ -99,7 +99,7 @@ class ShellTest : public ::testing::Test {
     FillProgramFolder(dir);
     CurrentScene = 99;  // start-up must set it
     // Sound goes to SDL's silent device: no test is heard, and none needs a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetEnv("SDL_AUDIODRIVER", "dummy");
   }
   void TearDown() override { form.reset(); }
 
@@ -212,13 +212,13 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
   std::optional<std::string> display, wayland;
   if (const char* d = std::getenv("DISPLAY")) display = d;
   if (const char* w = std::getenv("WAYLAND_DISPLAY")) wayland = w;
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  UnsetEnv("DISPLAY");
+  UnsetEnv("WAYLAND_DISPLAY");
 
   Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed"}, false);
 
-  if (display) setenv("DISPLAY", display->c_str(), 1);
-  if (wayland) setenv("WAYLAND_DISPLAY", wayland->c_str(), 1);
+  if (display) SetEnv("DISPLAY", display->c_str());
+  if (wayland) SetEnv("WAYLAND_DISPLAY", wayland->c_str());
 
   const auto lines = LogLines(Log());
   ASSERT_EQ(lines.size(), 2u);
@@ -328,7 +328,7 @@ TEST_F(ShellTest, StartUpWithoutSoundLogsWhyAndPlaysOn) {
     TTempDir folder;
     FillProgramFolder(folder);
     if (c.removed != nullptr) fs::remove(folder.Path() / "snd" / c.removed);
-    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    SetEnv("SDL_AUDIODRIVER", c.driver);
     {
       TApplication application;
       Tfmain f(application, folder.Str(), true);
@@ -353,7 +353,7 @@ TEST_F(ShellTest, StartUpWithoutSoundLogsWhyAndPlaysOn) {
     }
     EXPECT_FALSE(Audio::IsOpen()) << "closing the form closes the sound";
   }
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnv("SDL_AUDIODRIVER", "dummy");
 }
 
 TEST_F(ShellTest, CommandLineSetsTheDeviceBeforeItComesUp) {

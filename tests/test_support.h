@@ -29,6 +29,23 @@ class TTempDir {
   std::filesystem::path path_;
 };
 
+// Sets or removes an environment variable of this process, where the C library and SDL both
+// read it.
+inline void SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+inline void UnsetEnv(const char* name) {
+#ifdef _WIN32
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
 // Sets an environment variable (or removes it, given nullptr) for a scope, then puts back what
 // was there.
 class TScopedEnv {
@@ -36,16 +53,16 @@ class TScopedEnv {
   TScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value != nullptr) {
-      setenv(name, value, 1);
+      SetEnv(name, value);
     } else {
-      unsetenv(name);
+      UnsetEnv(name);
     }
   }
   ~TScopedEnv() {
     if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
+      SetEnv(name_.c_str(), old_->c_str());
     } else {
-      unsetenv(name_.c_str());
+      UnsetEnv(name_.c_str());
     }
   }
   TScopedEnv(const TScopedEnv&) = delete;

@@ -98,9 +98,9 @@ class TReplayFolder {
              "-" + std::to_string(serial++));
     fs::remove_all(path_);
     fs::create_directories(path_);
-    fs::create_directory_symlink(fs::absolute(fs::path(programFolder) / "img"), path_ / "img");
+    LinkOrCopy(fs::absolute(fs::path(programFolder) / "img"), path_ / "img");
     const fs::path sounds = fs::absolute(fs::path(programFolder) / "snd");
-    if (fs::exists(sounds)) fs::create_directory_symlink(sounds, path_ / "snd");
+    if (fs::exists(sounds)) LinkOrCopy(sounds, path_ / "snd");
   }
   ~TReplayFolder() {
     std::error_code ignored;
@@ -109,6 +109,13 @@ class TReplayFolder {
   const fs::path& Path() const { return path_; }
 
  private:
+  // A link where the system allows one; Windows gives ordinary users none, and gets a copy.
+  static void LinkOrCopy(const fs::path& folder, const fs::path& link) {
+    std::error_code refused;
+    fs::create_directory_symlink(folder, link, refused);
+    if (refused) fs::copy(folder, link, fs::copy_options::recursive);
+  }
+
   fs::path path_;
 };
 
@@ -387,8 +394,17 @@ std::string DescribeFieldChanges(const std::string& expected, const std::string&
 
 }  // namespace
 
+namespace {
+
+// A checkpoint line without its picture hash.
+std::string WithoutPicture(const std::string& line) {
+  return line.substr(0, line.find(" picture "));
+}
+
+}  // namespace
+
 std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const std::string& expectedLines,
-                                const std::string& expectedSnapshots) {
+                                const std::string& expectedSnapshots, const std::set<int64_t>& worldOnly) {
   std::vector<std::string> expected;
   std::istringstream lines(expectedLines);
   std::string line;
@@ -399,6 +415,7 @@ std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const st
     const std::string want = i < expected.size() ? expected[i] : "(no line)";
     const std::string got = i < actual.size() ? CheckpointLine(actual[i]) : "(no line)";
     if (want == got) continue;
+    if (i < actual.size() && worldOnly.count(actual[i].Frame) && WithoutPicture(want) == WithoutPicture(got)) continue;
     std::string report = "first difference at checkpoint " + std::to_string(i + 1) + ":\n  expected " + want +
                          "\n  got      " + got + "\n";
     if (i < actual.size()) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ std::string SnapshotBlock(const TCheckpoint& c);
 
 // Compares a run's checkpoint lines with the expected ones. Empty when they agree; otherwise
 // the first checkpoint that differs and, from the expected snapshots, the variables that differ.
+// At the frames in worldOnly only the world is compared: their pictures hold text in a face the
+// system supplies, which is another font on another system.
 std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const std::string& expectedLines,
-                                const std::string& expectedSnapshots);
+                                const std::string& expectedSnapshots, const std::set<int64_t>& worldOnly = {});
 
 uint64_t Fnv1a64(const void* data, size_t size);

@@ -5,6 +5,8 @@
 //             FILE.snapshot) and exits with status 1.
 //   --record  writes FILE.expected and FILE.snapshot; only when behaviour changes on purpose.
 //   --data DIR   takes img/ from DIR instead of from beside this program.
+//   --world-only-at F,F,...   with --check, compares only the world hash at those frames
+//             (pictures with text in a face the system supplies, which differ between systems).
 //   --sound   mixes the game's sounds offline all along (snd/ beside img/) and says at the end
 //             how much was mixed: the checkpoints must come out the same as without it.
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   std::string mode, file, pictures, bot, data = ProgramFolder();
   int64_t botFrom = 0;
   bool withSound = false;
+  std::set<int64_t> worldOnly;
   TReplaySound sound;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -112,6 +117,10 @@ int main(int argc, char** argv) {
     else if (a == "--sound") withSound = true;
     else if (a == "--pictures" && i + 1 < argc) pictures = argv[++i];
     else if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--world-only-at" && i + 1 < argc) {
+      std::istringstream frames(argv[++i]);
+      for (std::string frame; std::getline(frames, frame, ',');) worldOnly.insert(std::stoll(frame));
+    }
     else if (a == "--bot" && i + 2 < argc) {
       bot = argv[++i];
       botFrom = std::stoll(argv[++i]);
@@ -165,12 +174,13 @@ int main(int argc, char** argv) {
       WriteText(snapshot, snapshots);
       std::printf("recorded %s and %s\n", expected.string().c_str(), snapshot.string().c_str());
     } else if (mode == "--check") {
-      const std::string report = CompareWithExpected(run, ReadText(expected), ReadText(snapshot));
+      const std::string report = CompareWithExpected(run, ReadText(expected), ReadText(snapshot), worldOnly);
       if (!report.empty()) {
         std::fprintf(stderr, "%s: %s", path.filename().string().c_str(), report.c_str());
         return 1;
       }
-      std::printf("%s: every checkpoint matches\n", path.filename().string().c_str());
+      std::printf("%s: every checkpoint matches%s\n", path.filename().string().c_str(),
+                  worldOnly.empty() ? "" : " (only the world at the listed frames)");
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlix_replay: %s\n", e.what());

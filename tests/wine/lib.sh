@@ -1,0 +1,73 @@
+# Helpers of the Windows end-to-end tests: the Windows build's vorlix.exe run under Wine in its
+# own Xvfb, on top of the Linux end-to-end helpers (screenshots, pixel checks, quick saves).
+# Usage: source lib.sh <Windows build dir> <native build dir>
+# Every X and Wine step has a time limit: a stuck step fails the test instead of hanging it.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh" "$1"
+E2E_NATIVE="$(cd "$2" && pwd)"
+
+# Wine as the Windows build's tests run it (tests/wine/run.sh: one prefix for the machine,
+# made on first use outside the clone, and one Wine server kept running).
+E2E_WINE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/run.sh"
+export WINEPREFIX="${VORLIX_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vorlix/wine}"
+export WINEDEBUG=-all
+
+# The program folder as a player unpacks it: vorlix.exe with img\ and snd\ beside it.
+wine_copy_program() {
+  mkdir -p "$E2E_WORK/game"
+  cp "$E2E_BUILD/vorlix.exe" "$E2E_WORK/game/"
+  cp -r "$E2E_BUILD/img" "$E2E_BUILD/snd" "$E2E_WORK/game/"
+  E2E_GAME_DIR="$E2E_WORK/game"
+}
+
+# The window's id now: SDL's renderer may make the window anew, and a screenshot of a window
+# that is gone makes import wait for a click that never comes, holding the X server.
+wine_window() {
+  timeout 5 xdotool search --name '^Vorlix$' 2>/dev/null | tail -n 1 || true
+}
+
+# Starts vorlix.exe with the given arguments and waits for its window.
+wine_start_game() {
+  (cd "$E2E_GAME_DIR" && exec timeout 300 "$E2E_WINE" ./vorlix.exe "$@") >"$E2E_WORK/game.out" 2>&1 &
+  E2E_GAME_PID=$!
+  for _ in $(seq 1 300); do
+    E2E_WID="$(wine_window)"
+    if [ -n "$E2E_WID" ]; then
+      timeout 5 xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 ||
+        timeout 5 xdotool windowfocus --sync "$E2E_WID" >/dev/null 2>&1 || true
+      sleep 1
+      return 0
+    fi
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "vorlix.exe ended during start-up: $(cat "$E2E_WORK/game.out")"
+    sleep 0.1
+  done
+  fail "no window named Vorlix from vorlix.exe"
+}
+
+wine_move() { timeout 5 xdotool mousemove --window "$(wine_window)" "$1" "$2"; sleep 0.2; }
+wine_click() { wine_move "$1" "$2"; timeout 5 xdotool click "$3"; sleep 0.3; }
+wine_key() { timeout 5 xdotool key "$@"; sleep 0.5; }
+
+# A screenshot of the window as it is now, as e2e_shot takes one.
+wine_shot() {
+  E2E_WID="$(wine_window)"
+  [ -n "$E2E_WID" ] || fail "no Vorlix window to take \"$1\" of"
+  timeout 20 import -window "$E2E_WID" "$E2E_WORK/$1.png" || fail "could not take the screenshot \"$1\""
+  timeout 20 convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
+  [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$1.png" "$VORLIX_E2E_KEEP/wine-$1.png" || true
+}
+
+# The world hash a build's replay runner gets from a quick save: loaded, then one tick played.
+# $1: "native" or "windows", $2: the save.
+world_of_save() {
+  local dir="$E2E_WORK/hash-$1" line
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$2" "$dir/start.vsf"
+  printf 'start save start.vsf\ncheckpoint 1\nend 1\n' >"$dir/one.replay"
+  if [ "$1" = native ]; then
+    line="$(timeout 60 "$E2E_NATIVE/vorlix_replay" --data "$E2E_NATIVE" "$dir/one.replay")"
+  else
+    line="$(cd "$dir" && timeout 120 "$E2E_WINE" "$E2E_BUILD/vorlix_replay.exe" --data "$(winepath -w "$E2E_BUILD")" one.replay | tr -d '\r')"
+  fi
+  echo "$line" | sed -n 's/.* world \([0-9a-f]*\) .*/\1/p'
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine: ctest's emulator for the Windows build.
+# One Wine prefix serves every run on the machine (made on first use, outside the clone) and
+# one Wine server is kept running between the programs, which saves each of them the three
+# seconds Wine takes to start one.
+set -euo pipefail
+export WINEPREFIX="${VORLIX_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vorlix/wine}"
+export WINEDEBUG=-all
+# Wine's own dialogs (the Mono and Gecko installers, menu entries) are not wanted in tests.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Raised when the preparation below changes, so that older prefixes are prepared again.
+prepared="$WINEPREFIX/.vorlix-prepared-1"
+if [ ! -f "$prepared" ]; then
+  mkdir -p "$WINEPREFIX"
+  # Tests started side by side prepare the prefix once.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$prepared" ]; then
+    timeout 300 wineboot -i >/dev/null 2>&1 || { echo "run.sh: could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
+    # Every Windows has Courier New; Wine has none of its own, and its metric twin from
+    # fonts-liberation stands in, as it would on a Windows machine with that font.
+    timeout 120 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
+    timeout 120 wineserver -k || true
+    touch "$prepared"
+  fi
+  flock -u 9
+  exec 9>&-
+fi
+# Keeps (or starts) the server until it is told to stop; a second call finds it running.
+wineserver -p >/dev/null 2>&1 || true
+exec wine "$@"

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# vorlix.exe under Wine, as a player meets it: the menu with its title, NEW GAME with the HUD,
+# F2 beside the program, QUIT with status 0; quick saves crossing between the Windows and the
+# Linux build to the same world; and a missing img\tex1.tga reported by its one log line.
+# Usage: test_windows_game.sh <Windows build dir> <native build dir>
+source "$(dirname "$0")/lib.sh" "$1" "$2"
+wine_copy_program
+e2e_start_xvfb
+
+# Full screen by default: the whole 1024 x 768 screen, the 800 x 600 picture letterboxed in it.
+wine_start_game
+read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(wine_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+[ "$width x $height" = "1024 x 768" ] || fail "full screen is ${width}x${height}, not the 1024x768 screen"
+timeout 20 import -window root "$E2E_WORK/full.png" || fail "could not take the full-screen screenshot"
+timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+112+84 +repage -depth 8 "rgb:$E2E_WORK/full_picture.rgb"
+timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+0+0 +repage -depth 8 "rgb:$E2E_WORK/full_corner.rgb"
+e2e_check full_picture "the menu is not letterboxed in the middle of the screen" \
+  "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+e2e_check full_corner "no black bars beside the picture" "count(0, 0, 100, 600, lambda r, g, b: r + g + b < 8) > 59000"
+kill "$E2E_GAME_PID" 2>/dev/null || true
+wait "$E2E_GAME_PID" 2>/dev/null || true
+E2E_GAME_PID=""
+
+# The menu, then a game, in a window.
+wine_start_game windowed
+wine_shot menu
+e2e_check menu "the menu's title is not drawn" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+e2e_check menu "NEW GAME is not drawn" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
+wine_click 400 200 1
+sleep 1
+wine_shot game
+e2e_check game "no red HP text" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
+e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
+e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
+e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+
+# F2 writes auto.vsf beside vorlix.exe.
+wine_key F2
+e2e_wait_file "$E2E_GAME_DIR/auto.vsf" || fail "F2 wrote no auto.vsf beside vorlix.exe"
+cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/windows.vsf"
+
+# Back to the menu and QUIT: the program ends with status 0.
+wine_key Escape
+wine_click 400 307 1
+e2e_wait_exit 20 || fail "QUIT did not end vorlix.exe with status 0"
+
+# The Windows save loads in the Linux build to the world it loads to in the Windows build.
+native_world="$(world_of_save native "$E2E_WORK/windows.vsf")"
+windows_world="$(world_of_save windows "$E2E_WORK/windows.vsf")"
+[ -n "$native_world" ] || fail "the Linux build did not load the Windows save"
+[ "$native_world" = "$windows_world" ] || fail "the Windows save loads to world $native_world on Linux and $windows_world on Windows"
+echo "a save from Windows: world $native_world on both"
+
+# A save from the Linux game, made after walking away from the start, loads in vorlix.exe.
+e2e_copy_program
+e2e_start_game windowed
+e2e_click 400 200 1
+e2e_click 600 420 1
+sleep 1.5
+e2e_key F2
+e2e_shot linux_saved
+e2e_wait_file "$E2E_GAME_DIR/auto.vsf" || fail "the Linux game wrote no auto.vsf"
+cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/linux.vsf"
+kill "$E2E_GAME_PID" 2>/dev/null || true
+wait "$E2E_GAME_PID" 2>/dev/null || true
+E2E_GAME_PID=""
+read -r lx ly <<<"$(e2e_minimap_dot linux_saved)"
+
+wine_copy_program
+cp "$E2E_WORK/linux.vsf" "$E2E_GAME_DIR/auto.vsf"
+wine_start_game windowed
+wine_click 400 200 1
+sleep 0.5
+wine_key F3
+wine_shot windows_loaded
+read -r wx wy <<<"$(e2e_minimap_dot windows_loaded)"
+[ "$lx" != -1 ] && [ "$lx" = "$wx" ] && [ "$ly" = "$wy" ] ||
+  fail "the Linux save did not put the player where it was saved ($lx,$ly on Linux, $wx,$wy on Windows)"
+kill "$E2E_GAME_PID" 2>/dev/null || true
+wait "$E2E_GAME_PID" 2>/dev/null || true
+E2E_GAME_PID=""
+native_world="$(world_of_save native "$E2E_WORK/linux.vsf")"
+windows_world="$(world_of_save windows "$E2E_WORK/linux.vsf")"
+[ -n "$native_world" ] && [ "$native_world" = "$windows_world" ] ||
+  fail "the Linux save loads to world $native_world on Linux and $windows_world on Windows"
+echo "a save from Linux: world $native_world on both, the player at $wx,$wy on the minimap"
+
+# Without img\tex1.tga: exactly one log line naming it, ending in CR LF, and no window.
+wine_copy_program
+rm "$E2E_GAME_DIR/img/tex1.tga" "$E2E_GAME_DIR/auto.vsf" 2>/dev/null || true
+(cd "$E2E_GAME_DIR" && exec timeout 120 "$E2E_WINE" ./vorlix.exe windowed) >"$E2E_WORK/game.out" 2>&1 &
+E2E_GAME_PID=$!
+saw_window=0
+for _ in $(seq 1 100); do
+  [ -n "$(wine_window)" ] && saw_window=1
+  kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+e2e_wait_exit 20 || true
+[ "$saw_window" = 0 ] || fail "a window appeared although tex1.tga is missing"
+[ "$(wc -l <"$E2E_GAME_DIR/log.txt")" = 1 ] || fail "expected one log line: $(cat "$E2E_GAME_DIR/log.txt")"
+expected="> FATAL ERROR: File \"$(winepath -w "$E2E_GAME_DIR" | tr -d '\r')\\tex1.tga\" not found!"
+grep -qF "$expected" "$E2E_GAME_DIR/log.txt" || fail "wrong log line: $(cat "$E2E_GAME_DIR/log.txt") (expected it to contain $expected)"
+tail -c 2 "$E2E_GAME_DIR/log.txt" | od -An -c | grep -q '\\r  \\n' || fail "the log line does not end in CR LF"
+echo "windows game: ok"
