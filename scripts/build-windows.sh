@@ -18,9 +18,9 @@ jobs="$(nproc)"
 vorlix_install_packages "${VORLIX_BUILD_PACKAGES[@]}" "${VORLIX_WINDOWS_PACKAGES[@]}"
 [ "$tests" = ON ] && vorlix_install_packages "${VORLIX_TEST_PACKAGES[@]}" "${VORLIX_WINE_PACKAGES[@]}"
 
-echo "== Native build: the data files (and the programs the Windows tests compare with)"
+echo "== Native build: the data files and the icon (and the programs the Windows tests compare with)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-native_targets=(vorlix_img)
+native_targets=(vorlix_img vorlix_icon_files)
 [ "$tests" = ON ] && native_targets+=(vorlix vorlix_replay)
 cmake --build build -j"$jobs" --target "${native_targets[@]}"
 

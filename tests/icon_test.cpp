@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tools/art_icon.h"
+#include "tools/ico_writer.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -55,6 +56,35 @@ TEST(IconTest, SmallSizesKeepALightSoldierAndADarkRifleInsideTheRim) {
     EXPECT_GE(light, pixels / 20) << "the soldier's shoulders are lost";
     EXPECT_GE(dark, pixels / 40) << "the rifle and outline are lost";
   }
+}
+
+
+// The Windows icon file: its directory names each image's side and finds its PNG, whole and
+// back to back; sides Windows cannot name are refused.
+TEST(IconTest, WindowsIconFileListsEachPngWithItsSide) {
+  const std::vector<std::vector<uint8_t>> pngs = {EncodePng(DrawIcon(16)), EncodePng(DrawIcon(256))};
+  const std::vector<uint8_t> ico = EncodeIco(pngs, {16, 256});
+  auto u16 = [&](size_t at) { return ico[at] | ico[at + 1] << 8; };
+  auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+  ASSERT_GE(ico.size(), 6u + 2 * 16);
+  EXPECT_EQ(u16(0), 0);
+  EXPECT_EQ(u16(2), 1) << "an icon, not a cursor";
+  ASSERT_EQ(u16(4), 2);
+  const int sides[] = {16, 0};  // 0 stands for 256
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], sides[i]);
+    EXPECT_EQ(ico[entry + 1], sides[i]);
+    EXPECT_EQ(u16(entry + 6), 32) << "bits per pixel";
+    const uint32_t size = u32(entry + 8), offset = u32(entry + 12);
+    ASSERT_LE(size_t(offset) + size, ico.size());
+    EXPECT_EQ(std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + size), pngs[i]);
+  }
+  EXPECT_EQ(u32(6 + 12), 6u + 2 * 16) << "the first image right after the directory";
+  EXPECT_EQ(size_t(u32(6 + 16 + 12)) + pngs[1].size(), ico.size()) << "the last image ends the file";
+  EXPECT_THROW(EncodeIco(pngs, {16, 512}), std::invalid_argument);
+  EXPECT_THROW(EncodeIco(pngs, {16}), std::invalid_argument);
 }
 
 }  // namespace

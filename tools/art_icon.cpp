@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tools/art_canvas.h"
+#include "tools/ico_writer.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -199,7 +200,15 @@ TBitmapEx DrawIcon(int size) {
 
 void WriteIconFiles(const std::string& dir) {
   std::filesystem::create_directories(dir);
-  for (int size : kIconSizes)
-    WriteFileBytes((std::filesystem::path(dir) / ("vorlix-" + std::to_string(size) + ".png")).string(),
-                   EncodePng(DrawIcon(size)));
+  std::vector<std::vector<uint8_t>> windowsSizes;
+  std::vector<int> windowsSides;
+  for (int size : kIconSizes) {
+    std::vector<uint8_t> png = EncodePng(DrawIcon(size));
+    WriteFileBytes((std::filesystem::path(dir) / ("vorlix-" + std::to_string(size) + ".png")).string(), png);
+    if (size == 16 || size == 32 || size == 48 || size == 256) {
+      windowsSizes.push_back(std::move(png));
+      windowsSides.push_back(size);
+    }
+  }
+  WriteFileBytes((std::filesystem::path(dir) / "vorlix.ico").string(), EncodeIco(windowsSizes, windowsSides));
 }

@@ -14,5 +14,6 @@ inline const std::vector<int> kIconSizes = {16, 32, 48, 64, 128, 256};
 // simpler drawing of their own so that the soldier stays readable in a 16-pixel menu entry.
 TBitmapEx DrawIcon(int size);
 
-// Writes <dir>/vorlix-<size>.png for every size of kIconSizes, creating the folder.
+// Writes <dir>/vorlix-<size>.png for every size of kIconSizes, and <dir>/vorlix.ico with the
+// sizes Windows shows (16 to 256), creating the folder.
 void WriteIconFiles(const std::string& dir);

@@ -10,13 +10,28 @@ E2E_NATIVE="$(cd "$2" && pwd)"
 E2E_WINE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/run.sh"
 export WINEPREFIX="${VORLIX_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vorlix/wine}"
 export WINEDEBUG=-all
+# A Wine server started for other programs (run.sh keeps one running) holds on to the display
+# it began with; this test's programs need one that knows its own X server.
+timeout 60 wineserver -k 2>/dev/null || true
+wine_stop_server() { timeout 60 wineserver -k 2>/dev/null || true; }
+trap 'wine_stop_server; e2e_cleanup' EXIT
 
 # The program folder as a player unpacks it: vorlix.exe with img\ and snd\ beside it.
 wine_copy_program() {
+  rm -rf "$E2E_WORK/game"
   mkdir -p "$E2E_WORK/game"
   cp "$E2E_BUILD/vorlix.exe" "$E2E_WORK/game/"
   cp -r "$E2E_BUILD/img" "$E2E_BUILD/snd" "$E2E_WORK/game/"
   E2E_GAME_DIR="$E2E_WORK/game"
+}
+
+# The same for the native build's Linux game, which e2e_start_game starts.
+native_copy_program() {
+  rm -rf "$E2E_WORK/native"
+  mkdir -p "$E2E_WORK/native"
+  cp "$E2E_NATIVE/vorlix" "$E2E_WORK/native/"
+  cp -r "$E2E_NATIVE/img" "$E2E_NATIVE/snd" "$E2E_WORK/native/"
+  E2E_GAME_DIR="$E2E_WORK/native"
 }
 
 # The window's id now: SDL's renderer may make the window anew, and a screenshot of a window
@@ -43,9 +58,28 @@ wine_start_game() {
   fail "no window named Vorlix from vorlix.exe"
 }
 
+# Ends the running vorlix.exe and waits until its window is gone: the Wine server stops with
+# everything it runs (this test has the server to itself), so no window of it lingers to be
+# taken for the next game's.
+wine_stop_game() {
+  wine_stop_server
+  [ -n "$E2E_GAME_PID" ] && wait "$E2E_GAME_PID" 2>/dev/null || true
+  E2E_GAME_PID=""
+  for _ in $(seq 1 50); do
+    [ -z "$(wine_window)" ] && return 0
+    sleep 0.1
+  done
+  fail "a Vorlix window stayed after its program ended"
+}
+
 wine_move() { timeout 5 xdotool mousemove --window "$(wine_window)" "$1" "$2"; sleep 0.2; }
 wine_click() { wine_move "$1" "$2"; timeout 5 xdotool click "$3"; sleep 0.3; }
-wine_key() { timeout 5 xdotool key "$@"; sleep 0.5; }
+# Keys go to the window with the keyboard focus, which no window manager hands out here.
+wine_key() {
+  timeout 5 xdotool windowfocus --sync "$(wine_window)" >/dev/null 2>&1 || true
+  timeout 5 xdotool key "$@"
+  sleep 0.5
+}
 
 # A screenshot of the window as it is now, as e2e_shot takes one.
 wine_shot() {
@@ -54,6 +88,17 @@ wine_shot() {
   timeout 20 import -window "$E2E_WID" "$E2E_WORK/$1.png" || fail "could not take the screenshot \"$1\""
   timeout 20 convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
   [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$1.png" "$VORLIX_E2E_KEEP/wine-$1.png" || true
+}
+
+# Takes screenshots until the check holds, for up to ten seconds (Wine may take a moment
+# to show a new scene), then fails with the message: wine_expect SHOT MESSAGE EXPR.
+wine_expect() {
+  for _ in $(seq 1 20); do
+    wine_shot "$1"
+    (e2e_check "$1" "" "$3") 2>/dev/null && return 0
+    sleep 0.5
+  done
+  e2e_check "$1" "$2" "$3"
 }
 
 # The world hash a build's replay runner gets from a quick save: loaded, then one tick played.

@@ -3,33 +3,36 @@
 # F2 beside the program, QUIT with status 0; quick saves crossing between the Windows and the
 # Linux build to the same world; and a missing img\tex1.tga reported by its one log line.
 # Usage: test_windows_game.sh <Windows build dir> <native build dir>
+E2E_SCREEN=1280x720
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 wine_copy_program
 e2e_start_xvfb
 
-# Full screen by default: the whole 1024 x 768 screen, the 800 x 600 picture letterboxed in it.
+# Full screen by default: the whole wide screen, the 800 x 600 picture scaled to its height
+# (960 x 720) between black bars.
 wine_start_game
 read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(wine_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-[ "$width x $height" = "1024 x 768" ] || fail "full screen is ${width}x${height}, not the 1024x768 screen"
-timeout 20 import -window root "$E2E_WORK/full.png" || fail "could not take the full-screen screenshot"
-timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+112+84 +repage -depth 8 "rgb:$E2E_WORK/full_picture.rgb"
+[ "$width x $height" = "1280 x 720" ] || fail "full screen is ${width}x${height}, not the 1280x720 screen"
+title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+for attempt in $(seq 1 20); do
+  timeout 20 import -window root "$E2E_WORK/full.png" || fail "could not take the full-screen screenshot"
+  timeout 20 convert "$E2E_WORK/full.png" -crop 960x720+160+0 +repage -resize 800x600 -depth 8 "rgb:$E2E_WORK/full_picture.rgb"
+  (e2e_check full_picture "" "$title") 2>/dev/null && break
+  sleep 0.5
+done
+[ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/full.png" "$VORLIX_E2E_KEEP/wine-full.png" || true
+e2e_check full_picture "the menu is not in the middle of the screen at its height" "$title"
 timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+0+0 +repage -depth 8 "rgb:$E2E_WORK/full_corner.rgb"
-e2e_check full_picture "the menu is not letterboxed in the middle of the screen" \
-  "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
-e2e_check full_corner "no black bars beside the picture" "count(0, 0, 100, 600, lambda r, g, b: r + g + b < 8) > 59000"
-kill "$E2E_GAME_PID" 2>/dev/null || true
-wait "$E2E_GAME_PID" 2>/dev/null || true
-E2E_GAME_PID=""
+e2e_check full_corner "no black bar beside the picture" "count(0, 0, 150, 600, lambda r, g, b: r + g + b < 8) > 89000"
+e2e_check full_corner "the picture does not begin after the bar" "count(170, 0, 200, 600, lambda r, g, b: r + g + b < 8) < 100"
+wine_stop_game
 
 # The menu, then a game, in a window.
 wine_start_game windowed
-wine_shot menu
-e2e_check menu "the menu's title is not drawn" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+wine_expect menu "the menu's title is not drawn" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
 e2e_check menu "NEW GAME is not drawn" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
 wine_click 400 200 1
-sleep 1
-wine_shot game
-e2e_check game "no red HP text" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
+wine_expect game "no red HP text" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
 e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
 e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
 e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
@@ -52,13 +55,15 @@ windows_world="$(world_of_save windows "$E2E_WORK/windows.vsf")"
 echo "a save from Windows: world $native_world on both"
 
 # A save from the Linux game, made after walking away from the start, loads in vorlix.exe.
-e2e_copy_program
+native_copy_program
 e2e_start_game windowed
 e2e_click 400 200 1
-e2e_click 600 420 1
-sleep 1.5
+e2e_click 520 380 1
+sleep 3
+e2e_shot linux_walked
 e2e_key F2
 e2e_shot linux_saved
+[ "$(e2e_minimap_dot linux_walked)" = "$(e2e_minimap_dot linux_saved)" ] || fail "the Linux player was still walking when saved"
 e2e_wait_file "$E2E_GAME_DIR/auto.vsf" || fail "the Linux game wrote no auto.vsf"
 cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/linux.vsf"
 kill "$E2E_GAME_PID" 2>/dev/null || true
@@ -76,9 +81,7 @@ wine_shot windows_loaded
 read -r wx wy <<<"$(e2e_minimap_dot windows_loaded)"
 [ "$lx" != -1 ] && [ "$lx" = "$wx" ] && [ "$ly" = "$wy" ] ||
   fail "the Linux save did not put the player where it was saved ($lx,$ly on Linux, $wx,$wy on Windows)"
-kill "$E2E_GAME_PID" 2>/dev/null || true
-wait "$E2E_GAME_PID" 2>/dev/null || true
-E2E_GAME_PID=""
+wine_stop_game
 native_world="$(world_of_save native "$E2E_WORK/linux.vsf")"
 windows_world="$(world_of_save windows "$E2E_WORK/linux.vsf")"
 [ -n "$native_world" ] && [ "$native_world" = "$windows_world" ] ||
