@@ -16,13 +16,21 @@ timeout 60 wineserver -k 2>/dev/null || true
 wine_stop_server() { timeout 60 wineserver -k 2>/dev/null || true; }
 trap 'wine_stop_server; e2e_cleanup' EXIT
 
-# The program folder as a player unpacks it: vorlix.exe with img\ and snd\ beside it.
+# The program folder as a player unpacks it: the zip CPack made, when it is there and newer
+# than the program; else vorlix.exe with img\ and snd\ copied from the build folder.
 wine_copy_program() {
   rm -rf "$E2E_WORK/game"
   mkdir -p "$E2E_WORK/game"
-  cp "$E2E_BUILD/vorlix.exe" "$E2E_WORK/game/"
-  cp -r "$E2E_BUILD/img" "$E2E_BUILD/snd" "$E2E_WORK/game/"
   E2E_GAME_DIR="$E2E_WORK/game"
+  local zip
+  zip="$(ls -t "$E2E_BUILD"/vorlix-*-windows-x64.zip 2>/dev/null | head -n 1 || true)"
+  if [ -n "$zip" ] && [ "$zip" -nt "$E2E_BUILD/vorlix.exe" ]; then
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$E2E_GAME_DIR"
+    [ -f "$E2E_GAME_DIR/vorlix.exe" ] && [ -f "$E2E_GAME_DIR/README.txt" ] || fail "the zip holds no vorlix.exe and README.txt"
+  else
+    cp "$E2E_BUILD/vorlix.exe" "$E2E_GAME_DIR/"
+    cp -r "$E2E_BUILD/img" "$E2E_BUILD/snd" "$E2E_GAME_DIR/"
+  fi
 }
 
 # The same for the native build's Linux game, which e2e_start_game starts.
@@ -36,7 +44,7 @@ native_copy_program() {
 
 # The window's id now: SDL's renderer may make the window anew, and a screenshot of a window
 # that is gone makes import wait for a click that never comes, holding the X server.
-wine_window() {
+game_window() {
   timeout 5 xdotool search --name '^Vorlix$' 2>/dev/null | tail -n 1 || true
 }
 
@@ -45,7 +53,7 @@ wine_start_game() {
   (cd "$E2E_GAME_DIR" && exec timeout 300 "$E2E_WINE" ./vorlix.exe "$@") >"$E2E_WORK/game.out" 2>&1 &
   E2E_GAME_PID=$!
   for _ in $(seq 1 300); do
-    E2E_WID="$(wine_window)"
+    E2E_WID="$(game_window)"
     if [ -n "$E2E_WID" ]; then
       timeout 5 xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 ||
         timeout 5 xdotool windowfocus --sync "$E2E_WID" >/dev/null 2>&1 || true
@@ -66,35 +74,71 @@ wine_stop_game() {
   [ -n "$E2E_GAME_PID" ] && wait "$E2E_GAME_PID" 2>/dev/null || true
   E2E_GAME_PID=""
   for _ in $(seq 1 50); do
-    [ -z "$(wine_window)" ] && return 0
+    [ -z "$(game_window)" ] && return 0
     sleep 0.1
   done
   fail "a Vorlix window stayed after its program ended"
 }
 
-wine_move() { timeout 5 xdotool mousemove --window "$(wine_window)" "$1" "$2"; sleep 0.2; }
-wine_click() { wine_move "$1" "$2"; timeout 5 xdotool click "$3"; sleep 0.3; }
-# Keys go to the window with the keyboard focus, which no window manager hands out here.
-wine_key() {
-  timeout 5 xdotool windowfocus --sync "$(wine_window)" >/dev/null 2>&1 || true
+window_move() { timeout 5 xdotool mousemove --window "$(game_window)" "$1" "$2"; sleep 0.2; }
+window_click() { window_move "$1" "$2"; timeout 5 xdotool click "$3"; sleep 0.3; }
+# Keys go to the window with the keyboard focus, which no window manager hands out here: the
+# game's window (vorlix.exe's or the Linux game's) is given it first. Wine makes the window its
+# active one a moment after X gives it the focus; a key sent in between is lost.
+focused_key() {
+  local window
+  window="$(game_window)"
+  if [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" != "$window" ]; then
+    timeout 5 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+    sleep 0.5
+  fi
   timeout 5 xdotool key "$@"
   sleep 0.5
 }
 
 # A screenshot of the window as it is now, as e2e_shot takes one.
-wine_shot() {
-  E2E_WID="$(wine_window)"
+window_shot() {
+  E2E_WID="$(game_window)"
   [ -n "$E2E_WID" ] || fail "no Vorlix window to take \"$1\" of"
   timeout 20 import -window "$E2E_WID" "$E2E_WORK/$1.png" || fail "could not take the screenshot \"$1\""
   timeout 20 convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
   [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$1.png" "$VORLIX_E2E_KEEP/wine-$1.png" || true
 }
 
+# Sends input (the command after the first two arguments) until CHECK, a shell condition,
+# holds: up to three times, three seconds each. Without a window manager, an X event sent
+# while Wine is still making a window its active one can be lost, which is no fault of the
+# game's; anything the game itself gets wrong still fails here.
+until_done() {
+  local message="$1" check="$2"
+  shift 2
+  for _ in 1 2 3; do
+    "$@"
+    for _ in $(seq 1 12); do
+      eval "$check" && return 0
+      sleep 0.25
+    done
+  done
+  fail "$message"
+}
+
+# True when a fresh screenshot passes the pixel check: shot_shows SHOT EXPR.
+shot_shows() {
+  window_shot "$1"
+  (e2e_check "$1" "" "$2") 2>/dev/null
+}
+
+# The player's minimap dot ("x y") on a fresh screenshot named SHOT.
+e2e_minimap_dot_of() {
+  window_shot "$1"
+  e2e_minimap_dot "$1"
+}
+
 # Takes screenshots until the check holds, for up to ten seconds (Wine may take a moment
-# to show a new scene), then fails with the message: wine_expect SHOT MESSAGE EXPR.
-wine_expect() {
+# to show a new scene), then fails with the message: window_expect SHOT MESSAGE EXPR.
+window_expect() {
   for _ in $(seq 1 20); do
-    wine_shot "$1"
+    window_shot "$1"
     (e2e_check "$1" "" "$3") 2>/dev/null && return 0
     sleep 0.5
   done

@@ -11,7 +11,7 @@ e2e_start_xvfb
 # Full screen by default: the whole wide screen, the 800 x 600 picture scaled to its height
 # (960 x 720) between black bars.
 wine_start_game
-read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(wine_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(game_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 [ "$width x $height" = "1280 x 720" ] || fail "full screen is ${width}x${height}, not the 1280x720 screen"
 title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
 for attempt in $(seq 1 20); do
@@ -28,23 +28,27 @@ e2e_check full_corner "the picture does not begin after the bar" "count(170, 0, 
 wine_stop_game
 
 # The menu, then a game, in a window.
+title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+hud="count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
 wine_start_game windowed
-wine_expect menu "the menu's title is not drawn" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+window_expect menu "the menu's title is not drawn" "$title"
 e2e_check menu "NEW GAME is not drawn" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
-wine_click 400 200 1
-wine_expect game "no red HP text" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
+until_done "NEW GAME did not start a game with its HUD" 'shot_shows game "$hud"' window_click 400 200 1
 e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
 e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
 e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
 
-# F2 writes auto.vsf beside vorlix.exe.
-wine_key F2
-e2e_wait_file "$E2E_GAME_DIR/auto.vsf" || fail "F2 wrote no auto.vsf beside vorlix.exe"
+# F2 writes auto.vsf beside vorlix.exe. A new game may be lost within seconds, and a lost
+# game saves nothing, so the save is made in a calm world loaded with F3 first.
+e2e_write_calm_save
+until_done "F3 did not load the calm world" '[ "$(e2e_minimap_dot_of calm)" = "35 437" ]' focused_key F3
+rm "$E2E_GAME_DIR/auto.vsf"
+until_done "F2 wrote no auto.vsf beside vorlix.exe" '[ -s "$E2E_GAME_DIR/auto.vsf" ]' focused_key F2
 cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/windows.vsf"
 
 # Back to the menu and QUIT: the program ends with status 0.
-wine_key Escape
-wine_click 400 307 1
+until_done "Escape did not go back to the menu" 'shot_shows menu_again "$title"' focused_key Escape
+window_click 400 307 1
 e2e_wait_exit 20 || fail "QUIT did not end vorlix.exe with status 0"
 
 # The Windows save loads in the Linux build to the world it loads to in the Windows build.
@@ -54,39 +58,39 @@ windows_world="$(world_of_save windows "$E2E_WORK/windows.vsf")"
 [ "$native_world" = "$windows_world" ] || fail "the Windows save loads to world $native_world on Linux and $windows_world on Windows"
 echo "a save from Windows: world $native_world on both"
 
-# A save from the Linux game, made after walking away from the start, loads in vorlix.exe.
+# A save from the Linux game, made after walking away from the start and standing still,
+# loads in vorlix.exe with the player where it was saved.
 native_copy_program
 e2e_start_game windowed
-e2e_click 400 200 1
-e2e_click 520 380 1
+until_done "NEW GAME did not start the Linux game" 'shot_shows linux_game "$hud"' window_click 400 200 1
+e2e_write_calm_save
+until_done "F3 did not load the calm world in the Linux game" '[ "$(e2e_minimap_dot_of linux_calm)" = "35 437" ]' focused_key F3
+rm "$E2E_GAME_DIR/auto.vsf"
+window_click 520 380 1
 sleep 3
-e2e_shot linux_walked
-e2e_key F2
-e2e_shot linux_saved
+window_shot linux_walked
+until_done "the Linux game wrote no auto.vsf" '[ -s "$E2E_GAME_DIR/auto.vsf" ]' focused_key F2
+window_shot linux_saved
 [ "$(e2e_minimap_dot linux_walked)" = "$(e2e_minimap_dot linux_saved)" ] || fail "the Linux player was still walking when saved"
-e2e_wait_file "$E2E_GAME_DIR/auto.vsf" || fail "the Linux game wrote no auto.vsf"
+read -r lx ly <<<"$(e2e_minimap_dot linux_saved)"
+[ "$lx" != -1 ] || fail "no player on the Linux game's minimap"
 cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/linux.vsf"
 kill "$E2E_GAME_PID" 2>/dev/null || true
 wait "$E2E_GAME_PID" 2>/dev/null || true
 E2E_GAME_PID=""
-read -r lx ly <<<"$(e2e_minimap_dot linux_saved)"
 
 wine_copy_program
 cp "$E2E_WORK/linux.vsf" "$E2E_GAME_DIR/auto.vsf"
 wine_start_game windowed
-wine_click 400 200 1
-sleep 0.5
-wine_key F3
-wine_shot windows_loaded
-read -r wx wy <<<"$(e2e_minimap_dot windows_loaded)"
-[ "$lx" != -1 ] && [ "$lx" = "$wx" ] && [ "$ly" = "$wy" ] ||
-  fail "the Linux save did not put the player where it was saved ($lx,$ly on Linux, $wx,$wy on Windows)"
+until_done "NEW GAME did not start a game" 'shot_shows windows_new "$hud"' window_click 400 200 1
+loaded='window_shot windows_loaded; [ "$(e2e_minimap_dot windows_loaded)" = "$lx $ly" ]'
+until_done "the Linux save did not put the player where it was saved ($lx,$ly on Linux)" "$loaded" focused_key F3
 wine_stop_game
 native_world="$(world_of_save native "$E2E_WORK/linux.vsf")"
 windows_world="$(world_of_save windows "$E2E_WORK/linux.vsf")"
 [ -n "$native_world" ] && [ "$native_world" = "$windows_world" ] ||
   fail "the Linux save loads to world $native_world on Linux and $windows_world on Windows"
-echo "a save from Linux: world $native_world on both, the player at $wx,$wy on the minimap"
+echo "a save from Linux: world $native_world on both, the player at $lx,$ly on the minimap"
 
 # Without img\tex1.tga: exactly one log line naming it, ending in CR LF, and no window.
 wine_copy_program
@@ -95,7 +99,7 @@ rm "$E2E_GAME_DIR/img/tex1.tga" "$E2E_GAME_DIR/auto.vsf" 2>/dev/null || true
 E2E_GAME_PID=$!
 saw_window=0
 for _ in $(seq 1 100); do
-  [ -n "$(wine_window)" ] && saw_window=1
+  [ -n "$(game_window)" ] && saw_window=1
   kill -0 "$E2E_GAME_PID" 2>/dev/null || break
   sleep 0.1
 done
