@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -73,11 +71,7 @@ bool FolderWritable(const std::string& folder) {
 }
 
 std::string PerUserDataFolder() {
-  char* path = SDL_GetPrefPath("", "vorlix");
-  if (path == nullptr) return "";
-  std::string folder = path;
-  SDL_free(path);
-  return folder;
+  return os::PerUserFolder("vorlix");
 }
 
 std::string NativePath(const std::string& path) {

@@ -18,9 +18,10 @@ std::string ProgramFolder();
 // mounts and a path that is no folder all answer false. Leaves nothing behind.
 bool FolderWritable(const std::string& folder);
 
-// The player's own folder for the game's files, with a trailing separator: SDL's preference
-// path, $XDG_DATA_HOME/vorlix/ or ~/.local/share/vorlix/, created by this call. Empty when
-// there is none (neither variable set) or it cannot be created.
+// The player's own folder for the game's files, with a trailing separator, created by this
+// call: on Linux SDL's preference path, $XDG_DATA_HOME/vorlix/ or ~/.local/share/vorlix/; on
+// Windows %APPDATA%\vorlix\ (the shell's roaming application data folder when the variable is
+// not set). Empty when there is none (on Linux neither variable set) or it cannot be created.
 std::string PerUserDataFolder();
 
 // Turns the game's backslash paths into native ones.

@@ -36,6 +36,9 @@ void FlushFolder(const std::string& folder);
 bool IsRegularFile(const std::string& path);
 // The running program's own path; empty when the system will not say.
 std::string ExecutablePath();
+// The player's own folder `app` for the game's files, with a trailing separator, created by
+// this call; empty when the system has none or it cannot be created.
+std::string PerUserFolder(const std::string& app);
 unsigned long ProcessId();
 
 }  // namespace os

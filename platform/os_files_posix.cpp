@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "platform/os_files.h"
 
 namespace os {
@@ -71,6 +73,15 @@ std::string ExecutablePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// SDL's preference path: $XDG_DATA_HOME/app/, or ~/.local/share/app/ without it.
+std::string PerUserFolder(const std::string& app) {
+  char* path = SDL_GetPrefPath("", app.c_str());
+  if (path == nullptr) return "";
+  std::string folder = path;
+  SDL_free(path);
+  return folder;
 }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }

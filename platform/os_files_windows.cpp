@@ -4,7 +4,11 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <SDL.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/os_files.h"
 #include "platform/windows_text.h"
@@ -92,6 +96,31 @@ std::string ExecutablePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// %APPDATA%\app\, with %APPDATA% as the environment has it, as $XDG_DATA_HOME decides on
+// Linux: a player (or a test) can point it elsewhere, and a folder it names that cannot be
+// made means nowhere to write. Without the variable, the shell's roaming application data
+// folder, which SDL asks for.
+std::string PerUserFolder(const std::string& app) {
+  const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (size <= 1) {
+    char* path = SDL_GetPrefPath("", app.c_str());
+    if (path == nullptr) return "";
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
+  }
+  std::wstring root(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", root.data(), size);
+  if (length == 0 || length >= size) return "";
+  root.resize(length);
+  if (root.back() != L'\\' && root.back() != L'/') root += L'\\';
+  const std::filesystem::path folder(root + Wide(app));
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) return "";
+  return Utf8FromWide(folder.wstring()) + "\\";
 }
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }

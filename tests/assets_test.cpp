@@ -111,7 +111,12 @@ TEST_F(AssetsTest, TwoRunsGiveTheSameBytes) {
     SCOPED_TRACE(file.Name);
     names.insert(file.Name);
     EXPECT_EQ(ReadBytes(Fresh(file.Name)), file.Bytes);
+#ifndef _WIN32
+    // A Windows build's img/ is the Linux build's, where the generator runs: the maths
+    // library's last bits and the installed fonts are each system's own, so the build's files
+    // are compared with this generator's on Linux only.
     EXPECT_EQ(Sha256Hex(ReadBytes(std::string(VORLIX_IMG_DIR) + "/" + file.Name)), Sha256Hex(file.Bytes));
+#endif
   }
   EXPECT_EQ(names, (std::set<std::string>{"tex0.tga", "tex1.tga", "dirt2.jpg", "rough.tga", "tree.tga",
                                           "blood.tga", "man.tga", "tahoma.gft"}));

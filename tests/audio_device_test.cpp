@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
   std::vector<int16_t> samples;
   size_t start = 0;
   // Real time: the sound lasts 50 ms; allow a slow machine a few seconds.
+#ifdef _WIN32
+  // On Windows SDL opens the file without sharing it, so nothing can read it while the device
+  // writes: once half a second has been written (48000 frames of 4 bytes a second), the device
+  // is closed and the file read.
+  for (int wait = 0; wait < 300; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::error_code error;
+    const auto size = std::filesystem::file_size(out, error);
+    if (!error && size >= 48000 * 4 / 2) break;
+  }
+  Audio::Close();
+  samples = ReadSamples(out);
+  while (start + 1 < samples.size() && samples[start] == 0) start += 2;
+#else
   for (int wait = 0; wait < 300; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     samples = ReadSamples(out);
@@ -98,6 +113,7 @@ TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
     if (samples.size() >= start + 2 * expected.size()) break;
   }
   Audio::Close();
+#endif
   EXPECT_FALSE(Audio::IsOpen());
   ASSERT_GE(samples.size(), start + 2 * expected.size()) << "the device wrote too little";
   for (size_t i = 0; i < expected.size(); ++i) {

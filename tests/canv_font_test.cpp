@@ -311,22 +311,34 @@ TEST_F(CanvFontFrame, FrameRateTextIsDrawnRedAtTheTopLeft) {
 
 TEST_F(CanvFontFrame, BuiltTextureIsWhiteWithCoverageInAlpha) {
   auto font = Built("System", 12);
+  const TAGFImage& texture = *font->Texture();
+  const TCanvGlyph& w = font->Glyphs['W'];
+#ifdef _WIN32
+  // "System" is whichever outline face the machine substitutes: its metrics decide the cells,
+  // which the sheet must hold, 'W' with its whole line inside one.
+  const int32_t side = font->Columns * font->CellWidth;
+  EXPECT_EQ(font->Rows * font->CellHeight, side);
+  EXPECT_GT(w.Width, 0);
+  EXPECT_LE(w.Width, font->CellWidth);
+  EXPECT_GT(w.Height, 0);
+  EXPECT_LE(w.Height, font->CellHeight);
+#else
+  const int32_t side = 512;
   EXPECT_EQ(font->CellWidth, 32);
   EXPECT_EQ(font->CellHeight, 32);
-  const TAGFImage& texture = *font->Texture();
-  ASSERT_EQ(texture.Picture().Width, 512);
-  ASSERT_EQ(texture.Picture().Height, 512);
-  EXPECT_EQ(font->GlyphSheet()->Width, 512);
+  EXPECT_EQ(w.Width, 16);
+  EXPECT_EQ(w.Height, 19);
+#endif
+  ASSERT_EQ(texture.Picture().Width, side);
+  ASSERT_EQ(texture.Picture().Height, side);
+  EXPECT_EQ(font->GlyphSheet()->Width, side);
 
   // Every texel is white; the coverage of 'W' sits in its cell, with soft edges.
   int full = 0, partial = 0;
-  const TCanvGlyph& w = font->Glyphs['W'];
-  EXPECT_EQ(w.Width, 16);
-  EXPECT_EQ(w.Height, 19);
-  for (int y = 0; y < 512; y += 3)
-    for (int x = 0; x < 512; x += 3) ASSERT_EQ(texture.GetPixel(0, x, y) & 0xFFFFFF, 0xFFFFFFu);
-  for (int y = w.Y; y < w.Y + 32; ++y)
-    for (int x = w.X; x < w.X + 32; ++x) {
+  for (int y = 0; y < side; y += 3)
+    for (int x = 0; x < side; x += 3) ASSERT_EQ(texture.GetPixel(0, x, y) & 0xFFFFFF, 0xFFFFFFu);
+  for (int y = w.Y; y < w.Y + font->CellHeight; ++y)
+    for (int x = w.X; x < w.X + font->CellWidth; ++x) {
       const uint8_t a = texture.GetAlpha(0, x, y);
       full += a == 255;
       partial += a > 0 && a < 255;
@@ -337,8 +349,8 @@ TEST_F(CanvFontFrame, BuiltTextureIsWhiteWithCoverageInAlpha) {
   EXPECT_GT(full, 10);
   EXPECT_GT(partial, 20);
   // The sheet kept in memory is the build's: black around magenta cells.
-  EXPECT_EQ(font->GlyphSheet()->At(511, 511)[1], 0);
-  EXPECT_EQ(font->GlyphSheet()->At(w.X + 31, w.Y)[0], 255);
+  EXPECT_EQ(font->GlyphSheet()->At(side - 1, side - 1)[1], 0);
+  EXPECT_EQ(font->GlyphSheet()->At(w.X + font->CellWidth - 1, w.Y)[0], 255);
 }
 
 TEST_F(CanvFontFrame, TallCellsDrawEveryCodeTwiceAndUseTheRightHalf) {

@@ -41,8 +41,11 @@ int Ink(const std::vector<uint32_t>& pixels) {
 
 TEST(Canvas, FaceNamesResolveToInstalledFonts) {
 #ifdef _WIN32
-  for (const char* name : {"Courier New", "System", "Tahoma", "No Such Face -:,/ 42"})
-    std::printf("%s -> %s\n", name, ResolveFontFile(name).c_str());
+  // GDI names the face it chose. Every Windows has Courier New; for "System" (a bitmap face)
+  // and Tahoma each machine substitutes an outline face of its own.
+  EXPECT_EQ(ResolveFontFile("Courier New"), "Courier New");
+  EXPECT_FALSE(ResolveFontFile("System").empty());
+  EXPECT_FALSE(ResolveFontFile("Tahoma").empty());
 #else
   EXPECT_NE(ResolveFontFile("Courier New").find("LiberationMono-Regular"), std::string::npos);
   EXPECT_NE(ResolveFontFile("System").find("DejaVuSans.ttf"), std::string::npos);
@@ -55,21 +58,30 @@ TEST(Canvas, FaceNamesResolveToInstalledFonts) {
 TEST(Canvas, MetricsAtNinetySixDpi) {
   struct Case {
     const char* face;
-    int points, pixels, widthOfW, lineHeight;
+    int points, pixels, widthOfW, lineHeight;  // 0: the face's own, not known in advance
   };
+#ifdef _WIN32
+  // "System" is whichever outline face the machine substitutes, with metrics of its own.
+  const Case system{"System", 12, 16, 0, 0};
+#else
+  const Case system{"System", 12, 16, 16, 19};
+#endif
   // 8 pt is 10.67 px, rounded to 11; 12 pt is exactly 16.
-  for (const Case& c : {Case{"Courier New", 8, 11, 7, 14}, Case{"System", 12, 16, 16, 19},
-                        Case{"Courier New", 15, 20, 12, 23}}) {
+  for (const Case& c : {Case{"Courier New", 8, 11, 7, 14}, system, Case{"Courier New", 15, 20, 12, 23}}) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.points));
     TBitmap b;
     b.Font.Name = c.face;
     b.Font.Size = c.points;
     EXPECT_EQ(b.Font.PixelHeight(), c.pixels);
-    EXPECT_EQ(b.TextWidth("W"), c.widthOfW);
-    EXPECT_EQ(b.TextHeight("|"), c.lineHeight);
-    EXPECT_EQ(b.TextHeight(""), c.lineHeight);
+    const int widthOfW = c.widthOfW != 0 ? c.widthOfW : b.TextWidth("W");
+    const int lineHeight = c.lineHeight != 0 ? c.lineHeight : b.TextHeight("|");
+    EXPECT_EQ(b.TextWidth("W"), widthOfW);
+    EXPECT_EQ(b.TextHeight("|"), lineHeight);
+    EXPECT_GT(widthOfW, 0);
+    EXPECT_GE(lineHeight, c.pixels) << "a line holds the em";
+    EXPECT_EQ(b.TextHeight(""), lineHeight);
     EXPECT_EQ(b.TextWidth(""), 0);
-    EXPECT_EQ(b.TextWidth("W|W"), 2 * c.widthOfW + b.TextWidth("|"));
+    EXPECT_EQ(b.TextWidth("W|W"), 2 * widthOfW + b.TextWidth("|"));
   }
 }
 

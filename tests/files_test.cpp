@@ -185,6 +185,24 @@ TEST(Files, FolderWritableTriesForRealAndLeavesNothing) {
 
 TEST(Files, PerUserDataFolderFollowsXdgThenHomeAndIsCreated) {
   TTempDir dir;
+#ifdef _WIN32
+  // %APPDATA% has $XDG_DATA_HOME's part; without it the shell's roaming folder, which every
+  // Windows user has, is used. A folder that cannot be made leaves nowhere to write.
+  {
+    TScopedEnv appData("APPDATA", (dir.Str() + "data").c_str());
+    EXPECT_EQ(PerUserDataFolder(), dir.Str() + "data\\vorlix\\");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "vorlix"));
+  }
+  {
+    TScopedEnv appData("APPDATA", nullptr);
+    const std::string folder = PerUserDataFolder();
+    EXPECT_TRUE(folder.ends_with("\\vorlix\\")) << folder;
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  }
+  WriteText(dir.Path() / "plain-file", "x");
+  TScopedEnv appData("APPDATA", (dir.Str() + "plain-file").c_str());
+  EXPECT_EQ(PerUserDataFolder(), "") << "no folder can be made inside a file: nowhere to write";
+#else
   {
     TScopedEnv xdg("XDG_DATA_HOME", (dir.Str() + "data").c_str());
     EXPECT_EQ(PerUserDataFolder(), dir.Str() + "data/vorlix/");
@@ -198,6 +216,7 @@ TEST(Files, PerUserDataFolderFollowsXdgThenHomeAndIsCreated) {
   TScopedEnv xdg("XDG_DATA_HOME", nullptr);
   TScopedEnv home("HOME", nullptr);
   EXPECT_EQ(PerUserDataFolder(), "") << "no home: nowhere to write";
+#endif
 }
 
 TEST(Files, TheGameWritesBesideItselfOnlyWhereItMay) {
@@ -226,12 +245,12 @@ TEST(Files, TheGameWritesBesideItselfOnlyWhereItMay) {
 
 TEST(Files, WriteDirIsDecidedForTheCurrentProgramFolder) {
   TTempDir dir;
-  TScopedEnv xdg("XDG_DATA_HOME", (dir.Str() + "data").c_str());
+  TScopedEnv dataHome(kUserDataVariable, (dir.Str() + "data").c_str());
   const std::string saved = AppDir;
   AppDir = dir.Str();
   EXPECT_EQ(WriteDir(), dir.Str());
   WriteText(dir.Path() / "plain-file", "x");
   AppDir = dir.Str() + "plain-file/";
-  EXPECT_EQ(WriteDir(), dir.Str() + "data/vorlix/");
+  EXPECT_EQ(WriteDir(), dir.Str() + "data" + kUserDataInside);
   AppDir = saved;
 }

@@ -238,9 +238,9 @@ TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
 TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
   AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written there
-  TScopedEnv xdg("XDG_DATA_HOME", (dir_.Str() + "data").c_str());
+  TScopedEnv dataHome(kUserDataVariable, (dir_.Str() + "data").c_str());
   GameSceneKeyDown(VK_F2);
-  ASSERT_TRUE(FileExists(dir_.Str() + "data/vorlix/auto.vsf"));
+  ASSERT_TRUE(FileExists(dir_.Str() + "data" + kUserDataInside + "auto.vsf"));
   const double x = World.Player.X;
   World.Player.X = 900;
   GameSceneKeyDown(VK_F3);
@@ -250,8 +250,13 @@ TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
 TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
   AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written
+#ifdef _WIN32
+  // and a player's folder that cannot be made (every Windows user has a home)
+  TScopedEnv appData("APPDATA", (dir_.Str() + "plain-file\\data").c_str());
+#else
   TScopedEnv xdg("XDG_DATA_HOME", nullptr);  // and no home folder either
   TScopedEnv home("HOME", nullptr);
+#endif
   const TWorldSnapshot before = TakeWorldSnapshot();
   testing::internal::CaptureStderr();
   EXPECT_NO_THROW(GameSceneKeyDown(VK_F2));

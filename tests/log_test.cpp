@@ -6,7 +6,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/test_support.h"
 
@@ -17,7 +19,8 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Pins the regional settings so the date and time formats are known.
+// Pins the time zone and (where the C library's locale is what the system's formats come
+// from, as on Linux) the regional settings, so the date and time formats are known.
 class FixedRegion {
  public:
   FixedRegion() {
@@ -34,11 +37,40 @@ class FixedRegion {
 
 TEST(LogLine, IsShortDateSpaceLongTimeMessageAndCrLf) {
   FixedRegion region;
+#ifdef _WIN32
+  // Windows writes the player's regional formats, which no variable pins: the order of day,
+  // month and year, the separators, the year's digits and a 12 or 24 hour clock are the
+  // region's. Every region gives the date's three numbers, a space, then the hours, minutes and
+  // seconds of the time.
+  const struct {
+    std::time_t when;
+    std::string message;
+    std::multiset<long> dayMonthYear;  // the year's last two digits
+    long hour, minute, second;
+  } cases[] = {
+      {1700000000, "> FATAL ERROR: Initialization failed!", {14, 11, 23}, 22, 13, 20},
+      {946684799, "> Error initializing PowerDraw!", {31, 12, 99}, 23, 59, 59},
+  };
+  for (const auto& c : cases) {
+    const std::string line = LogLine(c.message, c.when);
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(line.ends_with(c.message + "\r\n"));
+    const std::string stamp = line.substr(0, line.size() - c.message.size() - 2);
+    EXPECT_TRUE(IsRegionalDateAndTime(stamp));
+    const std::vector<long> n = NumbersIn(stamp);
+    ASSERT_EQ(n.size(), 6u);
+    EXPECT_EQ((std::multiset<long>{n[0] % 100, n[1] % 100, n[2] % 100}), c.dayMonthYear);
+    EXPECT_TRUE(n[3] == c.hour || n[3] == c.hour - 12) << "hour " << n[3];
+    EXPECT_EQ(n[4], c.minute);
+    EXPECT_EQ(n[5], c.second);
+  }
+#else
   // 2023-11-14 22:13:20 UTC; the C locale's short date is MM/DD/YY and its long time HH:MM:SS.
   EXPECT_EQ(LogLine("> FATAL ERROR: Initialization failed!", 1700000000),
             "11/14/23 22:13:20> FATAL ERROR: Initialization failed!\r\n");
   EXPECT_EQ(LogLine("> Error initializing PowerDraw!", 946684799),
             "12/31/99 23:59:59> Error initializing PowerDraw!\r\n");
+#endif
 }
 
 TEST(LogLine, UsesTheCurrentTimeByDefault) {

@@ -112,11 +112,12 @@ struct TBox {
   bool Empty() const { return right < 0; }
 };
 
-// The lit pixels of rows top .. bottom - 1.
-TBox LitBox(const std::vector<uint8_t>& rgba, int32_t top, int32_t bottom) {
+// The lit pixels of rows top .. bottom - 1 (and columns left .. right - 1).
+TBox LitBox(const std::vector<uint8_t>& rgba, int32_t top, int32_t bottom, int32_t left = 0,
+            int32_t right = 800) {
   TBox box;
   for (int32_t y = top; y < bottom; ++y)
-    for (int32_t x = 0; x < 800; ++x) {
+    for (int32_t x = left; x < right; ++x) {
       const uint8_t* p = &rgba[(size_t(y) * 800 + x) * 4];
       if (p[0] + p[1] + p[2] < 60) continue;
       box.left = std::min(box.left, x);
@@ -154,7 +155,19 @@ TEST_F(PauseTest, TextsAreCentredOnTheScreen) {
   // "Pause" at twice the size is wider and taller than the hint.
   EXPECT_GT(title.right - title.left, 60);
   EXPECT_LT(hint.right - hint.left, 400);
+#ifdef _WIN32
+  // "System" is whichever outline face the machine substitutes, and how tall its capitals are
+  // beside its ascenders and descenders is its own. Both lines begin with a "P", whose stem
+  // is the capitals' height: the title's is twice the hint's.
+  const TBox titleStem = LitBox(rgba, title.top, title.bottom + 1, title.left, title.left + 2);
+  const TBox hintStem = LitBox(rgba, hint.top, hint.bottom + 1, hint.left, hint.left + 1);
+  ASSERT_FALSE(titleStem.Empty());
+  ASSERT_FALSE(hintStem.Empty());
+  EXPECT_NEAR(titleStem.bottom - titleStem.top + 1, 2 * (hintStem.bottom - hintStem.top + 1), 2);
+  EXPECT_GT(title.bottom - title.top, hint.bottom - hint.top);
+#else
   EXPECT_GT(title.bottom - title.top, 2 * (hint.bottom - hint.top) - 4);
+#endif
   // Vertically around the screen's middle, the hint below it.
   EXPECT_LT(title.top, 300);
   EXPECT_GT(title.bottom, 300 - 10);

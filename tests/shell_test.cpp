@@ -75,15 +75,20 @@ std::vector<std::string> LogLines(const std::string& log) {
   return lines;
 }
 
-// Pins the regional formats so log lines have a known shape.
+// Pins the regional formats so log lines have a known shape (on Linux: see IsLogLine).
 class FixedRegion {
  public:
   FixedRegion() { SetEnv("LC_ALL", "C"); }
   ~FixedRegion() { UnsetEnv("LC_ALL"); }
 };
 
-// "MM/DD/YY HH:MM:SS" then the message and CR LF.
+// "MM/DD/YY HH:MM:SS" then the message and CR LF. Windows writes the player's regional
+// formats, which LC_ALL does not pin: there the stamp is checked for their shape.
 bool IsLogLine(const std::string& line, const std::string& message) {
+#ifdef _WIN32
+  return line.ends_with(message + "\r\n") &&
+         IsRegionalDateAndTime(line.substr(0, line.size() - message.size() - 2));
+#else
   const std::string stamp = "dd/dd/dd dd:dd:dd";
   if (line.size() != stamp.size() + message.size() + 2) return false;
   for (size_t i = 0; i < stamp.size(); ++i) {
@@ -91,6 +96,7 @@ bool IsLogLine(const std::string& line, const std::string& message) {
     if (stamp[i] == 'd' ? !digit : line[i] != stamp[i]) return false;
   }
   return line.compare(stamp.size(), message.size(), message) == 0 && line.ends_with("\r\n");
+#endif
 }
 
 class ShellTest : public ::testing::Test {
@@ -208,6 +214,13 @@ TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
 }
 
 TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
+#ifdef _WIN32
+  // Windows cannot be left without a display; a video driver that does not exist stops the
+  // real device from coming up just the same.
+  std::optional<TScopedEnv> driver(std::in_place, "SDL_VIDEODRIVER", "none such");
+  Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed"}, false);
+  driver.reset();
+#else
   // No display: the real device cannot come up.
   std::optional<std::string> display, wayland;
   if (const char* d = std::getenv("DISPLAY")) display = d;
@@ -219,6 +232,7 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
 
   if (display) SetEnv("DISPLAY", display->c_str());
   if (wayland) SetEnv("WAYLAND_DISPLAY", wayland->c_str());
+#endif
 
   const auto lines = LogLines(Log());
   ASSERT_EQ(lines.size(), 2u);

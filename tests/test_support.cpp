@@ -8,6 +8,11 @@
 
 #include "platform/power_draw.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 std::string TestDataPath(const std::string& relative) { return std::string(VORLIX_TESTDATA_DIR) + "/" + relative; }
 
 std::string ImgPath(const std::string& name) { return std::string(VORLIX_IMG_DIR) + "/" + name; }
@@ -83,6 +88,55 @@ TTempDir::~TTempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
+
+namespace {
+
+struct TNumberAt {
+  size_t Begin, End;
+  long Value;
+};
+
+std::vector<TNumberAt> NumbersWhere(const std::string& text) {
+  std::vector<TNumberAt> numbers;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    TNumberAt n{i, i, 0};
+    for (; n.End < text.size() && text[n.End] >= '0' && text[n.End] <= '9'; ++n.End)
+      if (n.Value < 100000000) n.Value = n.Value * 10 + (text[n.End] - '0');
+    numbers.push_back(n);
+    i = n.End;
+  }
+  return numbers;
+}
+
+}  // namespace
+
+std::vector<long> NumbersIn(const std::string& text) {
+  std::vector<long> values;
+  for (const TNumberAt& n : NumbersWhere(text)) values.push_back(n.Value);
+  return values;
+}
+
+bool IsRegionalDateAndTime(const std::string& stamp) {
+  if (stamp.find_first_of("\r\n") != std::string::npos) return false;
+  const std::vector<TNumberAt> numbers = NumbersWhere(stamp);
+  if (numbers.size() != 6) return false;
+  const std::string between = stamp.substr(numbers[2].End, numbers[3].Begin - numbers[2].End);
+  return between.find(' ') != std::string::npos;
+}
+
+#ifdef _WIN32
+bool WineWithoutDisplay() {
+  // Wine's own ntdll names it; Wine passes the Unix environment on, with the display its
+  // windows go to.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return wine && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+}
+#endif
 
 std::unique_ptr<TPowerDraw> MakeOffscreenDevice(int32_t surfaceWidth, int32_t surfaceHeight) {
   auto device = std::make_unique<TPowerDraw>();

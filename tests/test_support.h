@@ -73,5 +73,28 @@ class TScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Where the player's own data folder is: the variable naming the folder it is made in, and
+// the game's folder inside that ($XDG_DATA_HOME/vorlix/ on Linux, %APPDATA%\vorlix\ on Windows).
+#ifdef _WIN32
+inline constexpr const char* kUserDataVariable = "APPDATA";
+inline constexpr const char* kUserDataInside = "\\vorlix\\";
+#else
+inline constexpr const char* kUserDataVariable = "XDG_DATA_HOME";
+inline constexpr const char* kUserDataInside = "/vorlix/";
+#endif
+
+// The numbers written in a text, in order: "12/31/1999 11:59:59 PM" gives 12 31 1999 11 59 59.
+std::vector<long> NumbersIn(const std::string& text);
+// True when a time stamp has the shape of Windows' regional formats, a short date, a space and
+// a long time, whatever the region's order, separators and words (AM and PM, say): three
+// numbers, a space, then hours, minutes and seconds, all on one line.
+bool IsRegionalDateAndTime(const std::string& stamp);
+
+#ifdef _WIN32
+// True when the Windows tests run under Wine with no display for its windows (no X server, as
+// in CI): Windows itself comes up, but no window can be made.
+bool WineWithoutDisplay();
+#endif
+
 // An initialised offscreen 800 x 600 device using SDL's software renderer.
 std::unique_ptr<TPowerDraw> MakeOffscreenDevice(int32_t surfaceWidth = 800, int32_t surfaceHeight = 600);
