@@ -26,6 +26,13 @@
 
 namespace fs = std::filesystem;
 
+// SDL takes a mapping line only for the system it names.
+#ifdef _WIN32
+constexpr const char* kMappingPlatform = "Windows";
+#else
+constexpr const char* kMappingPlatform = "Linux";
+#endif
+
 namespace {
 
 // The tick count and the frame timer's counter follow one recorded clock.
@@ -55,7 +62,7 @@ class GamepadPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     SetErrorBoxesEnabled(false);
-    fs::create_directory_symlink(fs::path(VORLIX_BINARY_DIR) / "img", dir.Path() / "img");
+    fs::copy(fs::path(VORLIX_BINARY_DIR) / "img", dir.Path() / "img", fs::copy_options::recursive);
   }
   void TearDown() override {
     pad.reset();
@@ -354,7 +361,8 @@ TEST_F(GamepadPlay, TheMappingFileBesideTheProgramIsRead) {
   TVirtualGamepad joystick(10);
   ASSERT_TRUE(joystick.Plugged());
   std::ofstream(dir.Path() / "gamecontrollerdb.txt")
-      << joystick.Guid() << ",Arcade stick,a:b1,back:b8,start:b9,leftx:a0,lefty:a1,platform:Linux,\n";
+      << joystick.Guid() << ",Arcade stick,a:b1,back:b8,start:b9,leftx:a0,lefty:a1,platform:"
+      << kMappingPlatform << ",\n";
   Start();
   World = TWorld{};
   RandSeed(7);

@@ -15,6 +15,13 @@
 #include "platform/window_loop.h"
 #include "tests/test_support.h"
 
+// SDL takes a mapping line only for the system it names.
+#ifdef _WIN32
+constexpr const char* kMappingPlatform = "Windows";
+#else
+constexpr const char* kMappingPlatform = "Linux";
+#endif
+
 namespace {
 
 // A loop whose form only notes what the controllers say; no device, no timer.
@@ -169,7 +176,7 @@ TEST(Gamepad, APlayersMappingFileMakesAnUnknownJoystickAGamepad) {
   }
   std::ofstream(file) << "# the player's own controller\n"
                       << joystick.Guid()
-                      << ",Odd stick,a:b3,b:b2,start:b7,leftx:a1,lefty:a0,platform:Linux,\n";
+                      << ",Odd stick,a:b3,b:b2,start:b7,leftx:a1,lefty:a0,platform:" << kMappingPlatform << ",\n";
   PadLoop loop;
   ASSERT_EQ(loop.Open(file), "");
   EXPECT_EQ(loop.app.Gamepads().Count(), 1);

@@ -180,8 +180,13 @@ TEST(SampleFilesDetail, LoadFromFileNamesTheFileInErrors) {
 // ---------------------------------------------------------------------------------------
 // Files written by ImageMagick, compared with ImageMagick's own decoding of them.
 
+// ImageMagick is one of the Linux build's test tools; Windows' own convert.exe is another program.
 bool HaveConvert() {
+#ifdef _WIN32
+  return false;
+#else
   return std::system("convert -version > /dev/null 2>&1") == 0;
+#endif
 }
 
 struct TConverted {

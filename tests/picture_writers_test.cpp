@@ -190,6 +190,9 @@ TEST(Writers, RefuseAPictureWithoutPixels) {
 
 // ImageMagick reads every file we write as the same picture.
 TEST(Writers, ImageMagickReadsWhatWeWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "ImageMagick is one of the Linux build's test tools";
+#endif
   if (std::system("convert -version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "ImageMagick's convert is not installed";
   const TBitmapEx p = Gradient(19, 11);
