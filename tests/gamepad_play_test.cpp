@@ -26,13 +26,6 @@
 
 namespace fs = std::filesystem;
 
-// SDL takes a mapping line only for the system it names.
-#ifdef _WIN32
-constexpr const char* kMappingPlatform = "Windows";
-#else
-constexpr const char* kMappingPlatform = "Linux";
-#endif
-
 namespace {
 
 // The tick count and the frame timer's counter follow one recorded clock.

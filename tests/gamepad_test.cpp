@@ -15,13 +15,6 @@
 #include "platform/window_loop.h"
 #include "tests/test_support.h"
 
-// SDL takes a mapping line only for the system it names.
-#ifdef _WIN32
-constexpr const char* kMappingPlatform = "Windows";
-#else
-constexpr const char* kMappingPlatform = "Linux";
-#endif
-
 namespace {
 
 // A loop whose form only notes what the controllers say; no device, no timer.

@@ -29,6 +29,13 @@ class TTempDir {
   std::filesystem::path path_;
 };
 
+// The system a line of SDL's controller mappings must name for SDL to take it here.
+#ifdef _WIN32
+inline constexpr const char* kMappingPlatform = "Windows";
+#else
+inline constexpr const char* kMappingPlatform = "Linux";
+#endif
+
 // Sets or removes an environment variable of this process, where the C library and SDL both
 // read it.
 inline void SetEnv(const char* name, const char* value) {
