@@ -26,6 +26,16 @@ if [ ! -f "$prepared" ]; then
   flock -u 9
   exec 9>&-
 fi
-# Keeps (or starts) the server until it is told to stop; a second call finds it running.
-wineserver -p >/dev/null 2>&1 || true
+# The server and Wine's own services start with the first program and outlive it; started
+# from here with nothing of the caller's open, they cannot keep ctest waiting for the end of
+# a test's output. The server then stays until it is told to stop.
+if ! pgrep -u "$(id -u)" -x 'wineserver(64)?' >/dev/null 2>&1; then
+  exec 8>"$WINEPREFIX.lock"
+  flock 8
+  if ! pgrep -u "$(id -u)" -x 'wineserver(64)?' >/dev/null 2>&1; then
+    (wineserver -p && timeout 120 wine wineboot.exe) </dev/null >/dev/null 2>&1 || true
+  fi
+  flock -u 8
+  exec 8>&-
+fi
 exec wine "$@"
