@@ -18,7 +18,7 @@ VORLIX_TEST_PACKAGES=(
 VORLIX_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm dpkg-dev
 )
-VORLIX_WINE_PACKAGES=(wine wine64)
+VORLIX_WINE_PACKAGES=(wine wine64 procps)
 
 vorlix_install_packages() {
   local missing=()
