@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -68,6 +70,14 @@ bool FolderWritable(const std::string& folder) {
   os::CloseFile(fd);
   os::RemoveFile(probe);
   return true;
+}
+
+std::string os::SdlPreferencePath(const std::string& app) {
+  char* path = SDL_GetPrefPath("", app.c_str());
+  if (path == nullptr) return "";
+  std::string folder = path;
+  SDL_free(path);
+  return folder;
 }
 
 std::string PerUserDataFolder() {

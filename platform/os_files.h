@@ -36,6 +36,9 @@ void FlushFolder(const std::string& folder);
 bool IsRegularFile(const std::string& path);
 // The running program's own path; empty when the system will not say.
 std::string ExecutablePath();
+// SDL's preference path for `app`, created; empty when there is none. Both systems fall back
+// on it (defined with the shared file code).
+std::string SdlPreferencePath(const std::string& app);
 // The player's own folder `app` for the game's files, with a trailing separator, created by
 // this call; empty when the system has none or it cannot be created.
 std::string PerUserFolder(const std::string& app);

@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include "platform/os_files.h"
 
 namespace os {
@@ -76,13 +74,7 @@ std::string ExecutablePath() {
 }
 
 // SDL's preference path: $XDG_DATA_HOME/app/, or ~/.local/share/app/ without it.
-std::string PerUserFolder(const std::string& app) {
-  char* path = SDL_GetPrefPath("", app.c_str());
-  if (path == nullptr) return "";
-  std::string folder = path;
-  SDL_free(path);
-  return folder;
-}
+std::string PerUserFolder(const std::string& app) { return SdlPreferencePath(app); }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 

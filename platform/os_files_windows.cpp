@@ -4,8 +4,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -51,12 +50,11 @@ int CreateNewFile(const std::string& path) {
   return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-long ReadSome(int fd, void* buffer, size_t size) {
-  return ::_read(fd, buffer, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
-}
-long WriteSome(int fd, const void* data, size_t size) {
-  return ::_write(fd, data, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
-}
+// The C library's calls take an unsigned count; a gigabyte at a time is plenty.
+unsigned Chunk(size_t size) { return static_cast<unsigned>(std::min<size_t>(size, 1u << 30)); }
+
+long ReadSome(int fd, void* buffer, size_t size) { return ::_read(fd, buffer, Chunk(size)); }
+long WriteSome(int fd, const void* data, size_t size) { return ::_write(fd, data, Chunk(size)); }
 
 int64_t RegularFileSize(int fd) {
   struct _stat64 st {};
@@ -104,13 +102,7 @@ std::string ExecutablePath() {
 // folder, which SDL asks for.
 std::string PerUserFolder(const std::string& app) {
   const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-  if (size <= 1) {
-    char* path = SDL_GetPrefPath("", app.c_str());
-    if (path == nullptr) return "";
-    std::string folder = path;
-    SDL_free(path);
-    return folder;
-  }
+  if (size <= 1) return SdlPreferencePath(app);
   std::wstring root(size, L'\0');
   const DWORD length = GetEnvironmentVariableW(L"APPDATA", root.data(), size);
   if (length == 0 || length >= size) return "";

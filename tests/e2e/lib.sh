@@ -29,11 +29,13 @@ fail() {
 }
 
 # A private copy of the program folder, so that log.txt and auto.vsf stay the test's own.
+# A fresh copy each call, from the build folder given (the test's own by default).
 e2e_copy_program() {
+  local build="${1:-$E2E_BUILD}"
+  rm -rf "$E2E_WORK/game"
   mkdir -p "$E2E_WORK/game"
-  cp "$E2E_BUILD/vorlix" "$E2E_WORK/game/"
-  cp -r "$E2E_BUILD/img" "$E2E_WORK/game/"
-  cp -r "$E2E_BUILD/snd" "$E2E_WORK/game/"
+  cp "$build/vorlix" "$E2E_WORK/game/"
+  cp -r "$build/img" "$build/snd" "$E2E_WORK/game/"
   E2E_GAME_DIR="$E2E_WORK/game"
 }
 
@@ -109,6 +111,20 @@ def count(x0, y0, x1, y1, pred):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(*px(x, y)))
 sys.exit(0 if ($expr) else 1)
 PY
+}
+
+# Runs the program (the command, in the program folder) expecting it to end by itself, and
+# sets E2E_SAW_WINDOW to 1 if a Vorlix window appeared meanwhile, else 0.
+e2e_run_watching_for_window() {
+  (cd "$E2E_GAME_DIR" && exec "$@") >"$E2E_WORK/game.out" 2>&1 &
+  E2E_GAME_PID=$!
+  E2E_SAW_WINDOW=0
+  for _ in $(seq 1 100); do
+    [ -n "$(timeout 5 xdotool search --name '^Vorlix$' 2>/dev/null || true)" ] && E2E_SAW_WINDOW=1
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  e2e_wait_exit 20 || true
 }
 
 e2e_wait_exit() {

@@ -7,16 +7,8 @@ e2e_start_xvfb
 rm "$E2E_GAME_DIR/img/tex1.tga"
 printf 'an earlier line\r\n' >"$E2E_GAME_DIR/log.txt"
 
-(cd "$E2E_GAME_DIR" && exec ./vorlix windowed) >"$E2E_WORK/game.out" 2>&1 &
-E2E_GAME_PID=$!
-saw_window=0
-for _ in $(seq 1 50); do
-  xdotool search --name '^Vorlix$' >/dev/null 2>&1 && saw_window=1
-  kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-e2e_wait_exit 5 || true
-[ "$saw_window" = 0 ] || fail "a window appeared although tex1.tga is missing"
+e2e_run_watching_for_window ./vorlix windowed
+[ "$E2E_SAW_WINDOW" = 0 ] || fail "a window appeared although tex1.tga is missing"
 [ "$(wc -l <"$E2E_GAME_DIR/log.txt")" = 2 ] || fail "expected the earlier line plus one: $(cat "$E2E_GAME_DIR/log.txt")"
 head -n 1 "$E2E_GAME_DIR/log.txt" | grep -q "an earlier line" || fail "the earlier log line was lost"
 tail -n 1 "$E2E_GAME_DIR/log.txt" | grep -qF "> FATAL ERROR: File \"$E2E_GAME_DIR/tex1.tga\" not found!" ||

@@ -33,15 +33,6 @@ wine_copy_program() {
   fi
 }
 
-# The same for the native build's Linux game, which e2e_start_game starts.
-native_copy_program() {
-  rm -rf "$E2E_WORK/native"
-  mkdir -p "$E2E_WORK/native"
-  cp "$E2E_NATIVE/vorlix" "$E2E_WORK/native/"
-  cp -r "$E2E_NATIVE/img" "$E2E_NATIVE/snd" "$E2E_WORK/native/"
-  E2E_GAME_DIR="$E2E_WORK/native"
-}
-
 # The window's id now: SDL's renderer may make the window anew, and a screenshot of a window
 # that is gone makes import wait for a click that never comes, holding the X server.
 game_window() {
@@ -105,14 +96,16 @@ window_shot() {
   [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$1.png" "$VORLIX_E2E_KEEP/wine-$1.png" || true
 }
 
-# Sends input (the command after the first two arguments) until CHECK, a shell condition,
-# holds: up to three times, three seconds each. Without a window manager, an X event sent
-# while Wine is still making a window its active one can be lost, which is no fault of the
-# game's; anything the game itself gets wrong still fails here.
+# Sends input (the command after the first two arguments; ":" for none, to wait only) until
+# CHECK, a shell condition, holds: up to three times, three seconds each, saying so on stderr
+# when it sends again. Without a window manager, Wine makes a new window its active one some
+# time after X gives it the focus, and a key sent in between goes nowhere; anything the game
+# itself gets wrong still fails here.
 until_done() {
-  local message="$1" check="$2"
+  local message="$1" check="$2" try
   shift 2
-  for _ in 1 2 3; do
+  for try in 1 2 3; do
+    [ "$try" = 1 ] || echo "sent again ($message): $*" >&2
     "$@"
     for _ in $(seq 1 12); do
       eval "$check" && return 0
@@ -128,21 +121,18 @@ shot_shows() {
   (e2e_check "$1" "" "$2") 2>/dev/null
 }
 
+# True when the whole screen, its middle 960 x 720 scaled to 800 x 600, passes the pixel
+# check (the full-screen picture on a 1280 x 720 screen).
+screen_picture_shows() {
+  timeout 20 import -window root "$E2E_WORK/full.png" || fail "could not take the full-screen screenshot"
+  timeout 20 convert "$E2E_WORK/full.png" -crop 960x720+160+0 +repage -resize 800x600 -depth 8 "rgb:$E2E_WORK/full_picture.rgb"
+  (e2e_check full_picture "" "$1") 2>/dev/null
+}
+
 # The player's minimap dot ("x y") on a fresh screenshot named SHOT.
 e2e_minimap_dot_of() {
   window_shot "$1"
   e2e_minimap_dot "$1"
-}
-
-# Takes screenshots until the check holds, for up to ten seconds (Wine may take a moment
-# to show a new scene), then fails with the message: window_expect SHOT MESSAGE EXPR.
-window_expect() {
-  for _ in $(seq 1 20); do
-    window_shot "$1"
-    (e2e_check "$1" "" "$3") 2>/dev/null && return 0
-    sleep 0.5
-  done
-  e2e_check "$1" "$2" "$3"
 }
 
 # The world hash a build's replay runner gets from a quick save: loaded, then one tick played.

@@ -14,24 +14,17 @@ wine_start_game
 read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(game_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 [ "$width x $height" = "1280 x 720" ] || fail "full screen is ${width}x${height}, not the 1280x720 screen"
 title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
-for attempt in $(seq 1 20); do
-  timeout 20 import -window root "$E2E_WORK/full.png" || fail "could not take the full-screen screenshot"
-  timeout 20 convert "$E2E_WORK/full.png" -crop 960x720+160+0 +repage -resize 800x600 -depth 8 "rgb:$E2E_WORK/full_picture.rgb"
-  (e2e_check full_picture "" "$title") 2>/dev/null && break
-  sleep 0.5
-done
+until_done "the menu is not in the middle of the screen at its height" 'screen_picture_shows "$title"' :
 [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/full.png" "$VORLIX_E2E_KEEP/wine-full.png" || true
-e2e_check full_picture "the menu is not in the middle of the screen at its height" "$title"
 timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+0+0 +repage -depth 8 "rgb:$E2E_WORK/full_corner.rgb"
 e2e_check full_corner "no black bar beside the picture" "count(0, 0, 150, 600, lambda r, g, b: r + g + b < 8) > 89000"
 e2e_check full_corner "the picture does not begin after the bar" "count(170, 0, 200, 600, lambda r, g, b: r + g + b < 8) < 100"
 wine_stop_game
 
 # The menu, then a game, in a window.
-title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
 hud="count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
 wine_start_game windowed
-window_expect menu "the menu's title is not drawn" "$title"
+until_done "the menu's title is not drawn" 'shot_shows menu "$title"' :
 e2e_check menu "NEW GAME is not drawn" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
 until_done "NEW GAME did not start a game with its HUD" 'shot_shows game "$hud"' window_click 400 200 1
 e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
@@ -60,7 +53,7 @@ echo "a save from Windows: world $native_world on both"
 
 # A save from the Linux game, made after walking away from the start and standing still,
 # loads in vorlix.exe with the player where it was saved.
-native_copy_program
+e2e_copy_program "$E2E_NATIVE"
 e2e_start_game windowed
 until_done "NEW GAME did not start the Linux game" 'shot_shows linux_game "$hud"' window_click 400 200 1
 e2e_write_calm_save
@@ -95,16 +88,8 @@ echo "a save from Linux: world $native_world on both, the player at $lx,$ly on t
 # Without img\tex1.tga: exactly one log line naming it, ending in CR LF, and no window.
 wine_copy_program
 rm "$E2E_GAME_DIR/img/tex1.tga" "$E2E_GAME_DIR/auto.vsf" 2>/dev/null || true
-(cd "$E2E_GAME_DIR" && exec timeout 120 "$E2E_WINE" ./vorlix.exe windowed) >"$E2E_WORK/game.out" 2>&1 &
-E2E_GAME_PID=$!
-saw_window=0
-for _ in $(seq 1 100); do
-  [ -n "$(game_window)" ] && saw_window=1
-  kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-e2e_wait_exit 20 || true
-[ "$saw_window" = 0 ] || fail "a window appeared although tex1.tga is missing"
+e2e_run_watching_for_window timeout 120 "$E2E_WINE" ./vorlix.exe windowed
+[ "$E2E_SAW_WINDOW" = 0 ] || fail "a window appeared although tex1.tga is missing"
 [ "$(wc -l <"$E2E_GAME_DIR/log.txt")" = 1 ] || fail "expected one log line: $(cat "$E2E_GAME_DIR/log.txt")"
 expected="> FATAL ERROR: File \"$(winepath -w "$E2E_GAME_DIR" | tr -d '\r')\\tex1.tga\" not found!"
 grep -qF "$expected" "$E2E_GAME_DIR/log.txt" || fail "wrong log line: $(cat "$E2E_GAME_DIR/log.txt") (expected it to contain $expected)"
