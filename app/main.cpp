@@ -1,4 +1,4 @@
-// Program entry: the application, its main form and the message loop.
+// Program entry: the application, its main form and the message loop, a frame at a time.
 #include <string>
 #include <vector>
 
@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
   Tfmain form(application, ProgramFolder());
   form.FormCreate(std::vector<std::string>(argv, argv + argc));
 
-  TFormEvents events = form.Events();
-  application.Run(form.PDraw, form.PTimer, events);
+  while (form.Frame()) form.Idle();
   return 0;
 }

@@ -4,13 +4,11 @@
 
 #include "app/command_line.h"
 #include "app/log.h"
-#include "app/scene_sounds.h"
-#include "app/shell_state.h"
-#include "game/game_scene.h"
+#include "game/game_sounds.h"
 #include "game/new_game.h"
+#include "game/world.h"
 #include "gfx/canv_font.h"
-#include "menus/main_menu.h"
-#include "menus/pause.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
@@ -18,57 +16,9 @@
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/random.h"
-
-Tfmain* fmain = nullptr;
+#include "saves/saved_game.h"
 
 namespace {
-
-// A scene's entry points as the shell calls them; an empty slot means the shell passes
-// nothing for that event.
-struct TSceneEntries {
-  void (*Process)() = nullptr;
-  void (*Render)() = nullptr;
-  void (*MouseMove)(TShiftState, int32_t, int32_t) = nullptr;
-  void (*MouseDown)(int32_t, TShiftState, int32_t, int32_t) = nullptr;
-  void (*MouseUp)(int32_t, TShiftState, int32_t, int32_t) = nullptr;
-  void (*KeyDown)(uint16_t&, TShiftState) = nullptr;
-};
-
-// Quitting is a scene id, not a scene: its tick closes the main form.
-void QuitSceneProcess() {
-  if (fmain != nullptr) fmain->Close();
-}
-
-void GameKeyDown(uint16_t& key, TShiftState) {
-  GameSceneKeyDown(key);
-}
-
-constexpr TSceneEntries kMainMenuScene{MainMenuProcess,   MainMenuRender,  MainMenuMouseMove,
-                                       MainMenuMouseDown, MainMenuMouseUp, nullptr};
-constexpr TSceneEntries kQuitScene{QuitSceneProcess};
-constexpr TSceneEntries kNewGameScene{NewGame};
-constexpr TSceneEntries kGameScene{GameSceneProcess,   GameSceneRender,  GameSceneMouseMove,
-                                   GameSceneMouseDown, GameSceneMouseUp, GameKeyDown};
-constexpr TSceneEntries kPauseScene{GamePauseProcess,   GamePauseRender,  GamePauseMouseMove,
-                                    GamePauseMouseDown, GamePauseMouseUp, GamePauseKeyDown};
-constexpr TSceneEntries kNoScene{};
-
-const TSceneEntries& SceneEntries(uint8_t id) {
-  switch (id) {
-    case sceneMainMenu:
-      return kMainMenuScene;
-    case sceneQuit:
-      return kQuitScene;
-    case sceneNewGame:
-      return kNewGameScene;
-    case sceneGame:
-      return kGameScene;
-    case sceneGamePause:
-      return kPauseScene;
-    default:
-      return kNoScene;
-  }
-}
 
 std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
@@ -86,17 +36,19 @@ std::string LogPath() {
 }  // namespace
 
 Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscreen)
-    : Application(application), programFolder_(std::move(programFolder)) {
+    : Application(application), programFolder_(std::move(programFolder)), game_(QuickSaveHost()) {
   PDraw.Offscreen = offscreen;
   PTimer.FPS = 150;
   PTimer.OnProcess = [this] { PTimerProcess(); };
   PTimer.OnRender = [this] { PTimerRender(); };
   PTimer.OnAppActivate = [this] { FormActivate(); };
   PTimer.OnAppDeactivate = [this] { FormDeactivate(); };
-  AppActive = true;
   SetShellDevice(&PDraw);
-  InstallGameHost();
-  fmain = this;
+  // The scenes, in the order they start and stop; a new screen is one more line here.
+  scenes_.Add(menu_);
+  scenes_.Add(game_);
+  scenes_.Add(pause_);
+  events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.
   Application.OnException = [](const std::string& message) {
     WriteLog(LogPath(), LogLine("> ERROR: " + message));
@@ -107,7 +59,6 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
 Tfmain::~Tfmain() {
   ReleaseAll();
   SetShellDevice(nullptr);
-  if (fmain == this) fmain = nullptr;
 }
 
 // A start-up failure goes to the log and to stderr, where whoever started the game sees it
@@ -135,10 +86,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
   try {
     const TCommandLine options = ParseCommandLine(args);
     if (options.NoVSync) PDraw.VSync = false;
-    if (options.Windowed) {
-      PDraw.Windowed = true;
-      BorderStyle = TFormBorderStyle::bsToolWindow;
-    }
+    if (options.Windowed) PDraw.Windowed = true;
 
     // A device failure is logged but start-up goes on: the loads below then find no device
     // and produce nothing, and the termination request ends the program before a frame.
@@ -147,7 +95,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
 
     // Without sound the game plays on silently; the log says why.
     if (!options.NoSound && !Application.Terminated()) {
-      const std::string why = Audio::Open(SoundFilePaths());
+      const std::string why = Audio::Open(SoundFilePaths(AppDir));
       if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
     }
     // Without gamepads the mouse and the keyboard play on; the log says why. A player's own
@@ -165,14 +113,12 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     GuiTexture->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     GuiTexture->SetTransparentColor(255, 0, 255);
 
-    // Marked before each start: a start-up that fails half-way still gets its shutdown,
+    // Counted before each start: a start-up that fails half-way still gets its shutdown,
     // which releases whatever it had created.
-    menuStarted_ = true;
-    MainMenuStart();
-    gameStarted_ = true;
-    GameSceneStart();
-    pauseStarted_ = true;
-    GamePauseStart();
+    for (TScene* scene : scenes_.All()) {
+      ++scenesStarted_;
+      scene->Start();
+    }
 
     FrameCount = 0;
     ShownFps = 0;
@@ -183,7 +129,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     FpsFont->Font().Name = "Courier New";
     FpsFont->BuildFromFont();
 
-    CurrentScene = sceneMainMenu;
+    scenes_.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
 
     PTimer.MayRender = true;
     PTimer.MayProcess = true;
@@ -229,13 +175,11 @@ void Tfmain::ReleaseAll() {
   }
   stepDone();
   // Only the scenes start-up got to: a failed start-up never reached the later ones.
-  if (menuStarted_) MainMenuStop();
-  stepDone();
-  if (gameStarted_) GameSceneStop();
-  stepDone();
-  if (pauseStarted_) GamePauseStop();
-  stepDone();
-  menuStarted_ = gameStarted_ = pauseStarted_ = false;
+  for (size_t i = 0; i < scenes_.All().size(); ++i) {
+    if (i < scenesStarted_) scenes_.All()[i]->Stop();
+    stepDone();
+  }
+  scenesStarted_ = 0;
   if (GuiTexture != nullptr) {
     GuiTexture->ReleaseTextures();
     delete GuiTexture;
@@ -263,57 +207,104 @@ void Tfmain::PTimerProcess() {
     ShownFps = FrameCount;
     FrameCount = 0;
   }
-  if (CurrentScene != soundScene_) {
-    FollowSceneWithSound(soundScene_, CurrentScene);
-    soundScene_ = CurrentScene;
+  if (scenes_.QuitDue()) {
+    Close();
+    return;
   }
+  if (scenes_.NewGameDue()) {
+    NewGame();
+    scenes_.Apply(TSceneRequest::Switch(TSceneId::Game));
+    return;
+  }
+  TScene* scene = scenes_.Active();
+  if (scene == nullptr) return;
   // The gamepad's sticks act between ticks, as a mouse would.
-  if (CurrentScene == sceneGame) gamepad_.GameTick();
-  if (auto process = SceneEntries(CurrentScene).Process) process();
+  if (scene == &game_) pad_.GameTick(World, padSink_);
+  scenes_.Apply(scenes_.Active()->Process());
 }
 
 void Tfmain::PTimerRender() {
   if (closing_ || !AppActive || !PDraw.Initialized()) return;
   PDraw.BeginScene();
   PDraw.Clear(0);
-  if (auto render = SceneEntries(CurrentScene).Render) render();
+  if (TScene* scene = scenes_.Active()) scene->Render();
   if (FpsFont) FpsFont->TextOut(FpsText(), 0, 0, 256, kFpsColor, 0, 0);
   PDraw.EndScene();
   PDraw.Present();
   ++FrameCount;
 }
 
-void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
-  if (closing_ || TakeMuteKey(CurrentScene, key)) return;
-  if (auto keyDown = SceneEntries(CurrentScene).KeyDown) keyDown(key, shift);
+bool Tfmain::Frame() {
+  return Application.Step(PDraw, PTimer, events_);
 }
 
-void Tfmain::FormMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y) {
-  if (closing_) return;
-  if (auto mouseDown = SceneEntries(CurrentScene).MouseDown) mouseDown(button, shift, x, y);
+void Tfmain::Idle() {
+  Application.Idle(PTimer);
 }
 
-void Tfmain::FormMouseMove(TShiftState shift, int32_t x, int32_t y) {
-  if (closing_) return;
-  gamepad_.MouseMoved(TPoint{x, y});
-  if (auto mouseMove = SceneEntries(CurrentScene).MouseMove) mouseMove(shift, x, y);
+void Tfmain::Act(const TAction& action) {
+  // Sound belongs to the whole program, not to a scene.
+  if (action.Kind == TActionKind::Mute) {
+    Audio::SetMuted(!Audio::Muted());
+    return;
+  }
+  TScene* scene = scenes_.Active();
+  if (scene == nullptr) return;
+  scenes_.Apply(scene->Act(action));
 }
 
-void Tfmain::FormMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y) {
+void Tfmain::Input(TInputKind kind, int32_t code, TPoint at) {
   if (closing_) return;
-  if (auto mouseUp = SceneEntries(CurrentScene).MouseUp) mouseUp(button, shift, x, y);
+  const TScene* scene = scenes_.Active();
+  if (scene == nullptr) return;
+  if (const auto action = Bindings.Find(scene->Context(), TInput{kind, code})) Act(TAction{*action, at});
+}
+
+void Tfmain::FormKeyDown(uint16_t& key, TShiftState) {
+  Input(TInputKind::Key, key, TPoint{});
+}
+
+void Tfmain::FormMouseDown(int32_t button, TShiftState, int32_t x, int32_t y) {
+  Input(TInputKind::MouseDown, button, TPoint{x, y});
+}
+
+void Tfmain::FormMouseMove(TShiftState, int32_t x, int32_t y) {
+  if (closing_) return;
+  pad_.MouseMoved(TPoint{x, y});
+  Input(TInputKind::MouseMove, 0, TPoint{x, y});
+}
+
+void Tfmain::FormMouseUp(int32_t button, TShiftState, int32_t x, int32_t y) {
+  Input(TInputKind::MouseUp, button, TPoint{x, y});
 }
 
 void Tfmain::FormPadButtonDown(TPadButton button) {
-  if (!closing_) gamepad_.ButtonDown(button);
+  if (!closing_) pad_.ButtonDown(button, padSink_);
 }
 
 void Tfmain::FormPadSticks(const TPadSticks& sticks) {
-  if (!closing_) gamepad_.Sticks(sticks);
+  if (!closing_) pad_.Sticks(sticks, padSink_);
 }
 
 void Tfmain::FormPadRemoved() {
-  if (!closing_) gamepad_.Removed();
+  if (!closing_) pad_.Removed(padSink_);
+}
+
+TInputContext Tfmain::TPadSink::Context() const {
+  const TScene* scene = form_.scenes_.Active();
+  return scene != nullptr ? scene->Context() : TInputContext::None;
+}
+
+std::optional<TPoint> Tfmain::TPadSink::Cursor() const {
+  const TScene* scene = form_.scenes_.Active();
+  return scene != nullptr ? scene->Cursor() : std::nullopt;
+}
+
+void Tfmain::TPadSink::Act(const TAction& action) {
+  const auto before = Cursor();
+  form_.Act(action);
+  // The mouse goes on from where the pad left the cursor.
+  if (const auto after = Cursor(); after && after != before) form_.Application.MoveMouse(form_.PDraw, *after);
 }
 
 TFormEvents Tfmain::Events() {

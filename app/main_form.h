@@ -1,6 +1,7 @@
-// The main form: owns the rendering device and the frame timer, starts the program, routes
-// every timer and input event to the scene that CurrentScene selects, counts the frames
-// presented each second and shuts everything down in a fixed order when it closes.
+// The main form: owns the rendering device, the frame timer and the scenes, starts the program,
+// turns every input into actions through the binding table and hands them, with every tick and
+// frame, to the scene that runs; acts on the scenes' requests, counts the frames presented each
+// second and shuts everything down in a fixed order when it closes.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/gamepad_input.h"
+#include "app/bindings.h"
+#include "app/pad_actions.h"
+#include "app/scene_stack.h"
+#include "game/game_scene.h"
+#include "menus/main_menu.h"
+#include "menus/pause.h"
 #include "platform/gamepad.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
@@ -17,8 +23,6 @@
 #include "platform/window_loop.h"
 
 class TCanvFont;
-
-enum class TFormBorderStyle { bsNone, bsToolWindow };
 
 class Tfmain {
  public:
@@ -33,7 +37,8 @@ class Tfmain {
   TApplication& Application;
   TPowerDraw PDraw;
   TPowerTimer PTimer;
-  TFormBorderStyle BorderStyle = TFormBorderStyle::bsNone;
+  // The application is active; both timer handlers do nothing while it is false.
+  bool AppActive = true;
 
   std::unique_ptr<TCanvFont> FpsFont;
   int32_t FrameCount = 0;  // frames presented since the last once-a-second mark
@@ -56,6 +61,22 @@ class Tfmain {
   void PTimerProcess();
   void PTimerRender();
 
+  // One frame of the program: the input that waits, the ticks the timer says are due, the
+  // picture. False once the program is to end. The message loop, or a host's own frame
+  // callback, calls it over and over.
+  bool Frame();
+  // Between frames, while the timer is off (nothing to tick or draw), waits briefly for input
+  // instead of spinning.
+  void Idle();
+
+  // The scenes as the shell runs them, and the table that turns input into actions.
+  TSceneStack& Scenes() { return scenes_; }
+  const TSceneStack& Scenes() const { return scenes_; }
+  TSceneId CurrentScene() const { return scenes_.ActiveId(); }
+  TBindings Bindings = DefaultBindings();
+  // Hands one action to the scene that runs and carries out what it asks for.
+  void Act(const TAction& action);
+
   // Asks the application to close the form; the message loop runs the close sequence.
   void Close();
   // The form's handlers, for the message loop.
@@ -72,16 +93,31 @@ class Tfmain {
   void LogFatal(const std::string& message);
   // Releases whatever start-up created, in the order of the close sequence; runs once.
   void ReleaseAll();
+  // The action an input means in the running scene, if any, handed on.
+  void Input(TInputKind kind, int32_t code, TPoint at);
+
+  // The pad's view of the shell: the running scene, and the system's pointer kept on its
+  // cursor as the pad moves it.
+  class TPadSink : public TActionSink {
+   public:
+    explicit TPadSink(Tfmain& form) : form_(form) {}
+    TInputContext Context() const override;
+    std::optional<TPoint> Cursor() const override;
+    void Act(const TAction& action) override;
+
+   private:
+    Tfmain& form_;
+  };
 
   std::string programFolder_;
-  bool menuStarted_ = false;
-  bool gameStarted_ = false;
-  bool pauseStarted_ = false;
   bool closing_ = false;
   bool released_ = false;
-  uint8_t soundScene_ = 0;  // the scene the sounds last followed (the menu at start)
-  TGamepadInput gamepad_{*this};
+  size_t scenesStarted_ = 0;  // how many of the listed scenes start-up got to
+  TMainMenuScene menu_;
+  TGameScene game_;
+  TGamePauseScene pause_;
+  TSceneStack scenes_;
+  TPadActions pad_{Bindings};
+  TPadSink padSink_{*this};
+  TFormEvents events_;
 };
-
-// The one main form of the program (set while a form exists).
-extern Tfmain* fmain;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "app/shell_state.h"
 #include "bench/bench_sound.h"
 #include "game/game_scene.h"
 #include "game/new_game.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/power_draw.h"
@@ -34,17 +34,18 @@ class TTypicalFrame {
     GuiTexture = new TAGFImage(device_.get());
     GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     GuiTexture->SetTransparentColor(255, 0, 255);
-    GameSceneStart();
+    scene_.Start();
     BuildWorld();
-    GameSceneProcess();
+    scene_.Process();
   }
   ~TTypicalFrame() {
-    GameSceneStop();
+    scene_.Stop();
     delete GuiTexture;
     GuiTexture = nullptr;
     SetShellDevice(nullptr);
   }
   TPowerDraw& Device() { return *device_; }
+  TGameScene& Scene() { return scene_; }
 
  private:
   void BuildWorld() {
@@ -98,6 +99,7 @@ class TTypicalFrame {
 
   TManualClock clock_{1000};
   std::unique_ptr<TPowerDraw> device_;
+  TGameScene scene_;
 };
 
 std::unique_ptr<TPowerDraw> MakeDevice(bool offscreen) {
@@ -109,19 +111,20 @@ std::unique_ptr<TPowerDraw> MakeDevice(bool offscreen) {
   return device;
 }
 
-void RenderFrame(TPowerDraw& device) {
+void RenderFrame(TTypicalFrame& frame) {
+  TPowerDraw& device = frame.Device();
   device.BeginScene();
   device.Clear(0xFF000000);
-  GameSceneRender();
+  frame.Scene().Render();
   device.EndScene();
   device.Present();
 }
 
-void RenderFrames(benchmark::State& state, TPowerDraw& device) {
+void RenderFrames(benchmark::State& state, TTypicalFrame& frame) {
   // The first frames upload the textures and, with a GL driver in software, compile its
   // shaders: that is start-up, not a frame.
-  for (int i = 0; i < 10; ++i) RenderFrame(device);
-  for (auto _ : state) RenderFrame(device);
+  for (int i = 0; i < 10; ++i) RenderFrame(frame);
+  for (auto _ : state) RenderFrame(frame);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sprites"] = DrawList->Count();
@@ -143,7 +146,7 @@ void BM_RenderTypicalFrame(benchmark::State& state) {
   }
   TTypicalFrame frame(std::move(device));
   state.SetLabel(offscreen ? "offscreen software" : "window");
-  RenderFrames(state, frame.Device());
+  RenderFrames(state, frame);
 }
 BENCHMARK(BM_RenderTypicalFrame)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,7 +162,7 @@ void BM_RenderOwnWork(benchmark::State& state) {
   SetShellDevice(&idle);
   TPowerDraw* fontDevice = GameFont->Device;
   GameFont->Device = &idle;
-  for (auto _ : state) GameSceneRender();
+  for (auto _ : state) frame.Scene().Render();
   GameFont->Device = fontDevice;
   SetShellDevice(&frame.Device());
   state.counters["sprites"] = DrawList->Count();

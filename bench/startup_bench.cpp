@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/main_form.h"
-#include "app/shell_state.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
 

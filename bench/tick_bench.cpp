@@ -78,7 +78,7 @@ class TBenchWorld {
         state.ResumeTiming();
       }
       clock_.Advance(7);
-      GameSceneProcess();
+      game_.Process();
       benchmark::DoNotOptimize(DrawList->Count());
     }
     state.counters["bullets"] = World.Bullets.Count;
@@ -89,6 +89,7 @@ class TBenchWorld {
 
  private:
   TPDR_ZBuffer drawList_;
+  TGameScene game_;
   TWorld saved_;
   uint32_t savedNow_ = 0;
 };

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_scene.h"
+#include "game/game_render.h"
 #include "game/sprites.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
@@ -67,7 +67,7 @@ void DrawCursor(TPowerDraw& device) {
 
 }  // namespace
 
-void GameSceneRender() {
+void RenderGame() {
   TPowerDraw& device = PDraw();
   DrawSprites(device);
   if (GameFont != nullptr) {

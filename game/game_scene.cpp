@@ -1,4 +1,4 @@
-// The game scene's start-up, teardown and input handlers.
+// The game scene: its start-up, teardown, tick, picture and actions.
 #include "game/game_scene.h"
 
 #include <algorithm>
@@ -7,8 +7,11 @@
 
 #include "game/bullets.h"
 #include "game/game_host.h"
+#include "game/game_render.h"
+#include "game/game_sounds.h"
 #include "game/new_game.h"
 #include "game/sound_events.h"
+#include "game/tick.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
@@ -17,8 +20,8 @@
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/files.h"
-#include "platform/power_draw.h"
 #include "platform/numeric.h"
+#include "platform/power_draw.h"
 
 namespace {
 
@@ -41,12 +44,6 @@ const TGameTexture kGameTextures[] = {
 std::string QuickSavePath() {
   const std::string folder = WriteDir();
   return folder.empty() ? "" : folder + "auto.vsf";
-}
-
-void QuickSave() {
-  const std::string path = QuickSavePath();
-  if (path.empty()) throw EFileError("Cannot save: neither the game's folder nor a home folder can be written to");
-  CallHost(GameHost.SaveGame, path);
 }
 
 // A damaged or unwritable quick-save file must not end the game: the player is told and
@@ -79,7 +76,7 @@ void LeftClick(int32_t x, int32_t y) {
 
 }  // namespace
 
-void GameSceneStart() {
+void TGameScene::Start() {
   World.Bullets.Count = 0;
   World.Enemies.Count = 0;
   World.BloodSpots.Count = 0;
@@ -96,7 +93,7 @@ void GameSceneStart() {
   GameFont->LoadFromFile(AppDir + "img\\tahoma.gft");
 }
 
-void GameSceneStop() {
+void TGameScene::Stop() {
   for (const TGameTexture& t : kGameTextures) {
     if (*t.Variable == nullptr) continue;
     (*t.Variable)->ReleaseTextures();
@@ -116,46 +113,90 @@ void GameSceneStop() {
   }
 }
 
-void GameSceneKeyDown(uint16_t key) {
-  const bool over = World.GameWon || World.GameLost;
-  switch (key) {
-    case VK_F3:  // loading also works after the end: it restarts the saved game
-      if (!QuickSavePath().empty() && FileExists(NativePath(QuickSavePath())))
-        RunReportingErrors([] { CallHost(GameHost.LoadGame, QuickSavePath()); });
+void TGameScene::Enter() {
+  StartWorldSounds();
+}
+
+void TGameScene::Leave() {
+  StopWorldSounds();
+}
+
+void TGameScene::Cover() {
+  PauseWorldSounds();
+}
+
+void TGameScene::Uncover() {
+  ResumeWorldSounds();
+}
+
+TSceneRequest TGameScene::Process() {
+  WorldTick(World, RoughPatchGrid);
+  PlayQueuedSounds(World);
+  return TSceneRequest::None();
+}
+
+void TGameScene::Render() {
+  RenderGame();
+}
+
+TSceneRequest TGameScene::Act(const TAction& action) {
+  const bool over = !GameRunning(World);
+  switch (action.Kind) {
+    case TActionKind::Aim:
+      World.MouseX = action.At.X;
+      World.MouseY = action.At.Y;
       break;
-    case VK_F2:
-      if (!over) RunReportingErrors(QuickSave);
+    case TActionKind::WalkTo:
+      if (!over) LeftClick(action.At.X, action.At.Y);
       break;
-    case VK_P:
-      if (!over) CallHost(GameHost.ShowPause);
+    case TActionKind::Fire:
+      if (!over) Fire();
       break;
-    case VK_R:
+    case TActionKind::QuickLoad:  // loading also works after the end: it restarts the saved game
+      QuickLoad();
+      break;
+    case TActionKind::QuickSave:
+      if (!over) RunReportingErrors([this] { QuickSave(); });
+      break;
+    case TActionKind::Pause:
+      if (!over) return TSceneRequest::Open(TSceneId::Pause);
+      break;
+    case TActionKind::OutlineView:
       World.ShowItemBounds = !World.ShowItemBounds;
       break;
-    case VK_ESCAPE:
-      CallHost(GameHost.ShowMainMenu);
-      break;
+    case TActionKind::BackToMenu:
+      return TSceneRequest::Switch(TSceneId::MainMenu);
     default:
       break;
   }
+  return TSceneRequest::None();
 }
 
-void GameSceneMouseMove(TShiftState /*shift*/, int32_t x, int32_t y) {
-  World.MouseX = x;
-  World.MouseY = y;
+std::optional<TPoint> TGameScene::Cursor() const {
+  return TPoint{World.MouseX, World.MouseY};
 }
 
-void GameSceneMouseDown(int32_t button, TShiftState /*shift*/, int32_t x, int32_t y) {
-  if (World.GameWon || World.GameLost) return;
-  if (button == mbLeft) {
-    LeftClick(x, y);
-  } else if (button == mbRight) {
-    // Fired from the player's rounded position as of the last tick; a full list refuses it.
-    if (LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
-                     static_cast<long double>(World.ViewRect.Top) + 300)) {
-      SoundEvents.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
-    }
+void TGameScene::Fire() {
+  // Fired from the player's rounded position as of the last tick; a full list refuses it.
+  if (LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
+                   static_cast<long double>(World.ViewRect.Top) + 300)) {
+    SoundEvents.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
   }
 }
 
-void GameSceneMouseUp(int32_t /*button*/, TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+void TGameScene::QuickSave() {
+  const std::string path = QuickSavePath();
+  if (path.empty())
+    throw EFileError("Cannot save: neither the game's folder nor a home folder can be written to");
+  CallHost(host_.SaveGame, path);
+}
+
+void TGameScene::QuickLoad() {
+  const std::string path = QuickSavePath();
+  if (path.empty() || !FileExists(NativePath(path))) return;
+  RunReportingErrors([&] {
+    CallHost(host_.LoadGame, path);
+    // A loaded world replaces the one playing, and the old world's sounds go with it.
+    StartWorldSounds();
+  });
+}

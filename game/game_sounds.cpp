@@ -6,6 +6,7 @@
 #include "game/sound_events.h"
 #include "game/world.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -62,4 +63,10 @@ void StopWorldSounds() {
 
 void PlayInterfaceSound(TSound sound) {
   Audio::Play(SoundIndex(sound), 1.0f, 0.0f, TSoundGroup::Interface);
+}
+
+std::vector<std::string> SoundFilePaths(const std::string& appDir) {
+  std::vector<std::string> paths;
+  for (const char* file : kSoundFiles) paths.push_back(NativePath(appDir + "snd\\" + file));
+  return paths;
 }

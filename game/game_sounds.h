@@ -3,6 +3,9 @@
 // the game's Random or changes the world.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/sound_files.h"
 
 struct TWorld;
@@ -32,3 +35,6 @@ void StopWorldSounds();
 
 // A menu sound, centred, unaffected by the world's pause.
 void PlayInterfaceSound(TSound sound);
+
+// Every file of snd/ in the program's folder, in the order of TSound.
+std::vector<std::string> SoundFilePaths(const std::string& appDir);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/game_host.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -109,8 +108,6 @@ void GenerateWorld() {
       }
     }
   }
-
-  CallHost(GameHost.ShowGame);
 }
 
 void NewGame() {

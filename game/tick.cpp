@@ -6,7 +6,6 @@
 #include "game/bullets.h"
 #include "game/composition.h"
 #include "game/enemies.h"
-#include "game/game_sounds.h"
 #include "game/game_scene.h"
 #include "game/heading.h"
 #include "game/sound_events.h"
@@ -92,9 +91,4 @@ void WorldTick(TWorld& w, TPatchGrid& grid) {
   BloodPass(w);
   QueueMinimapFrame();
   FinishFrame();
-}
-
-void GameSceneProcess() {
-  WorldTick(World, RoughPatchGrid);
-  PlayQueuedSounds(World);
 }

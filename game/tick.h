@@ -1,4 +1,4 @@
-// The game tick's own helpers beside GameSceneProcess (declared in game/game_scene.h).
+// The game tick: the world moves on by one step of 1/150 s.
 #pragma once
 
 #include "game/walk.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/types.h"
@@ -15,9 +16,9 @@ class TPdr_GUI_BaseElem {
   std::string Extra;
 };
 
-// Plain procedures acting on global state, as the menus' callbacks do (no owner argument).
-using TNotifyProc = void (*)();
-using TMouseProc = void (*)(int32_t button, TShiftState shift, int32_t x, int32_t y);
+// What a button calls back: its owner's own handlers.
+using TNotifyProc = std::function<void()>;
+using TMouseProc = std::function<void(int32_t button, TShiftState shift, int32_t x, int32_t y)>;
 
 // A button's rectangle includes all four edges: Left <= X <= Right, Top <= Y <= Bottom.
 struct TGuiRect {
@@ -40,9 +41,9 @@ class TPdr_Gui_Button : public TPdr_GUI_BaseElem {
   TGuiRect Rect;
   bool Enabled = false;
   bool Pressed = false;
-  TNotifyProc OnClick = nullptr;
-  TMouseProc OnMouseDown = nullptr;
-  TMouseProc OnMouseUp = nullptr;
+  TNotifyProc OnClick;
+  TMouseProc OnMouseDown;
+  TMouseProc OnMouseUp;
   int32_t Tag = 0;
 
   // Enables the button; a press in progress stays in progress.

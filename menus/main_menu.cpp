@@ -1,39 +1,15 @@
 #include "menus/main_menu.h"
 
-#include <array>
-#include <memory>
-
-#include "app/shell_state.h"
 #include "game/game_sounds.h"
-#include "gui/button.h"
+#include "game/sprites.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/memory_stream.h"
 #include "platform/power_draw.h"
-#include "game/sprites.h"
 
 namespace {
-
-// One colour channel of the background: walks between its bounds one step at a time.
-struct TCycleChannel {
-  int32_t Value = 0;
-  int32_t Low = 0;
-  int32_t High = 50;
-  bool Rising = true;
-
-  void Step() {
-    if (Value == High) Rising = false;
-    if (Value == Low) Rising = true;
-    Value += Rising ? 1 : -1;
-  }
-};
-
-struct TMenuEntry {
-  TColor4 Tint{};
-  bool Hovered = false;  // for the tick heard when the cursor enters
-  std::unique_ptr<TPdr_Gui_Button> Button;
-};
 
 struct TMenuEntryLayout {
   TGuiRect Rect;   // where the button reacts
@@ -41,7 +17,7 @@ struct TMenuEntryLayout {
   int32_t SrcBottom;
   int32_t ScreenTop;  // picture on screen, 256 wide from x = 272
   int32_t ScreenBottom;
-  TNotifyProc OnClick;
+  TSceneRequest OnClick;
 };
 
 constexpr uint32_t kTintIdle = 0xFFCCCCCC;
@@ -54,27 +30,10 @@ constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
 constexpr int32_t kBlendAlpha = kBlendTexelAlpha;
 
-void StartNewGame() {
-  CurrentScene = sceneNewGame;
-}
-void QuitProgram() {
-  CurrentScene = sceneQuit;
-}
-void PressSound(int32_t, TShiftState, int32_t, int32_t) {
-  PlayInterfaceSound(TSound::ButtonPress);
-}
-
 const std::array<TMenuEntryLayout, 2> kLayout = {{
-    {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, StartNewGame},
-    {GuiRect(373, 293, 55, 35), 205, 240, 290, 325, QuitProgram},
+    {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, TSceneRequest::Switch(TSceneId::NewGame)},
+    {GuiRect(373, 293, 55, 35), 205, 240, 290, 325, TSceneRequest::QuitProgram()},
 }};
-
-std::unique_ptr<TAGFImage> menuTexture;
-std::array<TCycleChannel, 3> background;  // red, green, blue
-uint32_t lastStepTick = 0;
-int32_t mouseX = 0;
-int32_t mouseY = 0;
-std::array<TMenuEntry, 2> entries;
 
 TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   TTexCoord t = tPattern(0);
@@ -96,103 +55,154 @@ bool Hovers(const TGuiRect& r, int32_t x, int32_t y) {
   return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
 }
 
-uint32_t BackgroundColor() {
-  return 0xFF000000u | (uint32_t(background[2].Value) << 16) | (uint32_t(background[1].Value) << 8) |
-         uint32_t(background[0].Value);
-}
-
 }  // namespace
 
-void MainMenuStart() {
+void TMainMenuScene::TCycleChannel::Step() {
+  if (Value == High) Rising = false;
+  if (Value == Low) Rising = true;
+  Value += Rising ? 1 : -1;
+}
+
+TMainMenuScene::TMainMenuScene() = default;
+TMainMenuScene::~TMainMenuScene() = default;
+
+void TMainMenuScene::Start() {
   TMemoryStream stream(ReadWholeFile(NativePath(AppDir + "img\\tex1.tga")));
-  menuTexture = std::make_unique<TAGFImage>(&PDraw());
+  texture_ = std::make_unique<TAGFImage>(&PDraw());
   // Pattern size 0 x 0: the whole picture is pattern 0. A failed load draws nothing.
-  menuTexture->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+  texture_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
   stream.Clear();
 
-  background = {TCycleChannel{0}, TCycleChannel{50}, TCycleChannel{50}};
-  lastStepTick = GetTickCount();
-  mouseX = 0;
-  mouseY = 0;
+  background_ = {TCycleChannel{0}, TCycleChannel{50}, TCycleChannel{50}};
+  lastStepTick_ = GetTickCount();
+  mouseX_ = 0;
+  mouseY_ = 0;
 
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i].Button = std::make_unique<TPdr_Gui_Button>();
-    entries[i].Button->Init(0, kLayout[i].Rect, 0);
-    entries[i].Tint = cColor4(kTintIdle);
-    entries[i].Hovered = false;
-    entries[i].Button->OnClick = kLayout[i].OnClick;
-    entries[i].Button->OnMouseDown = PressSound;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    TEntry& entry = entries_[i];
+    entry.Button = std::make_unique<TPdr_Gui_Button>();
+    entry.Button->Init(0, kLayout[i].Rect, 0);
+    entry.Tint = cColor4(kTintIdle);
+    entry.Hovered = false;
+    entry.Button->OnClick = [this, i] { request_ = kLayout[i].OnClick; };
+    entry.Button->OnMouseDown = [](int32_t, TShiftState, int32_t, int32_t) {
+      PlayInterfaceSound(TSound::ButtonPress);
+    };
   }
 }
 
-void MainMenuStop() {
-  for (TMenuEntry& entry : entries) {
+void TMainMenuScene::Stop() {
+  for (TEntry& entry : entries_) {
     if (entry.Button) entry.Button->Deinit();
     entry.Button.reset();
   }
-  if (menuTexture) {
-    menuTexture->ReleaseTextures();
-    menuTexture.reset();
+  if (texture_) {
+    texture_->ReleaseTextures();
+    texture_.reset();
   }
 }
 
-void MainMenuProcess() {}
+TSceneRequest TMainMenuScene::Act(const TAction& action) {
+  request_ = TSceneRequest::None();
+  switch (action.Kind) {
+    case TActionKind::Point:
+      MoveCursor(action.At.X, action.At.Y);
+      break;
+    case TActionKind::Select:
+      Press(action.At.X, action.At.Y);
+      break;
+    case TActionKind::SelectEnd:
+      Release(action.At.X, action.At.Y);
+      break;
+    case TActionKind::MenuPrevious:
+    case TActionKind::MenuNext: {
+      const TPoint to = FocusStep(action.Kind == TActionKind::MenuNext ? 1 : -1);
+      MoveCursor(to.X, to.Y);
+      break;
+    }
+    case TActionKind::MenuPress:
+      // With no button under the cursor, the first press shows where the focus is; a press
+      // on a button clicks it without moving the cursor.
+      if (const int32_t focused = HoveredButton(); focused >= 0) {
+        const TPoint at = ButtonCentre(focused);
+        Press(at.X, at.Y);
+        Release(at.X, at.Y);
+      } else {
+        const TPoint to = FocusStep(1);
+        MoveCursor(to.X, to.Y);
+      }
+      break;
+    default:
+      break;
+  }
+  return request_;
+}
 
-void MainMenuMouseMove(TShiftState, int32_t x, int32_t y) {
-  mouseX = x;
-  mouseY = y;
-  for (size_t i = 0; i < entries.size(); ++i) {
+void TMainMenuScene::MoveCursor(int32_t x, int32_t y) {
+  mouseX_ = x;
+  mouseY_ = y;
+  for (size_t i = 0; i < entries_.size(); ++i) {
     const bool hovers = Hovers(kLayout[i].Rect, x, y);
-    if (hovers && !entries[i].Hovered) PlayInterfaceSound(TSound::ButtonHover);
-    entries[i].Hovered = hovers;
-    entries[i].Tint = cColor4(hovers ? kTintHover : kTintAway);
+    if (hovers && !entries_[i].Hovered) PlayInterfaceSound(TSound::ButtonHover);
+    entries_[i].Hovered = hovers;
+    entries_[i].Tint = cColor4(hovers ? kTintHover : kTintAway);
   }
 }
 
-void MainMenuMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y) {
-  if (button != mbLeft) return;
-  for (TMenuEntry& entry : entries)
-    if (entry.Button) entry.Button->MouseDown(button, shift, x, y);
+void TMainMenuScene::Press(int32_t x, int32_t y) {
+  for (TEntry& entry : entries_)
+    if (entry.Button) entry.Button->MouseDown(mbLeft, ssLeft, x, y);
 }
 
-void MainMenuMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y) {
-  if (button != mbLeft) return;
-  for (TMenuEntry& entry : entries)
-    if (entry.Button) entry.Button->MouseUp(button, shift, x, y);
+void TMainMenuScene::Release(int32_t x, int32_t y) {
+  for (TEntry& entry : entries_)
+    if (entry.Button) entry.Button->MouseUp(mbLeft, 0, x, y);
 }
 
-int32_t MainMenuButtonCount() {
+int32_t TMainMenuScene::ButtonCount() {
   return static_cast<int32_t>(kLayout.size());
 }
 
-TPoint MainMenuButtonCentre(int32_t index) {
+TPoint TMainMenuScene::ButtonCentre(int32_t index) {
   const TGuiRect& r = kLayout.at(static_cast<size_t>(index)).Rect;
   return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
 
-int32_t MainMenuHoveredButton() {
+int32_t TMainMenuScene::HoveredButton() const {
   for (size_t i = 0; i < kLayout.size(); ++i)
-    if (Hovers(kLayout[i].Rect, mouseX, mouseY)) return static_cast<int32_t>(i);
+    if (Hovers(kLayout[i].Rect, mouseX_, mouseY_)) return static_cast<int32_t>(i);
   return -1;
 }
 
-void MainMenuRender() {
+TPoint TMainMenuScene::FocusStep(int32_t step) const {
+  const int32_t count = ButtonCount();
+  const int32_t from = HoveredButton();
+  if (from < 0) return ButtonCentre(step > 0 ? 0 : count - 1);
+  return ButtonCentre(((from + step) % count + count) % count);
+}
+
+uint32_t TMainMenuScene::BackgroundColor() const {
+  return 0xFF000000u | (uint32_t(background_[2].Value) << 16) | (uint32_t(background_[1].Value) << 8) |
+         uint32_t(background_[0].Value);
+}
+
+void TMainMenuScene::Render() {
   // One step at most per frame: after a long pause the colour moves on, it does not race.
   const uint32_t now = GetTickCount();
-  if (static_cast<uint32_t>(now - lastStepTick) >= kStepInterval) {
-    for (TCycleChannel& channel : background) channel.Step();
-    lastStepTick = now;
+  if (static_cast<uint32_t>(now - lastStepTick_) >= kStepInterval) {
+    for (TCycleChannel& channel : background_) channel.Step();
+    lastStepTick_ = now;
   }
 
   PDraw().Clear(BackgroundColor());
-  DrawPicture(menuTexture.get(), Source(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75, kTitleTint);
-  for (size_t i = 0; i < entries.size(); ++i) {
+  DrawPicture(texture_.get(), Source(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75, kTitleTint);
+  for (size_t i = 0; i < entries_.size(); ++i) {
     const TMenuEntryLayout& layout = kLayout[i];
-    if (menuTexture == nullptr) break;
+    if (texture_ == nullptr) break;
     PDraw().TextureMap(
-        menuTexture.get(),
+        texture_.get(),
         pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
-        entries[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
+        entries_[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
   }
-  DrawPicture(GuiTexture, Source(242, 0, 256, 20), mouseX, mouseY, 14, 20, kCursorTint);
+  DrawPicture(GuiTexture, Source(242, 0, 256, 20), mouseX_, mouseY_, 14, 20, kCursorTint);
 }

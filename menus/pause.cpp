@@ -1,16 +1,13 @@
 #include "menus/pause.h"
 
-#include <memory>
 #include <string>
 
-#include "app/shell_state.h"
 #include "gfx/canv_font.h"
+#include "gfx/shell_resources.h"
 #include "platform/canvas.h"
 #include "platform/power_draw.h"
 
 namespace {
-
-std::unique_ptr<TCanvFont> PauseFont;
 
 constexpr uint32_t kTextColor = 0xFFCDDCCD;
 constexpr int32_t kScreenWidth = 800;
@@ -20,39 +17,39 @@ const std::string kHint = "Press any key to continue";
 
 }  // namespace
 
-void GamePauseStart() {
-  PauseFont = std::make_unique<TCanvFont>(&PDraw());
-  PauseFont->Font().Name = "System";
-  PauseFont->Font().Size = 12;
-  PauseFont->BuildFromFont();
+TGamePauseScene::TGamePauseScene() = default;
+TGamePauseScene::~TGamePauseScene() = default;
+
+void TGamePauseScene::Start() {
+  font_ = std::make_unique<TCanvFont>(&PDraw());
+  font_->Font().Name = "System";
+  font_->Font().Size = 12;
+  font_->BuildFromFont();
 }
 
-void GamePauseStop() {
-  if (!PauseFont) return;
-  PauseFont->Release();
-  PauseFont.reset();
+void TGamePauseScene::Stop() {
+  if (!font_) return;
+  font_->Release();
+  font_.reset();
 }
 
 // The pause shows its text unsmoothed; the frame drawn before this first tick still is.
-void GamePauseProcess() {
+TSceneRequest TGamePauseScene::Process() {
   if (PDraw().Antialias) PDraw().Antialias = false;
+  return TSceneRequest::None();
 }
 
-void GamePauseRender() {
-  if (!PauseFont) return;
-  const int32_t titleHeight = PauseFont->TextHeight(kTitle, 512);
+void TGamePauseScene::Render() {
+  if (!font_) return;
+  const int32_t titleHeight = font_->TextHeight(kTitle, 512);
   const int32_t titleY = (kScreenHeight - titleHeight) / 2;
-  PauseFont->TextOut(kTitle, (kScreenWidth - PauseFont->TextWidth(kTitle, 512)) / 2, titleY, 512, kTextColor,
-                     1, 0);
-  PauseFont->TextOut(kHint, (kScreenWidth - PauseFont->TextWidth(kHint, 256)) / 2,
-                     titleY + PauseFont->TextHeight("P", 512), 256, kTextColor, 0, 0);
+  font_->TextOut(kTitle, (kScreenWidth - font_->TextWidth(kTitle, 512)) / 2, titleY, 512, kTextColor, 1, 0);
+  font_->TextOut(kHint, (kScreenWidth - font_->TextWidth(kHint, 256)) / 2,
+                 titleY + font_->TextHeight("P", 512), 256, kTextColor, 0, 0);
 }
 
-void GamePauseKeyDown(uint16_t&, TShiftState) {
+TSceneRequest TGamePauseScene::Act(const TAction& action) {
+  if (action.Kind != TActionKind::Resume) return TSceneRequest::None();
   PDraw().Antialias = true;
-  CurrentScene = sceneGame;
+  return TSceneRequest::CloseThis();
 }
-
-void GamePauseMouseMove(TShiftState, int32_t, int32_t) {}
-void GamePauseMouseDown(int32_t, TShiftState, int32_t, int32_t) {}
-void GamePauseMouseUp(int32_t, TShiftState, int32_t, int32_t) {}

@@ -1,15 +1,26 @@
-// The pause scene: "Pause" over a black frame, textures unsmoothed; any key resumes.
+// The pause scene, opened over the game: "Pause" over a black frame, textures unsmoothed; any
+// key or gamepad button resumes.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
-#include "platform/types.h"
+#include "gui/scene.h"
 
-void GamePauseStart();
-void GamePauseStop();
-void GamePauseProcess();
-void GamePauseRender();
-void GamePauseKeyDown(uint16_t& key, TShiftState shift);
-void GamePauseMouseMove(TShiftState shift, int32_t x, int32_t y);
-void GamePauseMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y);
-void GamePauseMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y);
+class TCanvFont;
+
+class TGamePauseScene : public TScene {
+ public:
+  TGamePauseScene();
+  ~TGamePauseScene() override;
+
+  TSceneId Id() const override { return TSceneId::Pause; }
+  TInputContext Context() const override { return TInputContext::Pause; }
+  void Start() override;
+  void Stop() override;
+  TSceneRequest Process() override;
+  void Render() override;
+  TSceneRequest Act(const TAction& action) override;
+
+ private:
+  std::unique_ptr<TCanvFont> font_;
+};

@@ -443,14 +443,15 @@ bool TApplication::Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& for
 }
 
 void TApplication::Run(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
-  while (Step(device, timer, form)) {
-    // The running timer keeps the loop busy; with nothing for it to do, wait for input
-    // instead of spinning.
-    if (!timer.MayRender && !timer.MayProcess && !timer.MayRealTime) {
-      if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_WaitEventTimeout(nullptr, 10);
-      else
-        SDL_Delay(1);
-    }
-  }
+  while (Step(device, timer, form)) Idle(timer);
+}
+
+void TApplication::Idle(const TPowerTimer& timer) {
+  // The running timer keeps the loop busy; with nothing for it to do, wait for input instead
+  // of spinning.
+  if (timer.MayRender || timer.MayProcess || timer.MayRealTime) return;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    SDL_WaitEventTimeout(nullptr, 10);
+  else
+    SDL_Delay(1);
 }

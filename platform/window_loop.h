@@ -48,11 +48,15 @@ class TApplication {
   // Asks the form to close: the loop runs OnCloseQuery, then OnClose, then ends.
   void CloseForm() { closeRequested_ = true; }
 
-  // Runs until terminated: events first, then one timer pass, repeatedly.
+  // Runs until terminated: Step, then Idle, repeatedly.
   void Run(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
 
-  // One turn of the loop (tests drive it by hand). Returns false once terminated.
+  // One turn of the loop, one frame of the program: the events that wait, then one timer pass
+  // (the frame and the ticks that are due). Returns false once terminated. A host with its own
+  // frame callback (a browser's) calls it once a callback; tests drive it by hand.
   bool Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
+  // Between turns: while the timer is off, waits a little for input instead of spinning.
+  void Idle(const TPowerTimer& timer);
 
   // The controllers whose events the loop passes to the form once they are open.
   TGamepads& Gamepads() { return gamepads_; }

@@ -11,3 +11,10 @@ void SaveGame(const std::string& fileName) {
   // player the previous quick save.
   WriteWholeFileSafely(NativePath(fileName), stream.Bytes());
 }
+
+TGameHost QuickSaveHost() {
+  TGameHost host;
+  host.SaveGame = [](const std::string& file) { SaveGame(file); };
+  host.LoadGame = [](const std::string& file) { LoadGame(file); };
+  return host;
+}

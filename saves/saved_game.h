@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/game_host.h"
+
 struct ESaveError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -14,3 +16,6 @@ void SaveGame(const std::string& fileName);
 // Replaces the world with the file's content. Every check runs before anything changes:
 // on any error (EFileError, EStreamError, ESaveError) the world is exactly as it was.
 void LoadGame(const std::string& fileName);
+
+// The game scene's host for the quick save: SaveGame and LoadGame on the running world.
+TGameHost QuickSaveHost();

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The callbacks are plain procedures, so they report into a shared journal.
+// Plain functions as callbacks, as an owner may give them: they report into a shared journal.
 std::vector<std::string> journal;
 
 void RecordClick() {

@@ -4,6 +4,7 @@
 
 #include "game/bullets.h"
 #include "game/game_scene.h"
+#include "gfx/shell_resources.h"
 #include "platform/power_draw.h"
 #include "tests/world_test_kit.h"
 
@@ -154,7 +155,7 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
   World.ClickX = 20;
   World.ClickY = 40;
   World.ClickTick = clock_.Now() - 999;
-  GameSceneProcess();  // no time has passed: the player neither steps nor animates
+  game_.Process();  // no time has passed: the player neither steps nor animates
   const TRect v = World.ViewRect;
   EXPECT_EQ(v, (TRect{176, 276, 976, 876}));
   EXPECT_EQ(World.PlayerAimAngle, 270);
@@ -205,7 +206,7 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
 
   // 1000 ms after the refused click the marker is gone, and stays gone.
   clock_.Advance(1);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_FALSE(World.ClickRefused);
   EXPECT_EQ(ItemsAt(kDepthMarker).size(), 1u);
 }
@@ -291,7 +292,7 @@ TEST_F(CompositionTest, BulletItems) {
 TEST_F(CompositionTest, AWholeFrameIsSortedAndACrowdedOneLosesItsLastKinds) {
   FillWorld(2304);
   PlacePlayer(1150, 1150);
-  GameSceneProcess();
+  game_.Process();
   int16_t previous = -32768;
   for (const auto& item : Items()) {
     EXPECT_GE(item.Depth, previous);
@@ -305,7 +306,7 @@ TEST_F(CompositionTest, AWholeFrameIsSortedAndACrowdedOneLosesItsLastKinds) {
     World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{800 + i % 700, 900 + i / 2, i % 360, clock_.Now()};
   }
   clock_.Advance(7);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_EQ(DrawList->Count(), 512);
   EXPECT_EQ(ItemsAt(kDepthMinimap).size(), 1u + 121u);
 }

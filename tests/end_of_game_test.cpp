@@ -14,7 +14,7 @@ class EndOfGameTest : public TPlayfieldTest {
  protected:
   void Tick() {
     clock_.Advance(7);
-    GameSceneProcess();
+    game_.Process();
   }
   static size_t Soldiers() {
     return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() +

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/shell_state.h"
+#include "app/bindings.h"
 #include "game/game_scene.h"
+#include "gfx/shell_resources.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
@@ -22,20 +23,35 @@ class GameInputTest : public ::testing::Test {
   void SetUp() override {
     SetErrorBoxesEnabled(false);
     World = TWorld{};
-    InstallGameHost();
     World.MapWidth = World.MapHeight = 1152;
     World.Player.X = World.Player.Y = 500;
     World.PlayerHP = 284;
     World.Player.TargetX = World.Player.TargetY = -1;
     savedAppDir_ = AppDir;
     AppDir = dir_.Str();
-    CurrentScene = sceneGame;
   }
   void TearDown() override {
     AppDir = savedAppDir_;
     World = TWorld{};
   }
   std::string QuickSave() const { return dir_.Str() + "auto.vsf"; }
+
+  // The player's input as the shell hands it on: through the default binding table to the
+  // game scene, whose requests move `scene_` as the shell would.
+  void Input(TInputKind kind, int32_t code, TPoint at = {}) {
+    const auto action = bindings_.Find(TInputContext::Game, TInput{kind, code});
+    if (!action) return;
+    const TSceneRequest request = game_.Act(TAction{*action, at});
+    if (request.Kind == TSceneRequest::SwitchTo || request.Kind == TSceneRequest::OpenOver) scene_ = request.Target;
+  }
+  void Key(uint16_t key) { Input(TInputKind::Key, key); }
+  void MouseDown(int32_t button, int32_t x, int32_t y) { Input(TInputKind::MouseDown, button, TPoint{x, y}); }
+  void MouseUp(int32_t button, int32_t x, int32_t y) { Input(TInputKind::MouseUp, button, TPoint{x, y}); }
+  void MouseMove(int32_t x, int32_t y) { Input(TInputKind::MouseMove, 0, TPoint{x, y}); }
+
+  TBindings bindings_ = DefaultBindings();
+  TGameScene game_{QuickSaveHost()};
+  TSceneId scene_ = TSceneId::Game;
 
   TManualClock clock_{5000};
   TTempDir dir_;
@@ -70,7 +86,7 @@ TEST_F(GameInputTest, LeftClickTargetsInsideTheMarginAndRefusesOutside) {
     World.ClickRefused = c.Accepted;  // the opposite of what the click must leave
     World.ViewRect = c.View;
     clock_.Advance(7);
-    GameSceneMouseDown(mbLeft, 0, c.X, c.Y);
+    MouseDown(mbLeft, c.X, c.Y);
     EXPECT_EQ(World.ClickX, c.MapX);
     EXPECT_EQ(World.ClickY, c.MapY);
     EXPECT_EQ(World.ClickTick, clock_.Now());
@@ -96,7 +112,7 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
     SCOPED_TRACE(c.Aim);
     World.PlayerAimAngle = c.Aim;
     const int32_t before = World.Bullets.Count;
-    GameSceneMouseDown(mbRight, ssRight, 10, 10);
+    MouseDown(mbRight, 10, 10);
     ASSERT_EQ(World.Bullets.Count, before + 1);
     const TMapBullet& b = World.Bullets.Items[before];
     EXPECT_EQ(b.Owner, 0);
@@ -112,7 +128,7 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
 TEST_F(GameInputTest, RightClickWithAFullBulletListIsRefused) {
   World.Bullets.Count = kMaxBullets;
   const TWorldSnapshot before = TakeWorldSnapshot();
-  GameSceneMouseDown(mbRight, 0, 400, 300);
+  MouseDown(mbRight, 400, 300);
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
 }
 
@@ -120,16 +136,16 @@ TEST_F(GameInputTest, MiddleButtonAndMouseUpChangeNothing) {
   FillWorldWithMarkers();
   World.GameLost = false;
   const TWorldSnapshot before = TakeWorldSnapshot();
-  GameSceneMouseDown(mbMiddle, ssMiddle, 300, 300);
-  GameSceneMouseUp(mbLeft, 0, 300, 300);
-  GameSceneMouseUp(mbRight, 0, 300, 300);
+  MouseDown(mbMiddle, 300, 300);
+  MouseUp(mbLeft, 300, 300);
+  MouseUp(mbRight, 300, 300);
   const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
   EXPECT_TRUE(changed.empty()) << JoinNames(changed);
 }
 
 TEST_F(GameInputTest, MouseMoveOnlyStoresThePosition) {
   const TWorldSnapshot before = TakeWorldSnapshot();
-  GameSceneMouseMove(0, 795, 590);
+  MouseMove(795, 590);
   EXPECT_EQ(World.MouseX, 795);
   EXPECT_EQ(World.MouseY, 590);
   World.MouseX = before.MouseX;
@@ -138,21 +154,21 @@ TEST_F(GameInputTest, MouseMoveOnlyStoresThePosition) {
 }
 
 TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
-  GameSceneKeyDown(VK_P);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
-  CurrentScene = sceneGame;
-  GameSceneKeyDown(VK_R);
+  Key(VK_P);
+  EXPECT_EQ(scene_, TSceneId::Pause);
+  scene_ = TSceneId::Game;
+  Key(VK_R);
   EXPECT_TRUE(World.ShowItemBounds);
-  GameSceneKeyDown(VK_R);
+  Key(VK_R);
   EXPECT_FALSE(World.ShowItemBounds);
   const TWorldSnapshot before = TakeWorldSnapshot();
   for (uint16_t other : {uint16_t{65}, uint16_t{13}, uint16_t{32}, uint16_t{112}, uint16_t{115}}) {
-    GameSceneKeyDown(other);
+    Key(other);
   }
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(scene_, TSceneId::Game);
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
-  GameSceneKeyDown(VK_ESCAPE);
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(scene_, TSceneId::MainMenu);
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());  // the game waits for a return
 }
 
@@ -161,24 +177,24 @@ TEST_F(GameInputTest, F2ThenF3RestoresTheSavedGame) {
   World.Player.TargetY = 810;
   World.Enemies.Count = 1;
   World.Enemies.Items[0] = TEnemy{{300, 300, 2.0, -1, -1, 0, 0, 0, 20, 0}, 1000, 0, 0};
-  GameSceneKeyDown(VK_F2);
+  Key(VK_F2);
   ASSERT_TRUE(FileExists(QuickSave()));
 
   World.Player.X = 900;
   World.Player.TargetX = -1;
   World.Enemies.Items[0].HP = -251;
   World.Bullets.Count = 3;
-  GameSceneKeyDown(VK_F3);
+  Key(VK_F3);
   EXPECT_EQ(World.Player.X, 500.0);
   EXPECT_EQ(World.Player.TargetX, 800);
   EXPECT_EQ(World.Player.TargetY, 810);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
   EXPECT_EQ(World.Bullets.Count, 0);
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(scene_, TSceneId::Game);
 }
 
 TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
-  GameSceneKeyDown(VK_F2);  // a save from while the game still ran
+  Key(VK_F2);  // a save from while the game still ran
   ASSERT_TRUE(FileExists(QuickSave()));
   const std::vector<uint8_t> saved = ReadBytes(QuickSave());
 
@@ -189,23 +205,23 @@ TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
     World.PlayerHP = 17;
     World.ViewRect = {0, 0, 800, 600};
     const TWorldSnapshot before = TakeWorldSnapshot();
-    GameSceneMouseDown(mbLeft, 0, 300, 300);
-    GameSceneMouseDown(mbRight, 0, 300, 300);
-    GameSceneKeyDown(VK_F2);
-    GameSceneKeyDown(VK_P);
-    EXPECT_EQ(CurrentScene, sceneGame);
+    MouseDown(mbLeft, 300, 300);
+    MouseDown(mbRight, 300, 300);
+    Key(VK_F2);
+    Key(VK_P);
+    EXPECT_EQ(scene_, TSceneId::Game);
     EXPECT_EQ(ReadBytes(QuickSave()), saved);
     const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
     EXPECT_TRUE(changed.empty()) << JoinNames(changed);
 
-    GameSceneKeyDown(VK_R);
+    Key(VK_R);
     EXPECT_TRUE(World.ShowItemBounds);
-    GameSceneKeyDown(VK_F3);  // loads the running game back and clears the end
+    Key(VK_F3);  // loads the running game back and clears the end
     EXPECT_FALSE(World.GameWon || World.GameLost || World.ShowItemBounds);
     EXPECT_EQ(World.PlayerHP, 284);
-    GameSceneKeyDown(VK_ESCAPE);
-    EXPECT_EQ(CurrentScene, sceneMainMenu);
-    CurrentScene = sceneGame;
+    Key(VK_ESCAPE);
+    EXPECT_EQ(scene_, TSceneId::MainMenu);
+    scene_ = TSceneId::Game;
   }
 }
 
@@ -213,7 +229,7 @@ TEST_F(GameInputTest, F3WithoutAQuickSaveDoesNothing) {
   FillWorldWithMarkers();
   const TWorldSnapshot before = TakeWorldSnapshot();
   testing::internal::CaptureStderr();
-  GameSceneKeyDown(VK_F3);
+  Key(VK_F3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
 }
@@ -225,12 +241,12 @@ TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
     FillWorldWithMarkers();
     const TWorldSnapshot before = TakeWorldSnapshot();
     testing::internal::CaptureStderr();
-    EXPECT_NO_THROW(GameSceneKeyDown(VK_F3));
+    EXPECT_NO_THROW(Key(VK_F3));
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("auto.vsf"), std::string::npos) << report;
     const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
     EXPECT_TRUE(changed.empty()) << JoinNames(changed);
-    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_EQ(scene_, TSceneId::Game);
   }
 }
 
@@ -239,11 +255,11 @@ TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
   AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written there
   TScopedEnv dataHome(kUserDataVariable, (dir_.Str() + "data").c_str());
-  GameSceneKeyDown(VK_F2);
+  Key(VK_F2);
   ASSERT_TRUE(FileExists(dir_.Str() + "data" + kUserDataInside + "auto.vsf"));
   const double x = World.Player.X;
   World.Player.X = 900;
-  GameSceneKeyDown(VK_F3);
+  Key(VK_F3);
   EXPECT_EQ(World.Player.X, x);
 }
 
@@ -259,7 +275,7 @@ TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
 #endif
   const TWorldSnapshot before = TakeWorldSnapshot();
   testing::internal::CaptureStderr();
-  EXPECT_NO_THROW(GameSceneKeyDown(VK_F2));
+  EXPECT_NO_THROW(Key(VK_F2));
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
 }

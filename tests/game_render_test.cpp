@@ -8,11 +8,11 @@
 #include <fstream>
 #include <memory>
 
-#include "app/shell_state.h"
 #include "game/game_scene.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
@@ -79,14 +79,14 @@ class GameRenderTest : public ::testing::Test {
     GuiTexture = new TAGFImage(device_.get());
     GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     GuiTexture->SetTransparentColor(255, 0, 255);
-    GameSceneStart();
+    scene_.Start();
     World = TWorld{};
     World.PlayerHP = 1136;
     World.MouseX = 700;  // out of the way of what the tests look at
     World.MouseY = 50;
   }
   void TearDown() override {
-    GameSceneStop();
+    scene_.Stop();
     delete GuiTexture;
     GuiTexture = nullptr;
     World = TWorld{};
@@ -97,7 +97,7 @@ class GameRenderTest : public ::testing::Test {
   TFrame Render() {
     device_->BeginScene();
     device_->Clear(0xFF000000);
-    GameSceneRender();
+    scene_.Render();
     device_->EndScene();
     return TFrame(*device_);
   }
@@ -108,6 +108,7 @@ class GameRenderTest : public ::testing::Test {
 
   std::unique_ptr<TPowerDraw> device_;
   std::string savedAppDir_;
+  TGameScene scene_;
 };
 
 TEST_F(GameRenderTest, TintedSoldierAtTheCentreMultipliesItsTexels) {
@@ -245,7 +246,7 @@ class GameSceneStartTest : public ::testing::Test {
     AppDir = dir_.Str();
   }
   void TearDown() override {
-    GameSceneStop();
+    scene_.Stop();
     AppDir = savedAppDir_;
     SetShellDevice(nullptr);
   }
@@ -257,12 +258,13 @@ class GameSceneStartTest : public ::testing::Test {
   std::unique_ptr<TPowerDraw> device_;
   TTempDir dir_;
   std::string savedAppDir_;
+  TGameScene scene_;
 };
 
 TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
   for (const char* f : {"dirt2.jpg", "rough.tga", "tree.tga", "blood.tga", "man.tga", "tahoma.gft"}) Place(f);
   World.GroundTiles.assign(9, TPoint{});
-  GameSceneStart();
+  scene_.Start();
   EXPECT_EQ(World.Enemies.Count + World.Bullets.Count + World.BloodSpots.Count, 0);
   const struct {
     TAGFImage* Texture;
@@ -289,7 +291,7 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
   ASSERT_NE(GameFont, nullptr);
   EXPECT_GT(GameFont->TextWidth("HP", 256), 0);
 
-  GameSceneStop();
+  scene_.Stop();
   for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture})
     EXPECT_EQ(t, nullptr);
   EXPECT_EQ(DrawList, nullptr);
@@ -299,20 +301,20 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
 
 TEST_F(GameSceneStartTest, MissingTexturesAreQuietBrokenOnesAndAMissingFontAreFatal) {
   Place("tahoma.gft");
-  GameSceneStart();  // no picture at all: every texture simply stays empty
+  scene_.Start();  // no picture at all: every texture simply stays empty
   for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture}) {
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->Loaded());
   }
-  GameSceneStop();
+  scene_.Stop();
 
   std::ofstream(dir_.Path() / "img" / "tree.tga", std::ios::binary) << "not a picture at all, just text";
-  EXPECT_ANY_THROW(GameSceneStart());
-  GameSceneStop();  // a start-up cut short still tears down cleanly
+  EXPECT_ANY_THROW(scene_.Start());
+  scene_.Stop();  // a start-up cut short still tears down cleanly
 
   std::filesystem::remove(dir_.Path() / "img" / "tree.tga");
   std::filesystem::remove(dir_.Path() / "img" / "tahoma.gft");
-  EXPECT_ANY_THROW(GameSceneStart());
+  EXPECT_ANY_THROW(scene_.Start());
 }
 
 }  // namespace

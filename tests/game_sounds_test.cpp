@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_sounds.h"
+#include "app/bindings.h"
+#include "app/scene_stack.h"
+#include "menus/main_menu.h"
+#include "menus/pause.h"
 #include "game/game_scene.h"
 #include "game/game_sounds.h"
 #include "game/sound_events.h"
@@ -93,19 +96,19 @@ TEST_F(GameSoundsTest, ShotsHitsAndDeathsAreQueuedWhereTheyHappen) {
 
 TEST_F(GameSoundsTest, TheInputQueuesTheShotAndTheRefusedClick) {
   World.ViewRect = TRect{600, 700, 1400, 1300};
-  GameSceneMouseDown(mbRight, {}, 500, 300);
-  GameSceneMouseDown(mbLeft, {}, 400, 300);  // a walk target well inside the map
-  GameSceneMouseDown(mbLeft, {}, 10, 300);   // x = 610: inside too
+  TGameScene().Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
+  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{400, 300}));  // a walk target well inside the map
+  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{10, 300}));   // x = 610: inside too
   EXPECT_EQ(Heard(), std::vector<TSound>{TSound::PlayerShot});
 
   World.ViewRect = TRect{-400, -300, 400, 300};
-  GameSceneMouseDown(mbLeft, {}, 420, 320);  // (20, 20): inside the map's margin
+  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{420, 320}));  // (20, 20): inside the map's margin
   EXPECT_EQ(Heard(), (std::vector<TSound>{TSound::PlayerShot, TSound::RefusedClick}));
 
   // A full bullet list takes no shot, and none is heard.
   SoundEvents.Clear();
   World.Bullets.Count = kMaxBullets;
-  GameSceneMouseDown(mbRight, {}, 500, 300);
+  TGameScene().Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
   EXPECT_TRUE(Heard().empty());
 }
 
@@ -200,10 +203,10 @@ TEST_F(GameSoundsTest, PlayIsTheSameWithSoundOnAndOff) {
     StartWorldSounds();
     std::vector<int16_t> mix(2 * 48 * 7);
     for (int t = 0; t < 1500; ++t) {
-      if (t % 50 == 0) GameSceneMouseDown(mbRight, {}, 300 + t % 200, 200);
-      if (t % 300 == 0) GameSceneMouseDown(mbLeft, {}, 100 + t % 600, 450);
+      if (t % 50 == 0) TGameScene().Act(PointAction(TActionKind::Fire, TPoint{300 + t % 200, 200}));
+      if (t % 300 == 0) TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{100 + t % 600, 450}));
       clock_.Advance(7);
-      GameSceneProcess();
+      TGameScene().Process();
       Audio::MixOffline(mix.data(), 48 * 7);
       for (int16_t v : mix) heard = std::max(heard, std::abs(int{v}));
     }
@@ -220,32 +223,44 @@ TEST_F(GameSoundsTest, PlayIsTheSameWithSoundOnAndOff) {
 
 TEST(SceneSounds, TheOutdoorsFollowsTheScenesAndMHushesIt) {
   ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
+  // The shell's scenes and their transitions, as a new game, the pause and Escape make them.
+  TMainMenuScene menu;
+  TGameScene game;
+  TGamePauseScene pause;
+  TSceneStack scenes;
+  scenes.Add(menu);
+  scenes.Add(game);
+  scenes.Add(pause);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
   Loudest(4800);
   EXPECT_EQ(Loudest(4800), 0) << "the menu is quiet until something happens";
 
-  FollowSceneWithSound(sceneNewGame, sceneGame);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::Game));
   EXPECT_GT(Loudest(48000), 0) << "the ambience plays";
   PlayInterfaceSound(TSound::ButtonPress);
   Audio::Play(static_cast<int>(TSound::PlayerShot), 1.0f, 0.0f, TSoundGroup::World);
-  FollowSceneWithSound(sceneGame, sceneGamePause);
+  scenes.Apply(TSceneRequest::Open(TSceneId::Pause));
   Loudest(4800);  // the click ends
   EXPECT_EQ(Loudest(48000), 0) << "the pause is silent, not a hum";
-  FollowSceneWithSound(sceneGamePause, sceneGame);
+  scenes.Apply(TSceneRequest::CloseThis());
   EXPECT_GT(Loudest(4800), 3000) << "the held shot goes on";
 
-  FollowSceneWithSound(sceneGame, sceneMainMenu);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
   EXPECT_EQ(Loudest(48000), 0) << "back in the menu, the game's sounds are gone";
   PlayInterfaceSound(TSound::ButtonHover);
   EXPECT_GT(Loudest(4800), 0);
 
-  EXPECT_FALSE(TakeMuteKey(sceneGamePause, VK_M)) << "in the pause any key resumes";
-  EXPECT_FALSE(TakeMuteKey(sceneGame, VK_P));
-  EXPECT_TRUE(TakeMuteKey(sceneGame, VK_M));
-  EXPECT_TRUE(Audio::Muted());
-  FollowSceneWithSound(sceneNewGame, sceneGame);
+  // M mutes in the menu and in the game; in the pause it is one more key that resumes.
+  const TBindings bindings = DefaultBindings();
+  const TInput m{TInputKind::Key, VK_M};
+  EXPECT_EQ(bindings.Find(TInputContext::Pause, m), TActionKind::Resume) << "in the pause any key resumes";
+  EXPECT_EQ(bindings.Find(TInputContext::Game, TInput{TInputKind::Key, VK_P}), TActionKind::Pause);
+  EXPECT_EQ(bindings.Find(TInputContext::Game, m), TActionKind::Mute);
+  EXPECT_EQ(bindings.Find(TInputContext::Menu, m), TActionKind::Mute);
+  Audio::SetMuted(true);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::Game));
   EXPECT_EQ(Loudest(48000), 0);
-  EXPECT_TRUE(TakeMuteKey(sceneMainMenu, VK_M));
-  EXPECT_FALSE(Audio::Muted());
+  Audio::SetMuted(false);
   EXPECT_GT(Loudest(48000), 0);
   Audio::Close();
 }

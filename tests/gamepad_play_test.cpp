@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/shell_state.h"
+#include "game/game_scene.h"
 #include "app/stick.h"
 #include "game/new_game.h"
 #include "game/world.h"
@@ -61,7 +61,6 @@ class GamepadPlay : public ::testing::Test {
     pad.reset();
     form.reset();
     World = TWorld{};
-    CurrentScene = sceneMainMenu;
   }
 
   // The program as it starts, drawing into memory.
@@ -83,6 +82,7 @@ class GamepadPlay : public ::testing::Test {
     World = TWorld{};
     RandSeed(seed);
     GenerateWorld();
+    form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
     Turn();
   }
   // Turns of the loop, each one game tick long.
@@ -99,6 +99,7 @@ class GamepadPlay : public ::testing::Test {
     Turn();
   }
   TPoint Cursor() const { return TPoint{World.MouseX, World.MouseY}; }
+  const TMainMenuScene& Menu() const { return static_cast<const TMainMenuScene&>(*form->Scenes().All()[0]); }
   TPoint PlayerAt() const { return TPoint{Rnd(World.Player.X), Rnd(World.Player.Y)}; }
 
   TRecordedTime time;
@@ -178,7 +179,7 @@ TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
   pad->LeftStick(0, 1);
   Turn(10);
   Press(TPadButton::Start);
-  ASSERT_EQ(CurrentScene, sceneGamePause);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Pause);
   const TWorld paused = World;
   Turn(30);
   EXPECT_TRUE(World == paused) << "nothing moves in the pause";
@@ -186,18 +187,18 @@ TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
        {TPadButton::B, TPadButton::RightTrigger, TPadButton::Start, TPadButton::DPadLeft}) {
     pad->Button(resume, true);
     Turn();
-    EXPECT_EQ(CurrentScene, sceneGame) << static_cast<int>(resume);
+    EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << static_cast<int>(resume);
     pad->Button(resume, false);
     Turn();
     Press(TPadButton::Start);
-    EXPECT_EQ(CurrentScene, sceneGamePause) << static_cast<int>(resume);
+    EXPECT_EQ(form->CurrentScene(), TSceneId::Pause) << static_cast<int>(resume);
   }
   Press(TPadButton::A);
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Game);
 
   pad->LeftStick(0, 0);
   Press(TPadButton::Back);
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::MainMenu);
   EXPECT_FALSE(World.GameWon || World.GameLost);
 }
 
@@ -219,24 +220,24 @@ TEST_F(GamepadPlay, NoButtonSavesOrLoads) {
         TPadButton::DPadDown, TPadButton::DPadLeft, TPadButton::DPadRight, TPadButton::LeftTrigger,
         TPadButton::RightTrigger}) {
     Press(b);
-    ASSERT_EQ(CurrentScene, sceneGame);
+    ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   }
   Press(TPadButton::Start);
-  ASSERT_EQ(CurrentScene, sceneGamePause);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Pause);
   Press(TPadButton::Start);
-  ASSERT_EQ(CurrentScene, sceneGame);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   EXPECT_EQ(ReadBytes(save.string()), saved);
   EXPECT_EQ(World.Player.X, walkedTo) << "the saved game was not loaded";
 }
 
 TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesTheOneInFocus) {
   StartWithPad();
-  ASSERT_EQ(CurrentScene, sceneMainMenu);
-  ASSERT_EQ(MainMenuHoveredButton(), -1);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
+  ASSERT_EQ(Menu().HoveredButton(), -1);
   // The first press of A shows the focus on the first button and presses nothing.
   Press(TPadButton::A);
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
-  EXPECT_EQ(MainMenuHoveredButton(), 0);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::MainMenu);
+  EXPECT_EQ(Menu().HoveredButton(), 0);
 
   const struct {
     TPadButton button;
@@ -245,7 +246,7 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
                {TPadButton::DPadUp, 0},   {TPadButton::DPadLeft, 0}, {TPadButton::B, 0}};
   for (const auto& s : steps) {
     Press(s.button);
-    EXPECT_EQ(MainMenuHoveredButton(), s.focus) << static_cast<int>(s.button);
+    EXPECT_EQ(Menu().HoveredButton(), s.focus) << static_cast<int>(s.button);
   }
 
   // The left stick steps once per push: held, or eased back short of its dead zone, it stays.
@@ -256,20 +257,20 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   for (const auto& l : leans) {
     pad->LeftStick(0.1, l.y);
     Turn();
-    EXPECT_EQ(MainMenuHoveredButton(), l.focus) << "leaning " << l.y;
+    EXPECT_EQ(Menu().HoveredButton(), l.focus) << "leaning " << l.y;
   }
 
   // The mouse moves the focus too: A presses what the cursor is over.
   form->FormMouseMove(0, 340, 200);
-  ASSERT_EQ(MainMenuHoveredButton(), 0);
+  ASSERT_EQ(Menu().HoveredButton(), 0);
   Press(TPadButton::A);
-  EXPECT_EQ(CurrentScene, sceneGame) << "NEW GAME: the next tick made the world";
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << "NEW GAME: the next tick made the world";
   EXPECT_GT(World.Enemies.Count, 0);
 
   Press(TPadButton::Back);
-  ASSERT_EQ(CurrentScene, sceneMainMenu);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
   Press(TPadButton::DPadUp);
-  ASSERT_EQ(MainMenuHoveredButton(), 1);
+  ASSERT_EQ(Menu().HoveredButton(), 1);
   Press(TPadButton::A);
   EXPECT_TRUE(app.Terminated()) << "QUIT ends the program";
 }
@@ -279,6 +280,7 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   World = TWorld{};
   RandSeed(7);
   GenerateWorld();
+  form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   Turn();
 
   // Plugged in mid-game, it plays at once.
@@ -293,10 +295,10 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   Turn(20);
   pad->Unplug();
   Turn();
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Pause);
   uint16_t anyKey = 'K';
   form->FormKeyDown(anyKey, 0);
-  ASSERT_EQ(CurrentScene, sceneGame);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   Turn(3);
   EXPECT_EQ(World.Player.TargetX, -1);
 
@@ -304,24 +306,24 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   pad.emplace();
   Turn();
   Press(TPadButton::Start);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Pause);
   Press(TPadButton::Start);
-  ASSERT_EQ(CurrentScene, sceneGame);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
 
   // Pulled out elsewhere than in a running game, it changes nothing.
   Press(TPadButton::Back);
-  ASSERT_EQ(CurrentScene, sceneMainMenu);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
   pad->Unplug();
   Turn();
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::MainMenu);
 
   pad.emplace();
   Turn();
-  CurrentScene = sceneGame;
+  form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   World.GameWon = true;
   pad->Unplug();
   Turn();
-  EXPECT_EQ(CurrentScene, sceneGame) << "a game that is over does not pause";
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << "a game that is over does not pause";
 }
 
 TEST_F(GamepadPlay, TheMouseTakesTheCursorBackUntilTheStickMovesAgain) {
@@ -360,15 +362,16 @@ TEST_F(GamepadPlay, TheMappingFileBesideTheProgramIsRead) {
   World = TWorld{};
   RandSeed(7);
   GenerateWorld();
+  form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   Turn();
   joystick.RawButton(9, true);  // Start, by the file
   Turn();
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Pause);
   joystick.RawButton(9, false);
   Turn();
   joystick.RawButton(1, true);  // A resumes
   Turn();
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Game);
 }
 
 // The bot holds nothing but the gamepad: it looks at the world as a player looks at the screen
@@ -377,7 +380,7 @@ TEST_F(GamepadPlay, AWholeGameFromTheMenuToYouWinWithTheGamepadAlone) {
   StartWithPad();
   Press(TPadButton::A);  // the focus shows on NEW GAME
   Press(TPadButton::A);
-  ASSERT_EQ(CurrentScene, sceneGame);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   ASSERT_GT(World.Enemies.Count, 0);
 
   bool pulled = false;

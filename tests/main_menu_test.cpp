@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/bindings.h"
+#include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/clock.h"
@@ -68,11 +69,10 @@ class MainMenuTest : public ::testing::Test {
     guiTexture->SetTransparentColor(255, 0, 255);
     GuiTexture = guiTexture.get();
 
-    CurrentScene = sceneMainMenu;
-    MainMenuStart();
+    menu.Start();
   }
   void TearDown() override {
-    MainMenuStop();
+    menu.Stop();
     GuiTexture = nullptr;
     guiTexture.reset();
     SetShellDevice(nullptr);
@@ -81,19 +81,29 @@ class MainMenuTest : public ::testing::Test {
   void Frame() {
     device->BeginScene();
     device->Clear(0);
-    MainMenuRender();
+    menu.Render();
     device->EndScene();
   }
   uint32_t Rgb(int32_t x, int32_t y) { return device->PixelAt(x, y) & 0xFFFFFF; }
-  void Click(int32_t button, int32_t downX, int32_t downY, int32_t upX, int32_t upY) {
-    MainMenuMouseDown(button, 0, downX, downY);
-    MainMenuMouseUp(button, 0, upX, upY);
+  // The mouse as the shell hands it on: through the binding table to whatever action it
+  // means in the menu, if any.
+  TSceneRequest Mouse(TInputKind kind, int32_t button, int32_t x, int32_t y) {
+    const auto action = DefaultBindings().Find(menu.Context(), TInput{kind, button});
+    return action ? menu.Act(PointAction(*action, TPoint{x, y})) : TSceneRequest::None();
+  }
+  void Move(int32_t x, int32_t y) { Mouse(TInputKind::MouseMove, 0, x, y); }
+  // What the press and the release asked for, if either did.
+  TSceneRequest Click(int32_t button, int32_t downX, int32_t downY, int32_t upX, int32_t upY) {
+    const TSceneRequest down = Mouse(TInputKind::MouseDown, button, downX, downY);
+    const TSceneRequest up = Mouse(TInputKind::MouseUp, button, upX, upY);
+    return up == TSceneRequest::None() ? down : up;
   }
 
   TManualClock clock{10000};
   TTempDir dir;
   std::unique_ptr<TPowerDraw> device;
   std::unique_ptr<TAGFImage> guiTexture;
+  TMainMenuScene menu;
 };
 
 TEST_F(MainMenuTest, FirstFrameShowsThePicturesWhereTheyBelongInGrey) {
@@ -144,13 +154,13 @@ TEST_F(MainMenuTest, HoverUsesHalfOpenRectanglesAndMovesTheCursor) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    MainMenuMouseMove(0, c.x, c.y);
+    Move(c.x, c.y);
     Frame();
     EXPECT_EQ(Rgb(300, 190), c.entry1);
     EXPECT_EQ(Rgb(300, 300), c.entry2);
     EXPECT_EQ(Rgb(c.x + 1, c.y + 1), kCursor);
   }
-  MainMenuMouseMove(0, 600, 400);
+  Move(600, 400);
   Frame();
   EXPECT_EQ(Rgb(0, 0), kBackgroundStart);
   EXPECT_EQ(Rgb(613, 419), kCursor);
@@ -160,34 +170,34 @@ TEST_F(MainMenuTest, ClicksFollowTheButtonsWithTheirEdges) {
   struct TCase {
     const char* name;
     int32_t button, downX, downY, upX, upY;
-    uint8_t scene;
+    TSceneRequest request;
   };
+  const TSceneRequest newGame = TSceneRequest::Switch(TSceneId::NewGame);
+  const TSceneRequest quit = TSceneRequest::QuitProgram();
+  const TSceneRequest stay = TSceneRequest::None();
   const TCase cases[] = {
-      {"new game", mbLeft, 400, 200, 400, 200, sceneNewGame},
-      {"new game on its right edge, red by the hover test", mbLeft, 465, 200, 465, 200, sceneNewGame},
-      {"quit", mbLeft, 400, 310, 400, 310, sceneQuit},
-      {"quit on its bottom-right corner", mbLeft, 428, 328, 428, 328, sceneQuit},
-      {"press on new game, release on quit", mbLeft, 400, 200, 400, 310, sceneMainMenu},
-      {"press on quit, release on new game", mbLeft, 400, 310, 400, 200, sceneMainMenu},
-      {"right button", mbRight, 400, 200, 400, 200, sceneMainMenu},
-      {"middle button", mbMiddle, 400, 310, 400, 310, sceneMainMenu},
-      {"picture outside the button", mbLeft, 280, 200, 280, 200, sceneMainMenu},
+      {"new game", mbLeft, 400, 200, 400, 200, newGame},
+      {"new game on its right edge, red by the hover test", mbLeft, 465, 200, 465, 200, newGame},
+      {"quit", mbLeft, 400, 310, 400, 310, quit},
+      {"quit on its bottom-right corner", mbLeft, 428, 328, 428, 328, quit},
+      {"press on new game, release on quit", mbLeft, 400, 200, 400, 310, stay},
+      {"press on quit, release on new game", mbLeft, 400, 310, 400, 200, stay},
+      {"right button", mbRight, 400, 200, 400, 200, stay},
+      {"middle button", mbMiddle, 400, 310, 400, 310, stay},
+      {"picture outside the button", mbLeft, 280, 200, 280, 200, stay},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CurrentScene = sceneMainMenu;
-    MainMenuMouseMove(0, c.downX, c.downY);
-    Click(c.button, c.downX, c.downY, c.upX, c.upY);
-    EXPECT_EQ(CurrentScene, c.scene);
+    Move(c.downX, c.downY);
+    EXPECT_EQ(Click(c.button, c.downX, c.downY, c.upX, c.upY), c.request);
   }
 }
 
 TEST_F(MainMenuTest, OnlyLeftButtonEventsReachTheButtons) {
   // A right release must not cancel a left press: the buttons never see it.
-  MainMenuMouseDown(mbLeft, 0, 400, 200);
-  MainMenuMouseUp(mbRight, 0, 10, 10);
-  MainMenuMouseUp(mbLeft, 0, 400, 200);
-  EXPECT_EQ(CurrentScene, sceneNewGame);
+  Mouse(TInputKind::MouseDown, mbLeft, 400, 200);
+  Mouse(TInputKind::MouseUp, mbRight, 10, 10);
+  EXPECT_EQ(Mouse(TInputKind::MouseUp, mbLeft, 400, 200), TSceneRequest::Switch(TSceneId::NewGame));
 }
 
 TEST_F(MainMenuTest, BackgroundStepsAtMostOncePerRenderEveryTwentyMilliseconds) {
@@ -230,8 +240,9 @@ TEST(MainMenuStartUp, AMissingMenuPictureIsAnError) {
   SetShellDevice(device.get());
   TTempDir dir;
   AppDir = dir.Str();
-  EXPECT_THROW(MainMenuStart(), EFileError);
-  MainMenuStop();
+  TMainMenuScene menu;
+  EXPECT_THROW(menu.Start(), EFileError);
+  menu.Stop();
   SetShellDevice(nullptr);
 }
 
@@ -246,10 +257,11 @@ TEST(MainMenuStartUp, TheBuildsMenuPictureDrawsTheTitleAndEntries) {
   gui.SetTransparentColor(255, 0, 255);
   GuiTexture = &gui;
   TManualClock clock(500);
-  MainMenuStart();
+  TMainMenuScene menu;
+  menu.Start();
   device->BeginScene();
   device->Clear(0);
-  MainMenuRender();
+  menu.Render();
   device->EndScene();
 
   // Pixels that differ from the background, counted per screen region.
@@ -266,7 +278,7 @@ TEST(MainMenuStartUp, TheBuildsMenuPictureDrawsTheTitleAndEntries) {
   EXPECT_EQ(lit(0, 400, 800, 600), 0);
   EXPECT_EQ(lit(560, 0, 800, 400), 0);
 
-  MainMenuStop();
+  menu.Stop();
   GuiTexture = nullptr;
   SetShellDevice(nullptr);
 }

@@ -72,9 +72,7 @@ TEST_F(NewGameTest, GeneratedMapsFollowTheGrids) {
 
 TEST_F(NewGameTest, StartValuesOfPlayerAndEnemies) {
   clock_.Set(777000);
-  CurrentScene = sceneNewGame;
   GenerateWorld();
-  EXPECT_EQ(CurrentScene, sceneGame);
   EXPECT_EQ(World.ViewRect, (TRect{0, 0, 800, 600}));
   EXPECT_EQ(World.Player.X, 500.0);
   EXPECT_EQ(World.Player.Y, 500.0);
@@ -155,7 +153,7 @@ TEST_F(NewGameTest, MapWithoutEnemiesEndsBothWaysOnTheFirstTick) {
     if (World.Enemies.Count == 0) break;
   }
   EXPECT_EQ(World.PlayerHP, 0);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_TRUE(World.GameWon);
   EXPECT_TRUE(World.GameLost);
 }

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/bindings.h"
 #include "gfx/canv_font.h"
+#include "gfx/shell_resources.h"
 #include "platform/canvas.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
@@ -23,50 +24,58 @@ class PauseTest : public ::testing::Test {
     device = MakeOffscreenDevice();
     ASSERT_NE(device, nullptr);
     SetShellDevice(device.get());
-    GamePauseStart();
-    CurrentScene = sceneGamePause;
+    pause.Start();
   }
   void TearDown() override {
-    GamePauseStop();
+    pause.Stop();
     SetShellDevice(nullptr);
   }
+  // Input as the shell hands it on: through the binding table to whatever action it means in
+  // the pause, if any.
+  TSceneRequest Input(TInputKind kind, int32_t code, TPoint at = {}) {
+    const auto action = DefaultBindings().Find(pause.Context(), TInput{kind, code});
+    return action ? pause.Act(PointAction(*action, at)) : TSceneRequest::None();
+  }
   std::unique_ptr<TPowerDraw> device;
+  TGamePauseScene pause;
 };
 
 TEST_F(PauseTest, TicksTurnSmoothingOffAndAnyKeyResumesWithItOn) {
   EXPECT_TRUE(device->Antialias);
-  GamePauseProcess();
+  EXPECT_EQ(pause.Process(), TSceneRequest::None());
   EXPECT_FALSE(device->Antialias);
-  GamePauseProcess();
+  EXPECT_EQ(pause.Process(), TSceneRequest::None());
   EXPECT_FALSE(device->Antialias);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
 
   // Escape resumes too: the pause never leads back to the menu. Modifiers count as keys.
   for (uint16_t key : {uint16_t(27), uint16_t('P'), uint16_t(16), uint16_t(113), uint16_t(0)}) {
     SCOPED_TRACE(key);
-    CurrentScene = sceneGamePause;
     device->Antialias = false;
-    uint16_t k = key;
-    GamePauseKeyDown(k, 0);
-    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_EQ(Input(TInputKind::Key, key), TSceneRequest::CloseThis());
     EXPECT_TRUE(device->Antialias);
   }
   // Resuming sets smoothing on whatever it was.
-  CurrentScene = sceneGamePause;
   device->Antialias = true;
-  uint16_t key = 'A';
-  GamePauseKeyDown(key, 0);
+  Input(TInputKind::Key, 'A');
   EXPECT_TRUE(device->Antialias);
 }
 
 TEST_F(PauseTest, MouseDoesNothing) {
   device->Antialias = false;
-  GamePauseMouseMove(0, 400, 300);
-  GamePauseMouseDown(mbLeft, ssLeft, 400, 300);
-  GamePauseMouseUp(mbLeft, 0, 400, 300);
-  GamePauseMouseDown(mbRight, ssRight, 0, 0);
-  GamePauseMouseUp(mbRight, 0, 0, 0);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  const struct {
+    TInputKind kind;
+    int32_t button;
+    TPoint at;
+  } inputs[] = {
+      {TInputKind::MouseMove, 0, {400, 300}},  {TInputKind::MouseDown, mbLeft, {400, 300}},
+      {TInputKind::MouseUp, mbLeft, {400, 300}}, {TInputKind::MouseDown, mbRight, {0, 0}},
+      {TInputKind::MouseUp, mbRight, {0, 0}},
+  };
+  for (const auto& input : inputs) EXPECT_EQ(Input(input.kind, input.button, input.at), TSceneRequest::None());
+  // Nor would a pointing action resume, whatever input the table might bind to it.
+  for (TActionKind kind : {TActionKind::Point, TActionKind::Aim, TActionKind::WalkTo, TActionKind::Fire,
+                           TActionKind::Select, TActionKind::SelectEnd})
+    EXPECT_EQ(pause.Act(PointAction(kind, TPoint{400, 300})), TSceneRequest::None());
   EXPECT_FALSE(device->Antialias);
 }
 
@@ -94,7 +103,7 @@ TEST_F(PauseTest, SaysPauseAndPressAnyKeyToContinue) {
     });
   };
 
-  const std::vector<uint8_t> shown = frame(GamePauseRender);
+  const std::vector<uint8_t> shown = frame([&] { pause.Render(); });
   EXPECT_TRUE(shown == texts("Pause", "Press any key to continue"));
   const std::pair<const char*, const char*> nearMisses[] = {
       {"Pause", "Press any key to contine"},
@@ -131,7 +140,7 @@ TBox LitBox(const std::vector<uint8_t>& rgba, int32_t top, int32_t bottom, int32
 TEST_F(PauseTest, TextsAreCentredOnTheScreen) {
   device->BeginScene();
   device->Clear(0);
-  GamePauseRender();
+  pause.Render();
   device->EndScene();
   int32_t w = 0, h = 0;
   const auto rgba = device->ReadPixels(&w, &h);

@@ -11,7 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
-#include "app/shell_state.h"
+#include "gfx/shell_resources.h"
+#include "game/game_scene.h"
 #include "game/sound_files.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
@@ -99,11 +100,23 @@ bool IsLogLine(const std::string& line, const std::string& message) {
 #endif
 }
 
+// Puts the shell in a scene as its own switches would: the pause over the game, quitting as the
+// menu's QUIT asks for it, any other number as a switch (to nothing, for an unlisted one).
+void Show(Tfmain& f, TSceneId id) {
+  if (id == TSceneId::Pause) {
+    f.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
+    f.Scenes().Apply(TSceneRequest::Open(TSceneId::Pause));
+  } else if (id == TSceneId::Quit) {
+    f.Scenes().Apply(TSceneRequest::QuitProgram());
+  } else {
+    f.Scenes().Apply(TSceneRequest::Switch(id));
+  }
+}
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FillProgramFolder(dir);
-    CurrentScene = 99;  // start-up must set it
     // Sound goes to SDL's silent device: no test is heard, and none needs a sound card.
     SetEnv("SDL_AUDIODRIVER", "dummy");
   }
@@ -131,7 +144,7 @@ TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
   EXPECT_FALSE(app.Terminated());
   EXPECT_FALSE(LogExists());
   EXPECT_EQ(AppDir, dir.Str());
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
   EXPECT_TRUE(f.PTimer.MayRender);
   EXPECT_TRUE(f.PTimer.MayProcess);
   EXPECT_FALSE(f.PTimer.MayRealTime);
@@ -140,7 +153,6 @@ TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
   EXPECT_TRUE(f.PDraw.VSync);
   EXPECT_FALSE(f.PDraw.Windowed);
   EXPECT_TRUE(f.PDraw.Antialias);
-  EXPECT_EQ(f.BorderStyle, TFormBorderStyle::bsNone);
   EXPECT_EQ(&PDraw(), &f.PDraw);
   ASSERT_NE(GuiTexture, nullptr);
   EXPECT_TRUE(GuiTexture->Loaded());
@@ -205,7 +217,7 @@ TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
     EXPECT_FALSE(f.PTimer.MayProcess);
     EXPECT_EQ(GuiTexture, nullptr);
     EXPECT_EQ(f.FpsFont, nullptr);
-    EXPECT_EQ(CurrentScene, 99);
+    EXPECT_EQ(f.Scenes().Active(), nullptr);  // no scene was selected
 
     TFormEvents e = f.Events();
     EXPECT_FALSE(application.Step(f.PDraw, f.PTimer, e));
@@ -240,7 +252,8 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
   EXPECT_TRUE(IsLogLine(lines[1], "> Error initializing video mode!")) << lines[1];
   EXPECT_TRUE(app.Terminated());
   // The rest of start-up still ran, against no device.
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
+  EXPECT_NE(f.Scenes().Active(), nullptr);
   EXPECT_NE(f.FpsFont, nullptr);
   EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
   EXPECT_EQ(f.FrameCount, 0);
@@ -254,7 +267,6 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
     FillProgramFolder(folder);
     WriteFile(folder.Path() / "img" / name,
               {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-    CurrentScene = 99;
 
     {
       TApplication application;
@@ -267,7 +279,7 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
       EXPECT_TRUE(application.Terminated());
       // The steps after the failing one did not run.
       EXPECT_EQ(f.FpsFont, nullptr);
-      EXPECT_EQ(CurrentScene, 99);
+      EXPECT_EQ(f.Scenes().Active(), nullptr);  // no scene was selected
       EXPECT_FALSE(f.PTimer.MayRender);
       EXPECT_FALSE(f.PTimer.MayProcess);
     }
@@ -375,7 +387,6 @@ TEST_F(ShellTest, CommandLineSetsTheDeviceBeforeItComesUp) {
   EXPECT_FALSE(app.Terminated());
   EXPECT_FALSE(f.PDraw.VSync);
   EXPECT_TRUE(f.PDraw.Windowed);
-  EXPECT_EQ(f.BorderStyle, TFormBorderStyle::bsToolWindow);
 }
 
 // The frame is black with the frame-rate text only, as it is for any id without a render.
@@ -400,7 +411,7 @@ std::vector<uint8_t> ReferenceFpsFrame(Tfmain& f, const std::string& text) {
 TEST_F(ShellTest, FrameRateCountsPresentedFramesPerSecond) {
   TManualClock clock(0xFFFFFE0Cu);  // 500 ms before the count wraps
   Tfmain& f = Create();
-  CurrentScene = 3;  // no scene: black frames with the counter
+  Show(f, static_cast<TSceneId>(3));  // no scene: black frames with the counter
   EXPECT_EQ(f.FpsTick, 0xFFFFFE0Cu);
 
   for (int i = 0; i < 3; ++i) f.PTimerRender();
@@ -433,22 +444,22 @@ TEST_F(ShellTest, FrameRateCountsPresentedFramesPerSecond) {
 TEST_F(ShellTest, InactiveApplicationNeitherCountsNorTicks) {
   TManualClock clock(1000);
   Tfmain& f = Create();
-  CurrentScene = 3;
+  Show(f, static_cast<TSceneId>(3));
   f.PTimerRender();
   f.PTimerRender();
   f.FormDeactivate();
-  EXPECT_FALSE(AppActive);
+  EXPECT_FALSE(f.AppActive);
   for (int i = 0; i < 5; ++i) f.PTimerRender();
   clock.Advance(1500);
   f.PTimerProcess();
   EXPECT_EQ(f.ShownFps, 0);  // no mark while inactive
-  CurrentScene = sceneNewGame;
+  Show(f, TSceneId::NewGame);
   f.PTimerProcess();
-  EXPECT_EQ(CurrentScene, sceneNewGame);  // and no tick
+  EXPECT_EQ(f.CurrentScene(), TSceneId::NewGame);  // and no tick
 
   f.FormActivate();
-  EXPECT_TRUE(AppActive);
-  CurrentScene = 3;
+  EXPECT_TRUE(f.AppActive);
+  Show(f, static_cast<TSceneId>(3));
   f.PTimerRender();
   f.PTimerProcess();
   // Only the frames of the interval's active part.
@@ -458,26 +469,27 @@ TEST_F(ShellTest, InactiveApplicationNeitherCountsNorTicks) {
 TEST_F(ShellTest, ProcessAndRenderFollowTheSceneId) {
   Tfmain& f = Create();
   // Id 2: the tick generates a game, which switches to the game scene.
-  CurrentScene = sceneNewGame;
+  Show(f, TSceneId::NewGame);
   f.PTimerProcess();
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
 
   // Ids without a scene: a frame with only the counter, no tick, no input handler.
-  for (uint8_t id : {uint8_t(2), uint8_t(3), uint8_t(12), uint8_t(255)}) {
-    SCOPED_TRACE(int(id));
-    CurrentScene = id;
+  for (uint8_t number : {uint8_t(2), uint8_t(3), uint8_t(12), uint8_t(255)}) {
+    SCOPED_TRACE(int(number));
+    const auto id = static_cast<TSceneId>(number);
+    Show(f, id);
     const int32_t frames = f.FrameCount;
     f.PTimerRender();
     EXPECT_EQ(f.FrameCount, frames + 1);
     EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 0"));
     EXPECT_EQ(f.PDraw.PixelAt(400, 300) & 0xFFFFFF, 0u);
-    if (id != sceneNewGame) f.PTimerProcess();
+    if (id != TSceneId::NewGame) f.PTimerProcess();
     uint16_t key = 'P';
     f.FormKeyDown(key, 0);
     f.FormMouseMove(0, 400, 200);
     f.FormMouseDown(mbLeft, ssLeft, 400, 200);
     f.FormMouseUp(mbLeft, 0, 400, 200);
-    EXPECT_EQ(CurrentScene, id);
+    EXPECT_EQ(f.CurrentScene(), id);
   }
 }
 
@@ -486,22 +498,37 @@ TEST_F(ShellTest, InputGoesToTheCurrentScene) {
   uint16_t key = 'P';
   // The menu takes no keys, but its buttons take clicks: (400, 200) is the new-game entry.
   f.FormKeyDown(key, 0);
-  EXPECT_EQ(CurrentScene, sceneMainMenu);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
   f.FormMouseMove(0, 400, 200);
   f.FormMouseDown(mbLeft, ssLeft, 400, 200);
   f.FormMouseUp(mbLeft, 0, 400, 200);
-  EXPECT_EQ(CurrentScene, sceneNewGame);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::NewGame);
 
   // The pause ignores the mouse and resumes on any key.
-  CurrentScene = sceneGamePause;
+  Show(f, TSceneId::Pause);
   f.PDraw.Antialias = false;
   f.FormMouseDown(mbLeft, ssLeft, 400, 310);
   f.FormMouseUp(mbLeft, 0, 400, 310);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Pause);
   uint16_t escape = 27;
   f.FormKeyDown(escape, 0);
-  EXPECT_EQ(CurrentScene, sceneGame);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
   EXPECT_TRUE(f.PDraw.Antialias);
+}
+
+// Every input goes through the form's binding table: edit it, and the new key acts in place of
+// the old one.
+TEST_F(ShellTest, InputFollowsTheBindingTable) {
+  Tfmain& f = Create();
+  for (TBinding& b : f.Bindings.Items)
+    if (b.Context == TInputContext::Game && b.Action == TActionKind::Pause) b.Input = {TInputKind::Key, 'Q'};
+  Show(f, TSceneId::Game);
+  uint16_t p = VK_P;
+  f.FormKeyDown(p, 0);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
+  uint16_t q = 'Q';
+  f.FormKeyDown(q, 0);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Pause);
 }
 
 // Other layouts' letters and media keys have no virtual-key code; they still count as "any key".
@@ -519,18 +546,18 @@ TEST_F(ShellTest, KeysWithoutAVirtualKeyCodeResumeThePauseAndDoNothingElse) {
   for (int32_t sdlKey : unmapped) {
     SCOPED_TRACE(sdlKey);
     ASSERT_EQ(VirtualKeyFromSdl(sdlKey), 0);
-    CurrentScene = sceneGamePause;
+    Show(f, TSceneId::Pause);
     f.PDraw.Antialias = false;
     press(sdlKey);
-    EXPECT_EQ(CurrentScene, sceneGame);
+    EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
     EXPECT_TRUE(f.PDraw.Antialias);
 
     // The game scene and the menu let them pass.
     press(sdlKey);
-    EXPECT_EQ(CurrentScene, sceneGame);
-    CurrentScene = sceneMainMenu;
+    EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
+    Show(f, TSceneId::MainMenu);
     press(sdlKey);
-    EXPECT_EQ(CurrentScene, sceneMainMenu);
+    EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
   }
 }
 
@@ -545,7 +572,7 @@ TEST_F(ShellTest, PauseFrameBeforeItsFirstTickIsStillSmoothed) {
     smoothing.push_back(f.PDraw.Antialias);
     render();
   };
-  CurrentScene = sceneGamePause;
+  Show(f, TSceneId::Pause);
   for (int pass = 0; pass < 3; ++pass) {
     EXPECT_TRUE(app.Step(f.PDraw, f.PTimer, events));
     counts += 20;  // three ticks due at each later pass
@@ -556,7 +583,7 @@ TEST_F(ShellTest, PauseFrameBeforeItsFirstTickIsStillSmoothed) {
 
 TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
   Tfmain& f = Create();
-  CurrentScene = sceneQuit;
+  Show(f, TSceneId::Quit);
   f.PTimerProcess();
   EXPECT_FALSE(app.Terminated());  // closing happens at the loop's next turn
   EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
@@ -579,15 +606,15 @@ TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
   GuiTexture = nullptr;
 
   // No tick, frame or handler once closing has begun.
-  CurrentScene = sceneNewGame;
+  Show(f, TSceneId::NewGame);
   f.PTimerProcess();
   f.PTimerRender();
-  EXPECT_EQ(CurrentScene, sceneNewGame);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::NewGame);
   EXPECT_EQ(f.FrameCount, 0);
-  CurrentScene = sceneGamePause;
+  Show(f, TSceneId::Pause);
   uint16_t key = 'A';
   f.FormKeyDown(key, 0);
-  EXPECT_EQ(CurrentScene, sceneGamePause);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Pause);
 }
 
 // What of start-up's work is still alive, one letter each, read from the outside: the FPS font,
@@ -596,17 +623,15 @@ TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
 std::string LiveParts(Tfmain& f) {
   std::string live;
   if (f.FpsFont) live += 'F';
-  const uint8_t scene = CurrentScene;
-  CurrentScene = sceneMainMenu;
-  MainMenuMouseDown(mbLeft, ssLeft, 400, 200);
-  MainMenuMouseUp(mbLeft, 0, 400, 200);
-  if (CurrentScene == sceneNewGame) live += 'M';
-  CurrentScene = scene;
+  TScene& menu = *f.Scenes().All()[0];
+  menu.Act(PointAction(TActionKind::Select, TPoint{400, 200}));
+  if (menu.Act(PointAction(TActionKind::SelectEnd, TPoint{400, 200})) == TSceneRequest::Switch(TSceneId::NewGame))
+    live += 'M';
   if (GameFont != nullptr) live += 'G';
   if (f.PDraw.Initialized()) {
     f.PDraw.BeginScene();
     f.PDraw.Clear(0);
-    GamePauseRender();
+    f.Scenes().All()[2]->Render();
     f.PDraw.EndScene();
     int32_t w = 0, h = 0;
     const auto pixels = f.PDraw.ReadPixels(&w, &h);
@@ -622,7 +647,7 @@ TEST_F(ShellTest, CloseReleasesInItsFixedOrder) {
   std::vector<std::string> steps;
   f.OnReleaseStep = [&] { steps.push_back(LiveParts(f)); };
   EXPECT_EQ(LiveParts(f), "FMGPTD");
-  CurrentScene = sceneQuit;
+  Show(f, TSceneId::Quit);
   f.PTimerProcess();
   EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
   EXPECT_EQ(steps, (std::vector<std::string>{"MGPTD", "GPTD", "PTD", "TD", "D", ""}));

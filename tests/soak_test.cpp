@@ -83,7 +83,7 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
       }
     }
 
-    GameSceneProcess();
+    game_.Process();
 
     ASSERT_GE(World.Bullets.Count, 0);
     ASSERT_LE(World.Bullets.Count, kMaxBullets);
@@ -184,7 +184,7 @@ TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
     }
     for (int32_t t = 0; t < 300; ++t) {
       clock_.Advance(7);
-      GameSceneProcess();
+      game_.Process();
       ASSERT_LE(DrawList->Count(), 512);
       ASSERT_TRUE(std::isfinite(World.Player.X) && std::isfinite(World.Player.Y));
       for (int32_t i = 0; i < World.Enemies.Count; ++i) ASSERT_TRUE(std::isfinite(World.Enemies.Items[i].X));

@@ -1,5 +1,5 @@
 // The sticks as the game takes them: the dead zone and the aim's distance law, and the walk the
-// left stick makes out of left clicks, played through the game's own click handler and tick.
+// left stick makes out of walk actions, played through the game scene's own actions and tick.
 #include "app/stick_walk.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,6 @@ class StickWalkTest : public TPlayfieldTest {
     TPlayfieldTest::SetUp();
     AddEnemy(2150, 2150);  // far off: the game runs, and nobody shoots
     UpdateViewRect(World);
-    CurrentScene = sceneGame;
   }
   void Place(double x, double y, int32_t facing) {
     PlacePlayer(x, y);
@@ -82,10 +81,10 @@ class StickWalkTest : public TPlayfieldTest {
   void Tick(TStick stick) {
     if (const auto click = walk.Click(World, stick)) {
       clicks.push_back(TPoint{World.ViewRect.Left + click->X, World.ViewRect.Top + click->Y});
-      GameSceneMouseDown(mbLeft, ssLeft, click->X, click->Y);
+      game_.Act(PointAction(TActionKind::WalkTo, *click));
     }
     clock_.Advance(7);
-    GameSceneProcess();
+    game_.Process();
   }
 
   TStickWalk walk;
@@ -179,7 +178,7 @@ TEST_F(StickWalkTest, AtTheEdgeTheTargetStaysInsideTheMarginAndPushingOutIsRefus
 TEST_F(StickWalkTest, LetGoTheStickStopsOnlyItsOwnWalk) {
   for (int i = 0; i < 5; ++i) Tick(TStick{0, 1});
   // The mouse sets another target in the same gap as the stick is let go.
-  GameSceneMouseDown(mbLeft, ssLeft, 100, 300);
+  game_.Act(PointAction(TActionKind::WalkTo, TPoint{100, 300}));
   const TPoint mouseTarget{World.Player.TargetX, World.Player.TargetY};
   for (int i = 0; i < 20; ++i) Tick(TStick{});
   EXPECT_EQ(clicks.size(), 1u);

@@ -215,24 +215,24 @@ TEST_F(WalkTest, AnimationRunsWhileWalkingAndAClickHurriesTheNextFrame) {
   std::vector<int32_t> frames;
   for (int32_t t = 0; t < 16; ++t) {
     clock_.Advance(20);
-    GameSceneProcess();
+    game_.Process();
     frames.push_back(World.Player.Frame);
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}));
   EXPECT_EQ(World.Player.AnimInterval, 20);
 
   clock_.Advance(7);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_EQ(World.Player.Frame, 1) << "7 ms after a change";
   clock_.Advance(5);
   Click(500, 2000);  // 12 ms after the last change
   clock_.Advance(1);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_EQ(World.Player.Frame, 2) << "the click's 10 ms interval has already passed";
 
   World.Player.TargetX = -1;  // a standing player keeps its frame
   clock_.Advance(100);
-  GameSceneProcess();
+  game_.Process();
   EXPECT_EQ(World.Player.Frame, 2);
 }
 

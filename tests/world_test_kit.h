@@ -1,5 +1,5 @@
 // What the world tests share: a fixture that gives every test fresh lists, a draw list of the
-// game's size and a manual clock, and draw-list queries.
+// game's size, a manual clock and the game scene that plays the world, and draw-list queries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "game/game_scene.h"
 #include "game/new_game.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
@@ -23,16 +23,17 @@ class TWorldTest : public ::testing::Test {
     drawList_->Init(512);
     DrawList = drawList_.get();
     RandSeed(1);
-    InstallGameHost();
   }
   void TearDown() override {
     DrawList = nullptr;
     World = TWorld{};
-    CurrentScene = sceneMainMenu;
   }
 
   TManualClock clock_{100000};
   std::unique_ptr<TPDR_ZBuffer> drawList_;
+  // Ticks and actions reach the world through the scene, as in the game; the world itself is
+  // the game's one value, so the scene needs no start-up of its own here.
+  TGameScene game_;
 };
 
 // A 2304 x 2304 map with its ground and the player standing at (1000, 1000).

@@ -223,10 +223,10 @@ class TPreviewScene {
     gui_->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     gui_->SetTransparentColor(255, 0, 255);
     GuiTexture = gui_.get();
-    GameSceneStart();
+    game_.Start();
   }
   ~TPreviewScene() {
-    GameSceneStop();
+    game_.Stop();
     GuiTexture = nullptr;
     gui_.reset();
     AppDir = savedAppDir_;
@@ -236,10 +236,13 @@ class TPreviewScene {
   TPreviewScene(const TPreviewScene&) = delete;
   TPreviewScene& operator=(const TPreviewScene&) = delete;
 
+  // One tick of the world as the game plays it.
+  void Tick() { game_.Process(); }
+
   TBitmapEx Frame() {
     device_.BeginScene();
     device_.Clear(0);
-    GameSceneRender();
+    game_.Render();
     device_.EndScene();
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels = device_.ReadPixels(&width, &height);
@@ -253,6 +256,7 @@ class TPreviewScene {
   TPowerDraw device_;
   std::unique_ptr<TAGFImage> gui_;
   std::string savedAppDir_;
+  TGameScene game_;
 };
 
 TBitmapEx MockFrame(const std::string& imgDir) {
@@ -262,7 +266,7 @@ TBitmapEx MockFrame(const std::string& imgDir) {
   TPreviewScene scene(imgDir);
   BuildPreviewWorld(clock.Now());
   clock.Advance(7);
-  GameSceneProcess();
+  scene.Tick();
   return scene.Frame();
 }
 

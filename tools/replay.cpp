@@ -11,12 +11,12 @@
 #include <system_error>
 
 #include "app/main_form.h"
-#include "app/scene_sounds.h"
-#include "app/shell_state.h"
+#include "game/game_sounds.h"
 #include "game/new_game.h"
 #include "game/sound_files.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
+#include "gfx/shell_resources.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/draw_reference.h"
@@ -256,7 +256,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   if (application.Terminated()) throw std::runtime_error("the game did not start: see log.txt");
   // With sound, the real mixer runs offline beside the game and mixes each frame's recorded time.
   if (sound != nullptr) {
-    const std::string why = Audio::OpenOffline(SoundFilePaths());
+    const std::string why = Audio::OpenOffline(SoundFilePaths(AppDir));
     if (!why.empty()) throw std::runtime_error(why);
   }
   std::vector<int16_t> mix;
@@ -274,8 +274,9 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   RandSeed(replay.Seed);
   if (replay.SaveFile.empty()) {
     GenerateWorld();
+    form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   } else {
-    CurrentScene = sceneGame;
+    form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
     TReplayEvent load;
     load.Kind = TReplayEvent::KeyPress;
     load.Key = VK_F3;
@@ -289,7 +290,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
       Deliver(form, replay.Events[next]);
     }
     if (director) {
-      for (const TReplayEvent& e : director(frame)) Deliver(form, e);
+      for (const TReplayEvent& e : director(frame, form.CurrentScene())) Deliver(form, e);
     }
     const bool checkpoint = frame % replay.Checkpoint == 0 || frame == replay.End;
     // Only checkpoint frames are drawn for real; the others run every drawing call but
@@ -302,7 +303,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
     TCheckpoint c;
     c.Frame = frame;
     c.Ticks = ticks;
-    c.Snapshot = WorldSnapshotText();
+    c.Snapshot = WorldSnapshotText(form.CurrentScene());
     c.World = Fnv1a64(c.Snapshot.data(), c.Snapshot.size());
     c.Pixels = form.PDraw.ReadPixels();
     c.Picture = Fnv1a64(c.Pixels.data(), c.Pixels.size());

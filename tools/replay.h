@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/scene.h"
+
 struct TReplayEvent {
   enum TKind { Move, Left, Right, KeyPress };
   int64_t Frame = 0;
@@ -56,7 +58,7 @@ struct TCheckpoint {
 // to a temporary folder of the replay's own. Calls back at each checkpoint.
 // A director, when given, adds events of its own before each frame, after the script's (the
 // authoring aid that plays a replay's first draft; its events are then written into the file).
-using TReplayDirector = std::function<std::vector<TReplayEvent>(int64_t frame)>;
+using TReplayDirector = std::function<std::vector<TReplayEvent>(int64_t frame, TSceneId scene)>;
 // Given, the game's sounds are mixed offline all along (from snd/ beside img/), to show that
 // play is the same with sound on; what was mixed is counted here.
 struct TReplaySound {
@@ -76,7 +78,7 @@ std::string CheckpointLine(const TCheckpoint& c);
 
 // Every world variable, every list item up to its count, the generator's state, the scene and
 // the sorted draw list, one line per variable or item.
-std::string WorldSnapshotText();
+std::string WorldSnapshotText(TSceneId scene);
 
 // The snapshot file: each checkpoint's snapshot under a "== frame F" heading.
 std::string SnapshotBlock(const TCheckpoint& c);

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
 #include "game/world.h"
 #include "platform/files.h"
 #include "tools/png_writer.h"
@@ -66,7 +65,7 @@ bool NearestEnemy(int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
   return best >= 0;
 }
 
-std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame) {
+std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame, TSceneId scene) {
   std::vector<TReplayEvent> out;
   auto add = [&](TReplayEvent::TKind kind, int32_t x, int32_t y, uint16_t key = 0) {
     TReplayEvent e;
@@ -77,7 +76,7 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
     e.Key = key;
     out.push_back(e);
   };
-  if (frame < from || CurrentScene != sceneGame) return out;
+  if (frame < from || scene != TSceneId::Game) return out;
   if (World.GameWon || World.GameLost) {
     // The long replays go on from the quick save their script made.
     if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
@@ -138,8 +137,8 @@ int main(int argc, char** argv) {
     std::string lines, snapshots;
     TReplayDirector director;
     if (!bot.empty()) {
-      director = [&](int64_t frame) {
-        std::vector<TReplayEvent> events = Bot(bot, botFrom, frame);
+      director = [&](int64_t frame, TSceneId scene) {
+        std::vector<TReplayEvent> events = Bot(bot, botFrom, frame, scene);
         for (const TReplayEvent& e : events) std::printf("%s\n", EventLine(e).c_str());
         return events;
       };

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell_state.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/random.h"
 #include "tools/replay.h"
 
@@ -110,10 +110,10 @@ std::string DrawItem(int32_t i, const TZBufferItem& item) {
 
 }  // namespace
 
-std::string WorldSnapshotText() {
+std::string WorldSnapshotText(TSceneId scene) {
   const TWorld& w = World;
   TLines l;
-  l.Var("Scene", Int(CurrentScene));
+  l.Var("Scene", Int(static_cast<int64_t>(scene)));
   l.Var("RandomState", Hex(RandomState(), 16));
   l.Var("MapWidth", Int(w.MapWidth));
   l.Var("MapHeight", Int(w.MapHeight));

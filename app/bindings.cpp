@@ -1,0 +1,78 @@
+#include "app/bindings.h"
+
+#include "platform/gamepad.h"
+#include "platform/types.h"
+
+namespace {
+
+TInput Key(uint16_t code) {
+  return TInput{TInputKind::Key, code};
+}
+TInput Pad(TPadButton button) {
+  return TInput{TInputKind::PadButton, static_cast<int32_t>(button)};
+}
+
+// The wildcard that stands for the input when nothing names it.
+std::optional<TInput> Wildcard(TInput input) {
+  switch (input.Kind) {
+    case TInputKind::Key:
+      return TInput{TInputKind::AnyKey, 0};
+    case TInputKind::PadButton:
+      return TInput{TInputKind::AnyPadButton, 0};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<TActionKind> Exact(const TBindings& table, TInputContext context, TInput input) {
+  for (const TBinding& b : table.Items)
+    if (b.Context == context && b.Input == input) return b.Action;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TActionKind> TBindings::Find(TInputContext context, TInput input) const {
+  if (const auto action = Exact(*this, context, input)) return action;
+  if (const auto wildcard = Wildcard(input)) return Exact(*this, context, *wildcard);
+  return std::nullopt;
+}
+
+TBindings DefaultBindings() {
+  using enum TActionKind;
+  constexpr TInputContext game = TInputContext::Game;
+  constexpr TInputContext menu = TInputContext::Menu;
+  constexpr TInputContext pause = TInputContext::Pause;
+  return TBindings{{
+      // The game
+      {game, {TInputKind::MouseMove, 0}, Aim},
+      {game, {TInputKind::MouseDown, mbLeft}, WalkTo},
+      {game, {TInputKind::MouseDown, mbRight}, Fire},
+      {game, Key(VK_F2), QuickSave},
+      {game, Key(VK_F3), QuickLoad},
+      {game, Key(VK_P), Pause},
+      {game, Key(VK_R), OutlineView},
+      {game, Key(VK_M), Mute},
+      {game, Key(VK_ESCAPE), BackToMenu},
+      {game, {TInputKind::PadStick, kLeftStick}, WalkTo},
+      {game, {TInputKind::PadStick, kRightStick}, Aim},
+      {game, Pad(TPadButton::RightTrigger), Fire},
+      {game, Pad(TPadButton::RightShoulder), Fire},
+      {game, Pad(TPadButton::Start), Pause},
+      {game, Pad(TPadButton::Back), BackToMenu},
+      // A controller that comes out in the middle of a fight must not leave the player in it.
+      {game, {TInputKind::PadRemoved, 0}, Pause},
+      // The main menu
+      {menu, {TInputKind::MouseMove, 0}, Point},
+      {menu, {TInputKind::MouseDown, mbLeft}, Select},
+      {menu, {TInputKind::MouseUp, mbLeft}, SelectEnd},
+      {menu, Key(VK_M), Mute},
+      {menu, Pad(TPadButton::DPadUp), MenuPrevious},
+      {menu, Pad(TPadButton::DPadDown), MenuNext},
+      {menu, Pad(TPadButton::A), MenuPress},
+      {menu, {TInputKind::PadStick, kLeftStick}, MenuNext},
+      // The pause: any key or button continues, M included
+      {pause, {TInputKind::AnyKey, 0}, Resume},
+      {pause, {TInputKind::AnyPadButton, 0}, Resume},
+  }};
+}

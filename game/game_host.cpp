@@ -1,3 +1,0 @@
-#include "game/game_host.h"
-
-TGameHost GameHost;
