@@ -28,8 +28,8 @@
 #include "app/shell_state.h"
 #include "game/world.h"
 #include "platform/files.h"
-#include "tools/png_writer.h"
-#include "tools/replay.h"
+#include "tools/art/png_writer.h"
+#include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "game/world.h"
 #include "gfx/draw_list.h"
 #include "platform/random.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace {
 
