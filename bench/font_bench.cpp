@@ -7,7 +7,7 @@
 #include "gfx/canv_font.h"
 #include "platform/canvas.h"
 #include "platform/power_draw.h"
-#include "tools/glyph_font_writer.h"
+#include "tools/art/glyph_font_writer.h"
 
 namespace {
 

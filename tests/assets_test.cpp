@@ -16,7 +16,7 @@
 #include "platform/bitmap_ex.h"
 #include "platform/memory_stream.h"
 #include "tests/test_support.h"
-#include "tools/art.h"
+#include "tools/art/art.h"
 
 namespace {
 

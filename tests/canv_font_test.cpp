@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
-#include "tools/glyph_font_writer.h"
+#include "tools/art/glyph_font_writer.h"
 
 namespace {
 

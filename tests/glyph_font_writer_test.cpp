@@ -1,6 +1,6 @@
 // The glyph font writer: the file's layout, what it renders, and that the game's loader
 // reads back exactly what was written.
-#include "tools/glyph_font_writer.h"
+#include "tools/art/glyph_font_writer.h"
 
 #include <gtest/gtest.h>
 

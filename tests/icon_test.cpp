@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "tools/art_icon.h"
-#include "tools/ico_writer.h"
-#include "tools/png_writer.h"
+#include "tools/art/art_icon.h"
+#include "tools/art/ico_writer.h"
+#include "tools/art/png_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/test_support.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "platform/files.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
-#include "tools/glyph_font_writer.h"
+#include "tools/art/glyph_font_writer.h"
 
 namespace fs = std::filesystem;
 

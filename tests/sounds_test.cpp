@@ -3,7 +3,7 @@
 // player unlike a hit on an enemy, the win rising and the loss falling); gunshots that are
 // bursts and not beeps; an ambience that loops without a seam; WAV files that are well formed
 // and the same on every build. The measuring tools are checked on known signals first.
-#include "tools/sounds.h"
+#include "tools/sound/sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 #include "game/sound_files.h"
 #include "tests/test_support.h"
-#include "tools/sound_analysis.h"
-#include "tools/sound_synth.h"
-#include "tools/wav_writer.h"
+#include "tools/sound/sound_analysis.h"
+#include "tools/sound/sound_synth.h"
+#include "tools/sound/wav_writer.h"
 
 namespace {
 

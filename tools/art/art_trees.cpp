@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/art.h"
-#include "tools/art_canvas.h"
+#include "tools/art/art.h"
+#include "tools/art/art_canvas.h"
 
 namespace {
 

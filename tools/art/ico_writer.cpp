@@ -1,4 +1,4 @@
-#include "tools/ico_writer.h"
+#include "tools/art/ico_writer.h"
 
 #include <stdexcept>
 

@@ -1,16 +1,16 @@
 // The desktop icon. Everything is laid out on a 256-unit square and scaled to the size asked
 // for; the soldier is drawn in his own frame (body centre at the origin, facing up, rifle on his
 // right side) and turned to aim at the upper right, as he looks in play.
-#include "tools/art_icon.h"
+#include "tools/art/art_icon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
-#include "tools/art_canvas.h"
-#include "tools/ico_writer.h"
-#include "tools/png_writer.h"
+#include "tools/art/art_canvas.h"
+#include "tools/art/ico_writer.h"
+#include "tools/art/png_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/glyph_font_writer.h"
+#include "tools/art/glyph_font_writer.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 // Turns the designed sounds into the WAV files of snd/.
-#include "tools/sounds.h"
+#include "tools/sound/sounds.h"
 
 #include <filesystem>
 
 #include "game/sound_files.h"
-#include "tools/png_writer.h"
-#include "tools/wav_writer.h"
+#include "tools/art/png_writer.h"
+#include "tools/sound/wav_writer.h"
 
 std::vector<TAssetFile> BuildSoundFiles() {
   std::vector<TAssetFile> files;

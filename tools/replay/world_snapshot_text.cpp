@@ -8,7 +8,7 @@
 #include "gfx/draw_list.h"
 #include "gfx/shell_resources.h"
 #include "platform/random.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace {
 

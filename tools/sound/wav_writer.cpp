@@ -1,4 +1,4 @@
-#include "tools/wav_writer.h"
+#include "tools/sound/wav_writer.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 // game's 384 x 384 tiles meet without seams. All noise and all scattered details wrap.
 #include <cmath>
 
-#include "tools/art.h"
-#include "tools/art_canvas.h"
+#include "tools/art/art.h"
+#include "tools/art/art_canvas.h"
 
 namespace {
 

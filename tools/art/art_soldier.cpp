@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/art.h"
-#include "tools/art_canvas.h"
+#include "tools/art/art.h"
+#include "tools/art/art_canvas.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "tools/art.h"
-#include "tools/sounds.h"
+#include "tools/art/art.h"
+#include "tools/sound/sounds.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "tools/art_icon.h"
+#include "tools/art/art_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

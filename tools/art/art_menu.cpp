@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "tools/art.h"
-#include "tools/art_canvas.h"
+#include "tools/art/art.h"
+#include "tools/art/art_canvas.h"
 
 namespace {
 

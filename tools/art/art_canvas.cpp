@@ -1,4 +1,4 @@
-#include "tools/art_canvas.h"
+#include "tools/art/art_canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,8 +27,8 @@
 
 #include "game/world.h"
 #include "platform/files.h"
-#include "tools/png_writer.h"
-#include "tools/replay.h"
+#include "tools/art/png_writer.h"
+#include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
 

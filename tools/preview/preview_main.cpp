@@ -29,10 +29,10 @@
 #include "platform/numeric.h"
 #include "platform/power_draw.h"
 #include "platform/random.h"
-#include "tools/art.h"
-#include "tools/png_writer.h"
-#include "tools/sound_analysis.h"
-#include "tools/sounds.h"
+#include "tools/art/art.h"
+#include "tools/art/png_writer.h"
+#include "tools/sound/sound_analysis.h"
+#include "tools/sound/sounds.h"
 
 namespace {
 

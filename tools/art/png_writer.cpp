@@ -1,4 +1,4 @@
-#include "tools/png_writer.h"
+#include "tools/art/png_writer.h"
 
 #include <zlib.h>
 

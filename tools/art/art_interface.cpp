@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/art.h"
+#include "tools/art/art.h"
 
 namespace {
 

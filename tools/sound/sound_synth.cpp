@@ -1,4 +1,4 @@
-#include "tools/sound_synth.h"
+#include "tools/sound/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>

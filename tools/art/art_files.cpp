@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tools/art.h"
-#include "tools/glyph_font_writer.h"
-#include "tools/png_writer.h"
+#include "tools/art/art.h"
+#include "tools/art/glyph_font_writer.h"
+#include "tools/art/png_writer.h"
 
 std::vector<TAssetFile> BuildAssetFiles() {
   std::vector<TAssetFile> files;

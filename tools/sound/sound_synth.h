@@ -83,7 +83,6 @@ class TBiquad {
   static TBiquad BandPass(double centre, double q);  // peak gain 1
   static TBiquad Peak(double centre, double q, double gainDb);
   float Process(float x);
-  void Reset() { x1_ = x2_ = y1_ = y2_ = 0; }
 
  private:
   double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/art.h"
+#include "tools/art/art.h"
 
 struct TSynthSound {
   std::string Name;  // the file name in snd/

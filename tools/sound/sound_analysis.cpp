@@ -1,4 +1,4 @@
-#include "tools/sound_analysis.h"
+#include "tools/sound/sound_analysis.h"
 
 #include <algorithm>
 #include <cmath>

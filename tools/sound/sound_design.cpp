@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/sound_files.h"
-#include "tools/sound_synth.h"
-#include "tools/sounds.h"
+#include "tools/sound/sound_synth.h"
+#include "tools/sound/sounds.h"
 
 namespace {
 
