@@ -3,16 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/types.h"
 
-// The base of every widget: two numbers and two text slots the owner may use.
+// The base of every widget: the number its owner gives it.
 class TPdr_GUI_BaseElem {
  public:
   int32_t ID = 0;
-  std::string Kind;
-  std::string Extra;
 };
 
 // Plain procedures acting on global state, as the menus' callbacks do (no owner argument).
@@ -35,8 +32,6 @@ inline TGuiRect GuiRect(int32_t left, int32_t top, int32_t width, int32_t height
 
 class TPdr_Gui_Button : public TPdr_GUI_BaseElem {
  public:
-  TPdr_Gui_Button();
-
   TGuiRect Rect;
   bool Enabled = false;
   bool Pressed = false;
