@@ -9,8 +9,8 @@
 #include "game/walk.h"
 #include "game/world.h"
 #include "platform/clock.h"
-#include "platform/random.h"
 #include "platform/numeric.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -27,6 +27,21 @@ bool TargetRefused(TPatches patches, int32_t tx, int32_t ty) {
 void DrawTarget(TEnemy& e) {
   e.TargetX = SaturatingAdd(int64_t{Rnd(e.X)} - 400, Random(800));
   e.TargetY = SaturatingAdd(int64_t{Rnd(e.Y)} - 300, Random(600));
+}
+
+// Brings v back to [low, high]: the low edge is tested first and the high edge after it, so
+// on a map narrower than two margins the high edge wins. True when v moved.
+bool PullInside(double& v, double low, double high) {
+  bool pulled = false;
+  if (v < low) {
+    v = low;
+    pulled = true;
+  }
+  if (v > high) {
+    v = high;
+    pulled = true;
+  }
+  return pulled;
 }
 
 bool ElapsedAtLeast(uint32_t since, int64_t interval) {
@@ -49,26 +64,15 @@ void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* g
     return;
   }
 
-  if (const auto face = HeadingTo(e.X, e.Y, w.Player.X, w.Player.Y, THeadingForm::Inclusive)) e.FaceAngle = *face;
+  if (const auto face = HeadingTo(e.X, e.Y, w.Player.X, w.Player.Y, THeadingForm::Inclusive))
+    e.FaceAngle = *face;
 
   const double right = static_cast<double>(w.MapWidth) - kEnemyMargin;
   const double bottom = static_cast<double>(w.MapHeight) - kEnemyMargin;
-  if (e.X < kEnemyMargin) {
-    e.X = kEnemyMargin;
-    e.TargetX = -1;
-  }
-  if (e.X > right) {
-    e.X = right;
-    e.TargetX = -1;
-  }
-  if (e.Y < kEnemyMargin) {
-    e.Y = kEnemyMargin;
-    e.TargetX = -1;
-  }
-  if (e.Y > bottom) {
-    e.Y = bottom;
-    e.TargetX = -1;
-  }
+  const bool pulledX = PullInside(e.X, kEnemyMargin, right);
+  const bool pulledY = PullInside(e.Y, kEnemyMargin, bottom);
+  // Either pull drops the target, which TargetX alone marks.
+  if (pulledX || pulledY) e.TargetX = -1;
 
   // Drawn on every tick, so the random sequence does not depend on the timers.
   const int32_t roll = Random(3);

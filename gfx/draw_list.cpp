@@ -66,7 +66,8 @@ void HoareSort(std::vector<TPDR_ZBuffer::TSortKey>& keys, int32_t lo, int32_t hi
 
 // Where the scheme sends each position of an all-equal range of length n.
 const std::vector<uint16_t>& EqualRun(const TEqualRuns& runs, int32_t n) {
-  if (runs.arrangements.size() <= static_cast<size_t>(n)) runs.arrangements.resize(static_cast<size_t>(n) + 1);
+  if (runs.arrangements.size() <= static_cast<size_t>(n))
+    runs.arrangements.resize(static_cast<size_t>(n) + 1);
   std::vector<uint16_t>& run = runs.arrangements[static_cast<size_t>(n)];
   if (run.empty()) {
     std::vector<TPDR_ZBuffer::TSortKey>& probe = runs.scratch;
@@ -154,10 +155,4 @@ int32_t AngleToRotation(long double degrees) {
   const long double v = -degrees * 256.0L / 360.0L;
   if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
   return RoundToInt(v);
-}
-
-uint8_t SignOf(long double value) {
-  if (value > 0) return 1;
-  if (value < 0) return 2;
-  return 0;
 }

@@ -10,12 +10,12 @@
 class TAGFImage;
 
 struct TZBufferItem {
-  int16_t Depth = 0;               // larger depths are drawn later, on top
-  TAGFImage** Image = nullptr;     // the variable holding the texture, looked up at draw time
-  TPoint4 Corners{};               // top-left, top-right, bottom-right, bottom-left
-  TColor4 Colors{};                // $AABBGGRR per corner
+  int16_t Depth = 0;            // larger depths are drawn later, on top
+  TAGFImage** Image = nullptr;  // the variable holding the texture, looked up at draw time
+  TPoint4 Corners{};            // top-left, top-right, bottom-right, bottom-left
+  TColor4 Colors{};             // $AABBGGRR per corner
   TTexCoord TexCoord{};
-  int32_t Effect = 0;              // 0 opaque, 4 texel alpha, 5 texel alpha x colour alpha
+  int32_t Effect = 0;  // 0 opaque, 4 texel alpha, 5 texel alpha x colour alpha
 };
 
 class TPDR_ZBuffer {
@@ -79,5 +79,3 @@ inline TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4
 }
 // Game degrees (counter-clockwise) to the device's 1/256 turns (clockwise): rnd(-deg*256/360).
 int32_t AngleToRotation(long double degrees);
-// 0 for zero, 1 for positive, 2 for negative.
-uint8_t SignOf(long double value);

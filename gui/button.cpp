@@ -1,9 +1,5 @@
 #include "gui/button.h"
 
-TPdr_Gui_Button::TPdr_Gui_Button() {
-  Kind = "BUTTON";
-}
-
 void TPdr_Gui_Button::Init(int32_t id, const TGuiRect& rect, int32_t tag) {
   ID = id;
   Rect = rect;

@@ -4,16 +4,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "platform/types.h"
 
-// The base of every widget: two numbers and two text slots the owner may use.
+// The base of every widget: the number its owner gives it.
 class TPdr_GUI_BaseElem {
  public:
   int32_t ID = 0;
-  std::string Kind;
-  std::string Extra;
 };
 
 // What a button calls back: its owner's own handlers.
@@ -36,8 +33,6 @@ inline TGuiRect GuiRect(int32_t left, int32_t top, int32_t width, int32_t height
 
 class TPdr_Gui_Button : public TPdr_GUI_BaseElem {
  public:
-  TPdr_Gui_Button();
-
   TGuiRect Rect;
   bool Enabled = false;
   bool Pressed = false;

@@ -176,7 +176,6 @@ void TMixer::Mix(int16_t* stereoOut, int frames) {
   int active = 0;
   for (const TVoice& v : voices_) active += v.Active;
   activeVoices_.store(active, std::memory_order_relaxed);
-  blocksMixed_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TMixer::MixVoice(TVoice& v, int frames) {

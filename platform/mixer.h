@@ -43,7 +43,6 @@ class TMixer {
   uint32_t CommandsQueued() const { return head_.load(std::memory_order_acquire); }
   uint32_t CommandsApplied() const { return tail_.load(std::memory_order_acquire); }
   uint32_t DroppedCommands() const { return dropped_.load(std::memory_order_relaxed); }
-  uint64_t BlocksMixed() const { return blocksMixed_.load(std::memory_order_relaxed); }
   // Voices sounding or held by a pause, as of the end of the last Mix.
   int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
 
@@ -97,7 +96,6 @@ class TMixer {
   std::atomic<uint32_t> head_{0};
   std::atomic<uint32_t> tail_{0};
   std::atomic<uint32_t> dropped_{0};
-  std::atomic<uint64_t> blocksMixed_{0};
   std::atomic<int> activeVoices_{0};
 
   // The audio thread's own state.

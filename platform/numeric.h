@@ -3,14 +3,12 @@
 // so no input can reach an out-of-range conversion.
 #pragma once
 
-#include <cstdint>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 int32_t RoundToInt(long double v);
-int64_t RoundToInt64(long double v);
 
 // v clamped to the 32-bit range: the one conversion every sum of positions and sizes goes
 // through, so no value a saved game brings can overflow.
@@ -20,7 +18,9 @@ constexpr int32_t SaturateToInt32(int64_t v) {
 }
 
 // a + b clamped to the 32-bit range.
-constexpr int32_t SaturatingAdd(int64_t a, int64_t b) { return SaturateToInt32(a + b); }
+constexpr int32_t SaturatingAdd(int64_t a, int64_t b) {
+  return SaturateToInt32(a + b);
+}
 
 // The game's rnd() on its hot paths: exactly RoundToInt (nearest, halves to even, saturating,
 // NaN to 0), but rounding in-range values with lrint in the current (nearest-even) mode, which

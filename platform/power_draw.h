@@ -16,8 +16,6 @@
 
 class TAGFImage;
 
-enum class TBitDepth { bd16, bd32 };
-
 class TPowerDraw {
  public:
   TPowerDraw();
@@ -28,16 +26,11 @@ class TPowerDraw {
   // Published properties; only read when the device is brought up, except Antialias,
   // which picks linear or nearest sampling for every texture drawn after it changes, and
   // Windowed, which also follows ToggleFullScreen.
-  bool Hardware = true;
   int32_t Width = 800;
   int32_t Height = 600;
-  TBitDepth BitDepth = TBitDepth::bd32;
-  int32_t BackBufferCount = 2;
-  int32_t RefreshRate = 0;
   bool Windowed = false;
   bool VSync = true;
   bool Antialias = true;
-  bool Dithering = false;
 
   std::string Caption = "Vorlix";
   // Offscreen: no window; an OffscreenWidth x OffscreenHeight memory surface shows the

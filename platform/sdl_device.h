@@ -45,3 +45,18 @@ struct TPowerDraw::Impl {
 
 // The window of the device brought up last, or null (the error box's parent).
 SDL_Window* CurrentGameWindow();
+
+// Shared by the device's own files (power_draw*.cpp).
+
+// The game's colours are $AABBGGRR: red in the low byte.
+inline SDL_Color ToSdlColor(uint32_t c) {
+  return SDL_Color{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+                   static_cast<Uint8>(c >> 24)};
+}
+// SDL refits its letterbox when it sees the window's size change among the events; a frame
+// or a read may come before that event is read, so refit against the output as it is.
+void RefitLetterbox(TPowerDraw::Impl& d);
+// In full screen, while the game has the focus, the mouse stays on the picture: a pointer
+// lost in a bar would leave the game's own cursor stuck at the edge with nothing to show.
+// In a window, or with the focus elsewhere, it is free.
+void HoldMouse(TPowerDraw::Impl& d);

@@ -6,5 +6,3 @@
 
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);
-// Windows' own words for an error code, without the line break it ends them with.
-std::string WindowsErrorText(unsigned long code);

@@ -1,7 +1,9 @@
 #include "saves/saved_game_format.h"
 
-#include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
+#include <tuple>
 
 #include "game/new_game.h"
 #include "game/sprites.h"
@@ -15,14 +17,118 @@ namespace {
 // Ground tiles are 384 px squares; the tile grid is exact only for multiples of that.
 constexpr int32_t kTileSide = 384;
 constexpr int32_t kMaxPattern = 15;
-constexpr size_t kMapObjectWords = 4;
-constexpr size_t kEnemyWords = 7;
+
+struct TMapBounds {
+  int64_t Width, Height;
+
+  bool PositionInside(int32_t rawX, int32_t rawY) const {  // stored positions are unsigned
+    return static_cast<uint32_t>(rawX) <= Width + kSavedPositionSlack &&
+           static_cast<uint32_t>(rawY) <= Height + kSavedPositionSlack;
+  }
+  bool PointInside(int32_t x, int32_t y) const {  // targets and sprite corners are signed
+    return x >= -kSavedPositionSlack && x <= Width + kSavedPositionSlack && y >= -kSavedPositionSlack &&
+           y <= Height + kSavedPositionSlack;
+  }
+};
+
+// "tree 3": how a rejection names one record of a list.
+std::string RecordLabel(const char* list, size_t index) {
+  return std::string(list) + " " + std::to_string(index);
+}
+
+void CheckMapObject(const TMapObject& o, const TMapBounds& map, const char* list, size_t index) {
+  if (!map.PointInside(o.X, o.Y)) throw ESaveError(RecordLabel(list, index) + " lies far outside the map");
+  if (o.Pattern < 0 || o.Pattern > kMaxPattern) {
+    throw ESaveError(RecordLabel(list, index) + " has pattern " + std::to_string(o.Pattern) +
+                     ", not 0 .. 15");
+  }
+}
+
+void CheckEnemy(const TSavedEnemy& e, const TMapBounds& map, const char* list, size_t index) {
+  if (!map.PositionInside(e.X, e.Y)) throw ESaveError(RecordLabel(list, index) + " lies far outside the map");
+  if (!map.PointInside(e.TargetX, e.TargetY)) {
+    throw ESaveError(RecordLabel(list, index) + "'s walk target lies far outside the map");
+  }
+}
+
+// One 32-bit word of a record: what a short file says it ends before, and where the word
+// lives in the record.
+template <class Record>
+struct TWordField {
+  const char* Name;
+  int32_t Record::*Member;
+};
+
+// A counted list: a count word, then that many records, each its fields' words in order.
+// Name is the list's word in every message about it ("the tree count", "tree 3 ...").
+template <class Item>
+struct TListField {
+  const char* Name;
+  std::vector<Item> TSavedGame::*Member;
+  int32_t Capacity;
+  std::span<const TWordField<Item>> Fields;
+  // Rejects a record no game could have written.
+  void (*Check)(const Item& item, const TMapBounds& map, const char* list, size_t index);
+};
+
+// The file's layout, in file order: the header's words, then the lists. The writer and the
+// reader both walk these tables, so a field's place in the file is stated here alone.
+constexpr TWordField<TSavedGame> kHeaderFields[] = {
+    {"map width", &TSavedGame::MapWidth},
+    {"map height", &TSavedGame::MapHeight},
+    {"player hit points", &TSavedGame::PlayerHP},
+    {"player x", &TSavedGame::PlayerX},
+    {"player y", &TSavedGame::PlayerY},
+    {"player target x", &TSavedGame::PlayerTargetX},
+    {"player target y", &TSavedGame::PlayerTargetY},
+};
+constexpr TWordField<TMapObject> kMapObjectFields[] = {
+    {"x", &TMapObject::X},
+    {"y", &TMapObject::Y},
+    {"depth", &TMapObject::Depth},
+    {"pattern", &TMapObject::Pattern},
+};
+// The facing angle comes before the walking angle in the file.
+constexpr TWordField<TSavedEnemy> kEnemyFields[] = {
+    {"enemy hit points", &TSavedEnemy::HP},
+    {"enemy x", &TSavedEnemy::X},
+    {"enemy y", &TSavedEnemy::Y},
+    {"enemy target x", &TSavedEnemy::TargetX},
+    {"enemy target y", &TSavedEnemy::TargetY},
+    {"enemy facing angle", &TSavedEnemy::FaceAngle},
+    {"enemy walking angle", &TSavedEnemy::WalkAngle},
+};
+constexpr auto kLists = std::make_tuple(
+    TListField<TMapObject>{"rough patch", &TSavedGame::Rough, kMaxMapObjects, kMapObjectFields,
+                           CheckMapObject},
+    TListField<TMapObject>{"tree", &TSavedGame::Trees, kMaxMapObjects, kMapObjectFields, CheckMapObject},
+    TListField<TSavedEnemy>{"enemy", &TSavedGame::Enemies, kMaxEnemies, kEnemyFields, CheckEnemy});
+
+// The sizes saved_game_format.h promises its callers.
+static_assert(4 * (std::size(kHeaderFields) + std::tuple_size_v<decltype(kLists)>) == 40);
+static_assert(4 * std::size(kMapObjectFields) == 16);
+static_assert(4 * std::size(kEnemyFields) == 28);
+
+// Calls visit(list) for each list, in file order.
+template <class Visit>
+void ForEachList(Visit&& visit) {
+  std::apply([&](const auto&... list) { (visit(list), ...); }, kLists);
+}
 
 class TWordWriter {
  public:
   void Put(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
     for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(u >> shift));
+  }
+  template <class Record>
+  void PutFields(const Record& record, std::span<const TWordField<Record>> fields) {
+    for (const TWordField<Record>& f : fields) Put(record.*f.Member);
+  }
+  template <class Item>
+  void PutList(const std::vector<Item>& items, const TListField<Item>& list) {
+    Put(static_cast<int32_t>(items.size()));
+    for (const Item& item : items) PutFields(item, list.Fields);
   }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
 
@@ -40,6 +146,17 @@ class TWordReader {
     if (!in_.I32(v)) throw ESaveError(std::string("the data ends before the ") + field);
     return v;
   }
+  template <class Record>
+  void GetFields(Record& record, std::span<const TWordField<Record>> fields) {
+    for (const TWordField<Record>& f : fields) record.*f.Member = Get(f.Name);
+  }
+  template <class Item>
+  void GetList(std::vector<Item>& items, const TListField<Item>& list) {
+    items.resize(GetCount(list.Name, list.Capacity, list.Fields.size()));
+    for (Item& item : items) GetFields(item, list.Fields);
+  }
+
+ private:
   // Refuses a count before anything is allocated for it.
   int32_t GetCount(const char* what, int32_t capacity, size_t wordsPerRecord) {
     const int32_t n = Get((std::string(what) + " count").c_str());
@@ -54,49 +171,14 @@ class TWordReader {
     return n;
   }
 
- private:
   TByteReader in_;
 };
-
-void PutMapObjects(TWordWriter& w, const std::vector<TMapObject>& objects) {
-  w.Put(static_cast<int32_t>(objects.size()));
-  for (const TMapObject& o : objects) {
-    w.Put(o.X);
-    w.Put(o.Y);
-    w.Put(o.Depth);
-    w.Put(o.Pattern);
-  }
-}
-
-std::vector<TMapObject> GetMapObjects(TWordReader& r, const char* what) {
-  std::vector<TMapObject> objects(r.GetCount(what, kMaxMapObjects, kMapObjectWords));
-  for (TMapObject& o : objects) {
-    o.X = r.Get("x");
-    o.Y = r.Get("y");
-    o.Depth = r.Get("depth");
-    o.Pattern = r.Get("pattern");
-  }
-  return objects;
-}
 
 std::vector<TMapObject> CaptureMapObjects(const std::array<TMapObject, kMaxMapObjects>& items,
                                           int32_t count) {
   const int32_t n = count < 0 ? 0 : (count > kMaxMapObjects ? kMaxMapObjects : count);
   return std::vector<TMapObject>(items.begin(), items.begin() + n);
 }
-
-struct TMapBounds {
-  int64_t Width, Height;
-
-  bool PositionInside(int32_t rawX, int32_t rawY) const {  // stored positions are unsigned
-    return static_cast<uint32_t>(rawX) <= Width + kSavedPositionSlack &&
-           static_cast<uint32_t>(rawY) <= Height + kSavedPositionSlack;
-  }
-  bool PointInside(int32_t x, int32_t y) const {  // targets and sprite corners are signed
-    return x >= -kSavedPositionSlack && x <= Width + kSavedPositionSlack && y >= -kSavedPositionSlack &&
-           y <= Height + kSavedPositionSlack;
-  }
-};
 
 void CheckMapSides(int32_t w, int32_t h) {
   if (w <= 0 || h <= 0 || w % kTileSide != 0 || h % kTileSide != 0) {
@@ -105,19 +187,6 @@ void CheckMapSides(int32_t w, int32_t h) {
   }
   if (static_cast<int64_t>(w) * h > INT32_MAX) {
     throw ESaveError("the map size " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
-  }
-}
-
-void CheckMapObjects(const std::vector<TMapObject>& objects, const TMapBounds& map, const char* what) {
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const TMapObject& o = objects[i];
-    if (!map.PointInside(o.X, o.Y)) {
-      throw ESaveError(std::string(what) + " " + std::to_string(i) + " lies far outside the map");
-    }
-    if (o.Pattern < 0 || o.Pattern > kMaxPattern) {
-      throw ESaveError(std::string(what) + " " + std::to_string(i) + " has pattern " +
-                       std::to_string(o.Pattern) + ", not 0 .. 15");
-    }
   }
 }
 
@@ -146,45 +215,16 @@ TSavedGame CaptureWorld() {
 
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& g) {
   TWordWriter w;
-  w.Put(g.MapWidth);
-  w.Put(g.MapHeight);
-  w.Put(g.PlayerHP);
-  w.Put(g.PlayerX);
-  w.Put(g.PlayerY);
-  w.Put(g.PlayerTargetX);
-  w.Put(g.PlayerTargetY);
-  PutMapObjects(w, g.Rough);
-  PutMapObjects(w, g.Trees);
-  w.Put(static_cast<int32_t>(g.Enemies.size()));
-  for (const TSavedEnemy& e : g.Enemies) {
-    // The facing angle comes before the walking angle in the file.
-    for (int32_t v : {e.HP, e.X, e.Y, e.TargetX, e.TargetY, e.FaceAngle, e.WalkAngle}) w.Put(v);
-  }
+  w.PutFields<TSavedGame>(g, kHeaderFields);
+  ForEachList([&](const auto& list) { w.PutList(g.*list.Member, list); });
   return w.Take();
 }
 
 TSavedGame DecodeSavedGame(const std::vector<uint8_t>& bytes) {
   TWordReader r(bytes);
   TSavedGame g;
-  g.MapWidth = r.Get("map width");
-  g.MapHeight = r.Get("map height");
-  g.PlayerHP = r.Get("player hit points");
-  g.PlayerX = r.Get("player x");
-  g.PlayerY = r.Get("player y");
-  g.PlayerTargetX = r.Get("player target x");
-  g.PlayerTargetY = r.Get("player target y");
-  g.Rough = GetMapObjects(r, "rough patch");
-  g.Trees = GetMapObjects(r, "tree");
-  g.Enemies.resize(r.GetCount("enemy", kMaxEnemies, kEnemyWords));
-  for (TSavedEnemy& e : g.Enemies) {
-    e.HP = r.Get("enemy hit points");
-    e.X = r.Get("enemy x");
-    e.Y = r.Get("enemy y");
-    e.TargetX = r.Get("enemy target x");
-    e.TargetY = r.Get("enemy target y");
-    e.FaceAngle = r.Get("enemy facing angle");
-    e.WalkAngle = r.Get("enemy walking angle");
-  }
+  r.GetFields<TSavedGame>(g, kHeaderFields);
+  ForEachList([&](const auto& list) { r.GetList(g.*list.Member, list); });
   return g;
 }
 
@@ -198,16 +238,10 @@ void ValidateSavedGame(const TSavedGame& g) {
   if (!map.PointInside(g.PlayerTargetX, g.PlayerTargetY)) {
     throw ESaveError("the player's walk target lies far outside the map");
   }
-  CheckMapObjects(g.Rough, map, "rough patch");
-  CheckMapObjects(g.Trees, map, "tree");
-  for (size_t i = 0; i < g.Enemies.size(); ++i) {
-    const TSavedEnemy& e = g.Enemies[i];
-    if (!map.PositionInside(e.X, e.Y))
-      throw ESaveError("enemy " + std::to_string(i) + " lies far outside the map");
-    if (!map.PointInside(e.TargetX, e.TargetY)) {
-      throw ESaveError("enemy " + std::to_string(i) + "'s walk target lies far outside the map");
-    }
-  }
+  ForEachList([&](const auto& list) {
+    const auto& items = g.*list.Member;
+    for (size_t i = 0; i < items.size(); ++i) list.Check(items[i], map, list.Name, i);
+  });
 }
 
 void ApplySavedGame(const TSavedGame& g) {

@@ -46,9 +46,7 @@ class ButtonTest : public ::testing::Test {
 
 TEST(ButtonConstruction, StartsInactiveAndEmpty) {
   TPdr_Gui_Button b;
-  EXPECT_EQ(b.Kind, "BUTTON");
   EXPECT_EQ(b.ID, 0);
-  EXPECT_EQ(b.Extra, "");
   EXPECT_FALSE(b.Enabled);
   EXPECT_FALSE(b.Pressed);
   EXPECT_EQ(b.Rect, TGuiRect{});

@@ -188,7 +188,7 @@ TEST(DrawList, HelpersBuildTheirRecords) {
   EXPECT_EQ(item.Effect, 5);
 }
 
-TEST(DrawList, AngleToRotationAndSignOf) {
+TEST(DrawList, AngleToRotation) {
   const struct {
     long double degrees;
     int32_t rotation;
@@ -197,9 +197,4 @@ TEST(DrawList, AngleToRotationAndSignOf) {
   // Half steps round to even: 0.703125 degrees is -0.5 of a step, 2.109375 degrees -1.5.
   EXPECT_EQ(AngleToRotation(0.703125L), 0);
   EXPECT_EQ(AngleToRotation(2.109375L), -2);
-
-  EXPECT_EQ(SignOf(-0.5L), 2);
-  EXPECT_EQ(SignOf(0.0L), 0);
-  EXPECT_EQ(SignOf(-0.0L), 0);
-  EXPECT_EQ(SignOf(3.0L), 1);
 }

@@ -81,6 +81,13 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
       EXPECT_LT(e.TargetX, RoundToInt(c.wantX) + 400);
     }
   }
+  // On a map narrower than two margins both edges pull, the near one first: the far one wins.
+  World.MapWidth = 150;
+  World.Enemies.Count = 0;
+  const int32_t i = StillEnemy(20, 1000);
+  UpdateEnemy(World, i, RoughPatchesOf(World));
+  EXPECT_EQ(World.Enemies.Items[i].X, 50);
+  EXPECT_NE(World.Enemies.Items[i].TargetY, 2000);
 }
 
 TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {

@@ -122,12 +122,6 @@ TEST(RoundToInt, HalvesToEvenAndSaturates) {
   };
   for (const auto& row : table)
     EXPECT_EQ(RoundToInt(row.in), row.out) << "RoundToInt(" << double(row.in) << ")";
-
-  EXPECT_EQ(RoundToInt64(2.5L), 2);
-  EXPECT_EQ(RoundToInt64(4294967296.5L), 4294967296LL);
-  EXPECT_EQ(RoundToInt64(1e30L), std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(RoundToInt64(-1e30L), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(RoundToInt64(nan), 0);
 }
 
 }  // namespace

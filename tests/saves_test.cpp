@@ -70,12 +70,8 @@ TSavedGame ExampleRecord() {
 
 class SavesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    World = TWorld{};
-  }
-  void TearDown() override {
-    World = TWorld{};
-  }
+  void SetUp() override { World = TWorld{}; }
+  void TearDown() override { World = TWorld{}; }
   std::string TempFile(const std::string& name) const { return dir_.Str() + name; }
 
   TManualClock clock_{70000};
@@ -109,7 +105,8 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
   World.Enemies.Count = 3;
   World.Enemies.Items[0] = TEnemy{{300.4, 420.6, 2.0, 650, -120, 1, 9, 2, 20, 45}, 1000, 180, 3};
   World.Enemies.Items[1] = TEnemy{{812.5, 813.5, 2.0, -1, 77, 1, 40, 2, 20, 270}, -4, 90, 3};  // dying
-  World.Enemies.Items[2] = TEnemy{{1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360}, 0, 5, 3};      // 0 HP lies dead too
+  World.Enemies.Items[2] =
+      TEnemy{{1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360}, 0, 5, 3};  // 0 HP lies dead too
   SaveGame(TempFile("auto.vsf"));
   const std::vector<uint8_t> payload = Payload(ReadBytes(TempFile("auto.vsf")));
   EXPECT_EQ(payload.size(), 40u + 16u * 3u + 28u * 3u);
@@ -198,7 +195,8 @@ TEST_F(SavesTest, FreshGameSavesItsDocumentedLength) {
   NewGame();
   SaveGame(TempFile("auto.vsf"));
   const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
-  const size_t expected = 40u + 16u * static_cast<size_t>(World.RoughCount + World.TreeCount) + 28u * World.Enemies.Count;
+  const size_t expected =
+      40u + 16u * static_cast<size_t>(World.RoughCount + World.TreeCount) + 28u * World.Enemies.Count;
   EXPECT_EQ(Payload(file).size(), expected);
   EXPECT_EQ(file[0] | file[1] << 8 | file[2] << 16 | file[3] << 24, static_cast<int>(expected));
 }
@@ -422,6 +420,56 @@ TEST_F(SavesTest, RejectionNamesTheFileAndTheReason) {
     const std::string message = e.what();
     EXPECT_NE(message.find("enemies_201.sav"), std::string::npos) << message;
     EXPECT_NE(message.find("201"), std::string::npos) << message;
+  }
+}
+
+// The reason a rejected record gives names the field or record where it goes wrong.
+TEST_F(SavesTest, RejectionReasonNamesTheFieldOrRecord) {
+  TSavedGame base = ExampleRecord();
+  base.Rough = {{10, 10, 4, 1}};
+  base.Trees = {{20, 20, 24, 2}};
+  // Byte offsets of the counts: 7 header words, then each list's count and its records.
+  constexpr size_t kRoughCount = 28, kTreeCount = 48, kEnemyCount = 68;
+  const auto cut = [](size_t size) { return [size](std::vector<uint8_t>& b) { b.resize(size); }; };
+  const auto put = [](size_t at, int32_t v) {
+    return [at, v](std::vector<uint8_t>& b) {
+      for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
+    };
+  };
+  const std::function<void(TSavedGame&)> keep = [](TSavedGame&) {};
+  const std::function<void(std::vector<uint8_t>&)> asIs = [](std::vector<uint8_t>&) {};
+  const struct {
+    std::function<void(TSavedGame&)> EditRecord;
+    std::function<void(std::vector<uint8_t>&)> EditBytes;
+    const char* Reason;
+  } cases[] = {
+      {keep, cut(0), "the data ends before the map width"},
+      {keep, cut(27), "the data ends before the player target y"},
+      {keep, cut(kRoughCount), "the data ends before the rough patch count"},
+      {keep, cut(kRoughCount + 4), "the data ends inside the rough patch records (1 announced)"},
+      {keep, put(kRoughCount, 1001), "the rough patch count 1001 lies outside 0 .. 1000"},
+      {keep, put(kTreeCount, -1), "the tree count -1 lies outside 0 .. 1000"},
+      {keep, put(kEnemyCount, 201), "the enemy count 201 lies outside 0 .. 200"},
+      {keep, cut(kEnemyCount + 4 + 24), "the data ends inside the enemy records (1 announced)"},
+      {[](TSavedGame& g) { g.MapWidth = 1000; }, asIs, "the map size 1000 x 1152 is not a positive multiple"},
+      {[](TSavedGame& g) { g.PlayerTargetX = -2000; }, asIs, "the player's walk target lies far outside"},
+      {[](TSavedGame& g) { g.Rough[0].X = 5000; }, asIs, "rough patch 0 lies far outside the map"},
+      {[](TSavedGame& g) { g.Trees[0].Pattern = 16; }, asIs, "tree 0 has pattern 16, not 0 .. 15"},
+      {[](TSavedGame& g) { g.Enemies[0].X = -1; }, asIs, "enemy 0 lies far outside the map"},
+      {[](TSavedGame& g) { g.Enemies[0].TargetY = 9000; }, asIs, "enemy 0's walk target lies far outside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reason);
+    TSavedGame record = base;
+    c.EditRecord(record);
+    std::vector<uint8_t> bytes = EncodeSavedGame(record);
+    c.EditBytes(bytes);
+    try {
+      ValidateSavedGame(DecodeSavedGame(bytes));
+      ADD_FAILURE() << "accepted";
+    } catch (const ESaveError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Reason), std::string::npos) << e.what();
+    }
   }
 }
 

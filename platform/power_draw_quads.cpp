@@ -1,0 +1,219 @@
+// What the game draws with: textured quads and bordered rectangles, with the blending codes
+// and the offscreen device's own filler for quads SDL would draw slowly.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/agf_image.h"
+#include "platform/power_draw.h"
+#include "platform/sdl_device.h"
+#include "platform/soft_raster.h"
+
+namespace {
+
+// Blending codes: 4 blends by texel alpha, 5 (4 plus 1) by texel alpha times colour alpha.
+// Code 0, and any code without the 4, overwrites.
+bool BlendsByTexel(int32_t effect) {
+  return (effect & 4) != 0;
+}
+bool BlendsByColorAlpha(int32_t effect) {
+  return (effect & 5) == 5;
+}
+
+// Geometry far outside the picture is clipped anyway; keeping it inside this range keeps
+// SDL's float and int arithmetic away from overflow.
+constexpr int64_t kCoordLimit = 1 << 24;
+int64_t ClampCoord(int64_t v) {
+  return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit);
+}
+
+// In the offscreen device, quads that are not upright rectangles are filled straight into
+// the surface (see soft_raster.h). Upright ones SDL turns into fast copies itself.
+bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
+                   const TTexCoord& texCoord, int64_t texLeft, int64_t texTop, int64_t texRight,
+                   int64_t texBottom, bool blend) {
+  if (d.surface == nullptr) return false;
+  const SDL_Color c = v[0].color;
+  for (int k = 1; k < 4; ++k)
+    if (std::memcmp(&v[k].color, &c, sizeof c) != 0) return false;
+  const SDL_FPoint tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[3].position;
+  if (tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x) return false;
+
+  const uint32_t* patterns = image->TintedPatterns(
+      uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (uint32_t(c.a) << 24), blend);
+  if (patterns == nullptr) return false;
+  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
+  TSoftSource source;
+  source.texels = patterns + pattern * pw * ph;
+  source.width = static_cast<int32_t>(pw);
+  source.height = static_cast<int32_t>(ph);
+  source.left = static_cast<int32_t>(texLeft);
+  source.top = static_cast<int32_t>(texTop);
+  source.right = static_cast<int32_t>(texRight);
+  source.bottom = static_cast<int32_t>(texBottom);
+
+  if (d.dryRun) return true;
+  // What SDL queued so far lies beneath this quad.
+  SDL_RenderFlush(d.renderer);
+  const TLetterbox box = Letterbox(d.surface->w, d.surface->h, d.logicalWidth, d.logicalHeight);
+  TSoftTarget target;
+  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
+  target.pitch = d.surface->pitch / 4;
+  target.clipLeft = box.x;
+  target.clipTop = box.y;
+  target.clipRight = box.x + box.w;
+  target.clipBottom = box.y + box.h;
+  target.offsetX = static_cast<float>(box.x);
+  target.offsetY = static_cast<float>(box.y);
+  target.scale = box.scale;
+
+  // Texture coordinates within the pattern, in texels.
+  float u0 = static_cast<float>(texLeft), u1 = static_cast<float>(texRight);
+  float v0 = static_cast<float>(texTop), v1 = static_cast<float>(texBottom);
+  if (texCoord.MirrorHorizontal) std::swap(u0, u1);
+  if (texCoord.FlipVertical) std::swap(v0, v1);
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  float xy[8];
+  for (int k = 0; k < 4; ++k) {
+    xy[2 * k] = v[k].position.x;
+    xy[2 * k + 1] = v[k].position.y;
+  }
+  SoftDrawQuad(target, source, xy, uv, blend);
+  return true;
+}
+
+}  // namespace
+
+int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const TColor4& colors,
+                               const TTexCoord& texCoord, int32_t effect) {
+  Impl& d = *impl_;
+  if (d.renderer == nullptr || image == nullptr || !image->Loaded() || image->Device() != this) return 1;
+
+  // Which texels: pattern n is the n-th cell counted row by row; all in 64 bits, since a
+  // saved game can carry any pattern number.
+  const TBitmapEx& picture = image->Picture();
+  const int64_t patternW = image->PatternWidth();
+  const int64_t patternH = image->PatternHeight();
+  if (patternW <= 0 || patternH <= 0) return 1;
+  const int64_t columns = picture.Width / patternW;
+  const int64_t rows = picture.Height / patternH;
+  const int64_t pattern = texCoord.Pattern;
+  if (pattern < 0 || pattern >= columns * rows) return 1;
+  const int64_t cellX = (pattern % columns) * patternW;
+  const int64_t cellY = (pattern / columns) * patternH;
+
+  int64_t left = std::clamp<int64_t>(texCoord.SrcLeft, 0, patternW);
+  int64_t top = std::clamp<int64_t>(texCoord.SrcTop, 0, patternH);
+  int64_t right = texCoord.SrcRight < 1 ? patternW : std::min<int64_t>(texCoord.SrcRight, patternW);
+  int64_t bottom = texCoord.SrcBottom < 1 ? patternH : std::min<int64_t>(texCoord.SrcBottom, patternH);
+  if (right <= left || bottom <= top) return 1;
+
+  SDL_Texture* texture = static_cast<SDL_Texture*>(image->DeviceTexture());
+  if (texture == nullptr) return 1;
+
+  const float invW = 1.0f / static_cast<float>(picture.Width);
+  const float invH = 1.0f / static_cast<float>(picture.Height);
+  float u0 = static_cast<float>(cellX + left) * invW;
+  float u1 = static_cast<float>(cellX + right) * invW;
+  float v0 = static_cast<float>(cellY + top) * invH;
+  float v1 = static_cast<float>(cellY + bottom) * invH;
+  if (texCoord.MirrorHorizontal) std::swap(u0, u1);
+  if (texCoord.FlipVertical) std::swap(v0, v1);
+
+  const bool blend = BlendsByTexel(effect);
+  const bool colorAlpha = BlendsByColorAlpha(effect);
+  SDL_Vertex v[4];
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int k = 0; k < 4; ++k) {
+    v[k].position.x = static_cast<float>(ClampCoord(corners[k].X));
+    v[k].position.y = static_cast<float>(ClampCoord(corners[k].Y));
+    v[k].color = ToSdlColor(colors[k]);
+    if (!colorAlpha) v[k].color.a = 255;
+    v[k].tex_coord.x = us[k];
+    v[k].tex_coord.y = vs[k];
+  }
+
+  // An upright quad showing its texels one to one on pixels looks the same either way, and
+  // nearest sampling costs a software GL driver much less.
+  const bool oneToOne = d.unitScale && corners[0].Y == corners[1].Y && corners[2].Y == corners[3].Y &&
+                        corners[0].X == corners[3].X && corners[1].X == corners[2].X &&
+                        std::abs(int64_t(corners[1].X) - corners[0].X) == right - left &&
+                        std::abs(int64_t(corners[3].Y) - corners[0].Y) == bottom - top;
+  // Sampling is a texture property in SDL and some backends apply it at once rather than
+  // with the queued draws: flush before changing it.
+  const SDL_ScaleMode wanted = Antialias && !oneToOne ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode current = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+    SDL_RenderFlush(d.renderer);
+    SDL_SetTextureScaleMode(texture, wanted);
+  }
+  // The software renderer turns some quads into copies and leaves their vertex colour in
+  // the texture's modulation, so reset it for every draw.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(texture, mode);
+
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (d.capture == nullptr && DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend))
+    return 0;
+  if (d.capture != nullptr) {
+    TRawQuad q;
+    q.texture = texture;
+    q.blend = mode;
+    std::memcpy(q.vertices, v, sizeof v);
+    d.capture->push_back(q);
+  }
+  if (d.dryRun) return 0;
+  return SDL_RenderGeometry(d.renderer, texture, v, 4, kIndices, 6) == 0 ? 0 : 1;
+}
+
+int32_t TPowerDraw::FillRectBorder(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t fill,
+                                   uint32_t border, int32_t effect) {
+  SDL_Renderer* r = impl_->renderer;
+  if (r == nullptr) return 1;
+  // A negative side means the rectangle runs the other way from (left, top).
+  int64_t x = left, y = top, w = width, h = height;
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  if (w == 0 || h == 0) return 0;
+  // Clip to a generous area round the picture so every figure fits SDL's int rectangles.
+  const int64_t x0 = ClampCoord(x), y0 = ClampCoord(y);
+  const int64_t x1 = ClampCoord(x + w), y1 = ClampCoord(y + h);
+  const int cx = static_cast<int>(x0), cy = static_cast<int>(y0);
+  const int cw = static_cast<int>(x1 - x0), ch = static_cast<int>(y1 - y0);
+  if (cw <= 0 || ch <= 0) return 0;
+
+  SDL_SetRenderDrawBlendMode(r, BlendsByTexel(effect) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_Color c = ToSdlColor(fill);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  const SDL_Rect body{cx, cy, cw, ch};
+  if (SDL_RenderFillRect(r, &body) != 0) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    return 1;
+  }
+  // The border lies on the rectangle's outermost pixels; the side lines leave out the
+  // corners so that a translucent border does not cover them twice.
+  c = ToSdlColor(border);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_Rect lines[4];
+  int count = 0;
+  lines[count++] = SDL_Rect{cx, cy, cw, 1};
+  if (ch > 1) lines[count++] = SDL_Rect{cx, cy + ch - 1, cw, 1};
+  if (ch > 2) {
+    lines[count++] = SDL_Rect{cx, cy + 1, 1, ch - 2};
+    if (cw > 1) lines[count++] = SDL_Rect{cx + cw - 1, cy + 1, 1, ch - 2};
+  }
+  const int result = SDL_RenderFillRects(r, lines, count);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  return result == 0 ? 0 : 1;
+}
