@@ -6,7 +6,6 @@
 #include "app/log.h"
 #include "game/game_sounds.h"
 #include "game/new_game.h"
-#include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/shell_resources.h"
 #include "platform/agf_image.h"
@@ -28,58 +27,61 @@ std::string WithTrailingSeparator(std::string folder) {
 constexpr uint32_t kFpsColor = 0xFF0D0DEE;
 
 // log.txt in the write folder; empty when there is nowhere to write.
-std::string LogPath() {
-  const std::string folder = WriteDir();
+std::string LogPath(TShellResources& shell) {
+  const std::string folder = shell.WriteDir();
   return folder.empty() ? "" : folder + "log.txt";
 }
 
 }  // namespace
 
 Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscreen)
-    : Application(application), programFolder_(std::move(programFolder)), game_(QuickSaveHost()) {
+    : Application(application),
+      programFolder_(std::move(programFolder)),
+      menu_(Shell),
+      game_(Shell, QuickSaveHost()),
+      pause_(Shell) {
   PDraw.Offscreen = offscreen;
   PTimer.FPS = 150;
   PTimer.OnProcess = [this] { PTimerProcess(); };
   PTimer.OnRender = [this] { PTimerRender(); };
   PTimer.OnAppActivate = [this] { FormActivate(); };
   PTimer.OnAppDeactivate = [this] { FormDeactivate(); };
-  SetShellDevice(&PDraw);
+  Shell.Device = &PDraw;
   // The scenes, in the order they start and stop; a new screen is one more line here.
   scenes_.Add(menu_);
   scenes_.Add(game_);
   scenes_.Add(pause_);
   events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.
-  Application.OnException = [](const std::string& message) {
-    WriteLog(LogPath(), LogLine("> ERROR: " + message));
+  Application.OnException = [this](const std::string& message) {
+    WriteLog(LogPath(Shell), LogLine("> ERROR: " + message));
     ReportError(message);
   };
 }
 
 Tfmain::~Tfmain() {
   ReleaseAll();
-  SetShellDevice(nullptr);
 }
 
 // A start-up failure goes to the log and to stderr, where whoever started the game sees it
 // even when the log could not be written.
 void Tfmain::LogFatal(const std::string& message) {
   const std::string line = LogLine(message);
-  WriteLog(LogPath(), line);
+  WriteLog(LogPath(Shell), line);
   std::fprintf(stderr, "%s", line.c_str());
   Application.Terminate();
 }
 
 void Tfmain::FormCreate(const std::vector<std::string>& args) {
-  AppDir = WithTrailingSeparator(programFolder_);
+  Shell.AppDir = WithTrailingSeparator(programFolder_);
 
   // The log names the files as if they lay beside the program, without "img".
-  if (!FileExists(NativePath(AppDir + "img\\tex0.tga"))) {
-    LogFatal("> FATAL ERROR: File \"" + AppDir + "tex0.tga\" not found!");
+  if (!FileExists(NativePath(Shell.AppDir + "img\\tex0.tga"))) {
+    LogFatal("> FATAL ERROR: File \"" + Shell.AppDir + "tex0.tga\" not found!");
     return;
   }
-  if (!FileExists(NativePath(AppDir + "img\\tex1.tga"))) {
-    LogFatal("> FATAL ERROR: File \"" + AppDir + "tex1.tga\" not found!");
+  if (!FileExists(NativePath(Shell.AppDir + "img\\tex1.tga"))) {
+    LogFatal("> FATAL ERROR: File \"" + Shell.AppDir + "tex1.tga\" not found!");
     return;
   }
 
@@ -95,23 +97,24 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
 
     // Without sound the game plays on silently; the log says why.
     if (!options.NoSound && !Application.Terminated()) {
-      const std::string why = Audio::Open(SoundFilePaths(AppDir));
-      if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
+      const std::string why = Audio::Open(SoundFilePaths(Shell.AppDir));
+      if (!why.empty()) WriteLog(LogPath(Shell), LogLine("> " + why));
     }
     // Without gamepads the mouse and the keyboard play on; the log says why. A player's own
     // controller mappings lie beside the program.
     if (!Application.Terminated()) {
-      const std::string why = Application.Gamepads().Open(NativePath(AppDir + "gamecontrollerdb.txt"));
-      if (!why.empty()) WriteLog(LogPath(), LogLine("> " + why));
+      const std::string why = Application.Gamepads().Open(NativePath(Shell.AppDir + "gamecontrollerdb.txt"));
+      if (!why.empty()) WriteLog(LogPath(Shell), LogLine("> " + why));
     }
 
     Randomize();
     HideSystemCursor();
 
-    GuiTexture = new TAGFImage(&PDraw);
+    Shell.GuiTexture = new TAGFImage(&PDraw);
     // An interface texture that fails to load simply draws nothing.
-    GuiTexture->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-    GuiTexture->SetTransparentColor(255, 0, 255);
+    Shell.GuiTexture->LoadFromFile(NativePath(Shell.AppDir + "img\\tex0.tga"), 0, 0, 256, 256,
+                                   D3DFMT_A8R8G8B8);
+    Shell.GuiTexture->SetTransparentColor(255, 0, 255);
 
     // Counted before each start: a start-up that fails half-way still gets its shutdown,
     // which releases whatever it had created.
@@ -180,10 +183,10 @@ void Tfmain::ReleaseAll() {
     stepDone();
   }
   scenesStarted_ = 0;
-  if (GuiTexture != nullptr) {
-    GuiTexture->ReleaseTextures();
-    delete GuiTexture;
-    GuiTexture = nullptr;
+  if (Shell.GuiTexture != nullptr) {
+    Shell.GuiTexture->ReleaseTextures();
+    delete Shell.GuiTexture;
+    Shell.GuiTexture = nullptr;
   }
   stepDone();
   PDraw.Finalize();
@@ -212,14 +215,14 @@ void Tfmain::PTimerProcess() {
     return;
   }
   if (scenes_.NewGameDue()) {
-    NewGame();
+    NewGame(game_.World);
     scenes_.Apply(TSceneRequest::Switch(TSceneId::Game));
     return;
   }
   TScene* scene = scenes_.Active();
   if (scene == nullptr) return;
   // The gamepad's sticks act between ticks, as a mouse would.
-  if (scene == &game_) pad_.GameTick(World, padSink_);
+  if (scene == &game_) pad_.GameTick(game_.World, padSink_);
   scenes_.Apply(scenes_.Active()->Process());
 }
 

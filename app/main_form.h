@@ -14,6 +14,7 @@
 #include "app/pad_actions.h"
 #include "app/scene_stack.h"
 #include "game/game_scene.h"
+#include "gfx/shell_resources.h"
 #include "menus/main_menu.h"
 #include "menus/pause.h"
 #include "platform/gamepad.h"
@@ -37,6 +38,8 @@ class Tfmain {
   TApplication& Application;
   TPowerDraw PDraw;
   TPowerTimer PTimer;
+  // The program's folder, where it writes, the interface texture and the device, for every scene.
+  TShellResources Shell;
   // The application is active; both timer handlers do nothing while it is false.
   bool AppActive = true;
 
@@ -73,6 +76,9 @@ class Tfmain {
   TSceneStack& Scenes() { return scenes_; }
   const TSceneStack& Scenes() const { return scenes_; }
   TSceneId CurrentScene() const { return scenes_.ActiveId(); }
+  // The game scene, whose world the new-game tick makes and the replays look at.
+  TGameScene& Game() { return game_; }
+  const TGameScene& Game() const { return game_; }
   TBindings Bindings = DefaultBindings();
   // Hands one action to the scene that runs and carries out what it asks for.
   void Act(const TAction& action);

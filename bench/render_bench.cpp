@@ -25,51 +25,51 @@ namespace {
 
 constexpr int32_t kLargestMap = 2304;
 
-// The game scene set up on a device, with one composed frame of the largest map in DrawList.
+// The game scene set up on a device, with one composed frame of the largest map in its draw list.
 class TTypicalFrame {
  public:
   explicit TTypicalFrame(std::unique_ptr<TPowerDraw> device) : device_(std::move(device)) {
-    SetShellDevice(device_.get());
-    AppDir = std::string(VORLIX_IMG_DIR) + "/../";
-    GuiTexture = new TAGFImage(device_.get());
-    GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-    GuiTexture->SetTransparentColor(255, 0, 255);
+    shell_.Device = device_.get();
+    shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    shell_.GuiTexture = new TAGFImage(device_.get());
+    shell_.GuiTexture->LoadFromFile(shell_.AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    shell_.GuiTexture->SetTransparentColor(255, 0, 255);
     scene_.Start();
     BuildWorld();
     scene_.Process();
   }
   ~TTypicalFrame() {
     scene_.Stop();
-    delete GuiTexture;
-    GuiTexture = nullptr;
-    SetShellDevice(nullptr);
+    delete shell_.GuiTexture;
   }
   TPowerDraw& Device() { return *device_; }
+  TShellResources& Shell() { return shell_; }
   TGameScene& Scene() { return scene_; }
 
  private:
   void BuildWorld() {
     // Laid out by hand rather than by the generator, whose seed comes from the clock: the
     // same frame on every run. Patch and tree densities are the generator's averages.
-    World = TWorld{};
-    World.MapWidth = World.MapHeight = kLargestMap;
-    BuildGroundTiles();
-    World.RoughCount = 33;
-    for (int32_t k = 0; k < World.RoughCount; ++k)
-      World.RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
-    World.TreeCount = 19;
-    for (int32_t k = 0; k < World.TreeCount; ++k) World.Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
+    TWorld& w = scene_.World;
+    w = TWorld{};
+    w.MapWidth = w.MapHeight = kLargestMap;
+    BuildGroundTiles(w);
+    w.RoughCount = 33;
+    for (int32_t k = 0; k < w.RoughCount; ++k)
+      w.RoughPatches[k] = {(k * 677) % 2200, (k * 1291) % 2250, 4, k % 4};
+    w.TreeCount = 19;
+    for (int32_t k = 0; k < w.TreeCount; ++k) w.Trees[k] = {(k * 911) % 2176, (k * 523) % 2176, 24, k % 4};
     // A view whose corner lies just left of and above a tile corner touches 4 x 3 tiles.
-    World.Player.X = 1152 - 10 + 400;
-    World.Player.Y = 1152 - 10 + 300;
-    World.Player.TargetX = World.Player.TargetY = -1;
-    World.PlayerHP = 40 * 284;
-    World.MouseX = 600;
-    World.MouseY = 200;
-    const double left = World.Player.X - 400, top = World.Player.Y - 300;
-    World.Enemies.Count = 40;
+    w.Player.X = 1152 - 10 + 400;
+    w.Player.Y = 1152 - 10 + 300;
+    w.Player.TargetX = w.Player.TargetY = -1;
+    w.PlayerHP = 40 * 284;
+    w.MouseX = 600;
+    w.MouseY = 200;
+    const double left = w.Player.X - 400, top = w.Player.Y - 300;
+    w.Enemies.Count = 40;
     for (int32_t i = 0; i < 40; ++i) {
-      TEnemy& e = World.Enemies.Items[i];
+      TEnemy& e = w.Enemies.Items[i];
       e = TEnemy{};
       e.HP = i % 8 == 7 ? -4 : 1000;  // a few already lie dead
       e.Frame = e.HP < 0 ? 52 : 0;
@@ -80,15 +80,15 @@ class TTypicalFrame {
       e.AnimInterval = 20;
       e.FireTick = clock_.Now();  // nobody shoots during the one composing tick
     }
-    World.BloodSpots.Count = 100;
+    w.BloodSpots.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {
-      World.BloodSpots.Items[i] =
+      w.BloodSpots.Items[i] =
           TBloodSpot{static_cast<int32_t>(left) + 20 + (i % 10) * 76,
                      static_cast<int32_t>(top) + 20 + (i / 10) * 56, (i * 37) % 360, clock_.Now()};
     }
-    World.Bullets.Count = 100;
+    w.Bullets.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {  // in the gaps between the soldiers' rows
-      World.Bullets.Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
+      w.Bullets.Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
                                      0,
                                      0,
                                      static_cast<long double>(left + 30 + (i % 25) * 30),
@@ -99,7 +99,8 @@ class TTypicalFrame {
 
   TManualClock clock_{1000};
   std::unique_ptr<TPowerDraw> device_;
-  TGameScene scene_;
+  TShellResources shell_;
+  TGameScene scene_{shell_};
 };
 
 std::unique_ptr<TPowerDraw> MakeDevice(bool offscreen) {
@@ -127,7 +128,7 @@ void RenderFrames(benchmark::State& state, TTypicalFrame& frame) {
   for (auto _ : state) RenderFrame(frame);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["sprites"] = DrawList->Count();
+  state.counters["sprites"] = frame.Scene().DrawList().Count();
 }
 
 // Arguments: 0 offscreen, 1 in a window; then 1 with sound on.
@@ -159,13 +160,14 @@ void BM_RenderOwnWork(benchmark::State& state) {
   }
   TTypicalFrame frame(std::move(device));
   TPowerDraw idle;  // never initialised: no renderer, so every draw returns at once
-  SetShellDevice(&idle);
-  TPowerDraw* fontDevice = GameFont->Device;
-  GameFont->Device = &idle;
+  frame.Shell().Device = &idle;
+  TCanvFont* font = frame.Scene().Font();
+  TPowerDraw* fontDevice = font->Device;
+  font->Device = &idle;
   for (auto _ : state) frame.Scene().Render();
-  GameFont->Device = fontDevice;
-  SetShellDevice(&frame.Device());
-  state.counters["sprites"] = DrawList->Count();
+  font->Device = fontDevice;
+  frame.Shell().Device = &frame.Device();
+  state.counters["sprites"] = frame.Scene().DrawList().Count();
 }
 BENCHMARK(BM_RenderOwnWork)->Unit(benchmark::kMicrosecond);
 

@@ -9,23 +9,18 @@
 #include "game/game_scene.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tests/world_fill.h"
 
 namespace {
 
+// The game scene on a shell without a device: the tick composes the frame into the scene's
+// own draw list, which is made ready by hand since nothing is drawn.
 class TBenchWorld {
  public:
-  TBenchWorld() {
-    World = TWorld{};
-    drawList_.Init(512);
-    DrawList = &drawList_;
-  }
-  ~TBenchWorld() {
-    DrawList = nullptr;
-    World = TWorld{};
-  }
+  TBenchWorld() { game_.DrawList().Init(512); }
 
   // 500 bullets of both sides and 5000 blood spots of every age, scattered over the map; the
   // player walks a long way, so the walk and the view change every tick.
@@ -79,17 +74,22 @@ class TBenchWorld {
       }
       clock_.Advance(7);
       game_.Process();
-      benchmark::DoNotOptimize(DrawList->Count());
+      benchmark::DoNotOptimize(game_.DrawList().Count());
     }
     state.counters["bullets"] = World.Bullets.Count;
-    state.counters["items"] = DrawList->Count();
+    state.counters["items"] = game_.DrawList().Count();
   }
 
   TManualClock clock_{1000000};
 
  private:
-  TPDR_ZBuffer drawList_;
-  TGameScene game_;
+  TShellResources shell_;
+  TGameScene game_{shell_};
+
+ public:
+  TWorld& World = game_.World;
+
+ private:
   TWorld saved_;
   uint32_t savedNow_ = 0;
 };
@@ -99,7 +99,7 @@ void BM_TickLargestMap(benchmark::State& state) {
   TBenchSound sound(state.range(0) == 1);
   if (!sound.Why.empty()) return state.SkipWithError(sound.Why.c_str());
   auto world = std::make_unique<TBenchWorld>();
-  FillWorld(2304);  // 121 enemies, 300 rough patches, 324 trees
+  FillWorld(world->World, 2304);  // 121 enemies, 300 rough patches, 324 trees
   world->AddTraffic();
   world->Run(state);
 }
@@ -109,15 +109,16 @@ void BM_TickExtreme(benchmark::State& state) {
   TBenchSound sound(state.range(0) == 1);
   if (!sound.Why.empty()) return state.SkipWithError(sound.Why.c_str());
   auto world = std::make_unique<TBenchWorld>();
-  FillWorld(2304);
+  TWorld& w = world->World;
+  FillWorld(w, 2304);
   // Every slot the lists have for enemies and rough patches, scattered over the map.
   RandSeed(3);
-  World.RoughCount = 0;
-  while (World.RoughCount < kMaxMapObjects) {
-    World.RoughPatches[World.RoughCount] = TMapObject{Random(2304 - 86), Random(2304 - 51), 4, Random(16)};
-    ++World.RoughCount;
+  w.RoughCount = 0;
+  while (w.RoughCount < kMaxMapObjects) {
+    w.RoughPatches[w.RoughCount] = TMapObject{Random(2304 - 86), Random(2304 - 51), 4, Random(16)};
+    ++w.RoughCount;
   }
-  while (World.Enemies.Count < kMaxEnemies) AddEnemy(100 + Random(2104), 100 + Random(2104));
+  while (w.Enemies.Count < kMaxEnemies) AddEnemy(w, 100 + Random(2104), 100 + Random(2104));
   world->AddTraffic();
   world->Run(state);
 }

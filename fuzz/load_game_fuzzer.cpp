@@ -8,25 +8,29 @@
 #include "game/world.h"
 #include "gfx/compressed_stream.h"
 #include "gfx/draw_list.h"
+#include "gfx/shell_resources.h"
 #include "platform/clock.h"
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    DrawList = new TPDR_ZBuffer;
-    DrawList->Init(512);
+  // One scene for the whole run, as the game keeps one; nothing is drawn, so its draw list is
+  // made ready by hand and the shell has no device.
+  static TShellResources shell;
+  static TGameScene scene(shell);
+  static const bool ready = [] {
+    scene.DrawList().Init(512);
     return true;
   }();
   (void)ready;
   static TManualClock clock(1000);
-  World = TWorld{};
+  scene.World = TWorld{};
   TMemoryStream stream(std::vector<uint8_t>(data, data + size));
   try {
     DecompressStream(stream);
     const TSavedGame game = DecodeSavedGame(stream.Bytes());
     ValidateSavedGame(game);
-    ApplySavedGame(game);
+    ApplySavedGame(scene.World, game);
   } catch (const EStreamError&) {
     return 0;
   } catch (const ESaveError&) {
@@ -34,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int i = 0; i < 20; ++i) {
     clock.Advance(7);
-    GameSceneProcess();
+    scene.Process();
   }
   return 0;
 }

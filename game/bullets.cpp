@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 #include "game/angle_tables.h"
-#include "game/composition.h"
 #include "game/sound_events.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
 #include "platform/clock.h"
-#include "platform/random.h"
 #include "platform/numeric.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -65,7 +64,8 @@ class TEnemyCells {
   static constexpr size_t kBuckets = 1024;
 
   static size_t Bucket(int64_t x, int64_t y) {
-    const uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    const uint64_t h =
+        static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(h >> 54);  // the top 10 bits
   }
 
@@ -110,7 +110,7 @@ void CreateBloodSpot(TWorld& w, double x, double y) {
   ++w.BloodSpots.Count;
 }
 
-void BulletPass(TWorld& w) {
+void BulletPass(TWorld& w, TSoundEvents& events) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
@@ -133,7 +133,7 @@ void BulletPass(TWorld& w) {
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
       w.PlayerHP = SaturatingAdd(w.PlayerHP, -int64_t{kEnemyBulletDamage});
       CreateBloodSpot(w, w.Player.X, w.Player.Y);
-      SoundEvents.Queue(TSound::PlayerHit, w.Player.X, w.Player.Y, kSoundOfPlayer);
+      events.Queue(TSound::PlayerHit, w.Player.X, w.Player.Y, kSoundOfPlayer);
       continue;
     }
 
@@ -143,23 +143,22 @@ void BulletPass(TWorld& w) {
         TEnemy& enemy = w.Enemies.Items[e];
         enemy.HP = SaturatingAdd(enemy.HP, -int64_t{kPlayerBulletDamage});
         CreateBloodSpot(w, enemy.X, enemy.Y);
-        SoundEvents.Queue(TSound::EnemyHit, enemy.X, enemy.Y, e);
+        events.Queue(TSound::EnemyHit, enemy.X, enemy.Y, e);
         if (enemy.HP < 0) {
           enemy.Frame = kFirstDeathFrame;
-          SoundEvents.Queue(TSound::EnemyDeath, enemy.X, enemy.Y, e);
+          events.Queue(TSound::EnemyDeath, enemy.X, enemy.Y, e);
         }
         continue;
       }
     }
 
-    QueueBulletAt(w, b.Owner, rx, ry);
     if (kept != i) w.Bullets.Items[kept] = b;
     ++kept;
   }
   w.Bullets.Count = kept;
 }
 
-void BloodPass(TWorld& w) {
+void AgeBloodSpots(TWorld& w) {
   // One reading of the counter ages the whole pass. The real counter costs tens of nanoseconds
   // a reading, which over thousands of spots would eat the tick; within one pass it can move
   // only by the pass's own duration, so at worst a spot goes one tick later.
@@ -169,18 +168,10 @@ void BloodPass(TWorld& w) {
   const int32_t count = std::clamp(w.BloodSpots.Count, 0, kMaxBloodSpots);
   TBloodSpot* const spots = w.BloodSpots.Items.data();
   int32_t kept = 0;
-  auto age = [&](int32_t i) {
-    if (now - spots[i].Tick >= kBloodLifetime) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (now - spots[i].Tick >= kBloodLifetime) continue;
     if (kept != i) spots[kept] = spots[i];
     ++kept;
-  };
-  int32_t i = 0;
-  // A full draw list takes no more sprites, and nothing empties it during the pass: once it is
-  // full (on a crowded frame, long before the last spot), the rest only age.
-  for (; i < count && DrawList != nullptr && DrawList->Count() < DrawList->Capacity(); ++i) {
-    QueueBloodSpot(w, spots[i]);
-    age(i);
   }
-  for (; i < count; ++i) age(i);
   w.BloodSpots.Count = kept;
 }

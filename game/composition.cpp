@@ -7,10 +7,8 @@
 #include "game/sprites.h"
 #include "game/walk.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
-#include "platform/clock.h"
-#include "platform/power_draw.h"
 #include "platform/numeric.h"
+#include "platform/power_draw.h"
 
 namespace {
 
@@ -28,9 +26,9 @@ TArea ViewArea(const TWorld& w) {
                int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
 }
 
-void Queue(int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color, const TTexCoord& tex,
-           int32_t effect) {
-  TZBufferItem* item = DrawList != nullptr ? DrawList->Append() : nullptr;
+void Queue(TSprites& s, int16_t depth, TAGFImage** image, const TPoint4& corners, uint32_t color,
+           const TTexCoord& tex, int32_t effect) {
+  TZBufferItem* item = s.List != nullptr ? s.List->Append() : nullptr;
   if (item == nullptr) return;
   item->Depth = depth;
   item->Image = image;
@@ -58,143 +56,156 @@ TPoint4 TurnedSquare(int64_t screenX, int64_t screenY, int32_t degrees) {
 }
 
 // A full list drops what comes; building those items would be wasted work.
-bool Crowded() {
-  return DrawList == nullptr || DrawList->Count() >= DrawList->Capacity();
+bool Crowded(const TSprites& s) {
+  return s.List == nullptr || s.List->Count() >= s.List->Capacity();
 }
 
 const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
 const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
 // A 4 x 4 dot on the minimap for a map position.
-void QueueMinimapDot(const TWorld& w, double x, double y, uint32_t color) {
-  if (Crowded()) return;
+void QueueMinimapDot(TSprites& s, const TWorld& w, double x, double y, uint32_t color) {
+  if (Crowded(s)) return;
   const double fx = w.MapWidth != 0 ? x / w.MapWidth * M : 0.0;
   const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
   const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
   const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
-  Queue(kDepthMinimap, &GuiTexture, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch, kBlendTexelColorAlpha);
+  Queue(s, kDepthMinimap, s.Gui, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch,
+        kBlendTexelColorAlpha);
 }
 
 }  // namespace
 
-void BeginFrame() {
-  if (DrawList != nullptr) DrawList->Clear();
+void BeginFrame(TSprites& s) {
+  if (s.List != nullptr) s.List->Clear();
 }
 
-void QueueBullet(const TWorld& w, const TMapBullet& bullet) {
-  if (Crowded()) return;
-  QueueBulletAt(w, bullet.Owner, Rnd(bullet.X), Rnd(bullet.Y));
+void QueueBullets(TSprites& s, const TWorld& w) {
+  const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
+  for (int32_t i = 0; i < count; ++i) QueueBullet(s, w, w.Bullets.Items[i]);
 }
 
-void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
-  if (Crowded()) return;
-  Queue(kDepthBullet, &GuiTexture, ScreenRect(w.ViewRect, mapX, mapY, 3, 3),
+void QueueBullet(TSprites& s, const TWorld& w, const TMapBullet& bullet) {
+  if (Crowded(s)) return;
+  QueueBulletAt(s, w, bullet.Owner, Rnd(bullet.X), Rnd(bullet.Y));
+}
+
+void QueueBulletAt(TSprites& s, const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
+  if (Crowded(s)) return;
+  Queue(s, kDepthBullet, s.Gui, ScreenRect(w.ViewRect, mapX, mapY, 3, 3),
         owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
 }
 
-void QueueScenery(const TWorld& w) {
-  if (Crowded()) return;
+void QueueScenery(TSprites& s, const TWorld& w) {
+  if (Crowded(s)) return;
   const TArea view = ViewArea(w);
   static const TTexCoord kTile = MakeTexCoord(0, 0, 384, 384, 0, false, false);
   // A list that fills up on the way takes nothing more: the rest of the scenery is dropped.
   for (const TPoint& tile : w.GroundTiles) {
-    if (Crowded()) return;
+    if (Crowded(s)) return;
     if (!Overlaps(TArea{tile.X, tile.Y, 384, 384}, view)) continue;
-    Queue(kDepthGround, &GroundTexture, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite, kTile, kBlendNone);
+    Queue(s, kDepthGround, &s.Textures->Ground, ScreenRect(w.ViewRect, tile.X, tile.Y, 384, 384), kWhite,
+          kTile, kBlendNone);
   }
 
   const int32_t patches = std::clamp(w.RoughCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < patches; ++i) {
-    if (Crowded()) return;
+    if (Crowded(s)) return;
     const TMapObject& p = w.RoughPatches[i];
     if (!Overlaps(TArea{p.X, p.Y, 86, 51}, view)) continue;
-    Queue(static_cast<int16_t>(p.Depth), &RoughTexture, ScreenRect(w.ViewRect, p.X, p.Y, 86, 51), kWhite,
-          tPattern(p.Pattern), kBlendTexelAlpha);
+    Queue(s, static_cast<int16_t>(p.Depth), &s.Textures->Rough, ScreenRect(w.ViewRect, p.X, p.Y, 86, 51),
+          kWhite, tPattern(p.Pattern), kBlendTexelAlpha);
   }
 
   // A tree the player stands under turns translucent so the soldier stays visible.
   const TArea body = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t trees = std::clamp(w.TreeCount, 0, kMaxMapObjects);
   for (int32_t i = 0; i < trees; ++i) {
-    if (Crowded()) return;
+    if (Crowded(s)) return;
     const TMapObject& t = w.Trees[i];
     const TArea square{t.X, t.Y, 128, 128};
     const uint32_t color = Overlaps(body, square) ? kShadedTree : kWhite;
     if (!Overlaps(square, view)) continue;
-    Queue(static_cast<int16_t>(t.Depth), &TreeTexture, ScreenRect(w.ViewRect, t.X, t.Y, 128, 128), color,
-          tPattern(t.Pattern), kBlendTexelColorAlpha);
+    Queue(s, static_cast<int16_t>(t.Depth), &s.Textures->Tree, ScreenRect(w.ViewRect, t.X, t.Y, 128, 128),
+          color, tPattern(t.Pattern), kBlendTexelColorAlpha);
   }
 }
 
-void QueueMarkers(TWorld& w) {
+void QueueMarkers(TSprites& s, const TWorld& w) {
   if (w.Player.TargetX != -1) {
-    Queue(kDepthMarker, &GuiTexture,
-          ScreenRect(w.ViewRect, int64_t{w.Player.TargetX} - 8, int64_t{w.Player.TargetY} - 8, 16, 16), kWalkMarkerColor,
+    Queue(s, kDepthMarker, s.Gui,
+          ScreenRect(w.ViewRect, int64_t{w.Player.TargetX} - 8, int64_t{w.Player.TargetY} - 8, 16, 16),
+          kWalkMarkerColor, kMarker, kBlendTexelColorAlpha);
+  }
+  // The tick has already taken away a refused click's marker that has been shown long enough.
+  if (w.ClickRefused) {
+    Queue(s, kDepthMarker, s.Gui,
+          ScreenRect(w.ViewRect, int64_t{w.ClickX} - 8, int64_t{w.ClickY} - 8, 16, 16), kRefusedMarkerColor,
           kMarker, kBlendTexelColorAlpha);
   }
-  if (w.ClickRefused) {
-    if (GetTickCount() - w.ClickTick >= 1000) {
-      w.ClickRefused = false;
-    } else {
-      Queue(kDepthMarker, &GuiTexture, ScreenRect(w.ViewRect, int64_t{w.ClickX} - 8, int64_t{w.ClickY} - 8, 16, 16),
-            kRefusedMarkerColor, kMarker, kBlendTexelColorAlpha);
-    }
-  }
 }
 
-void QueuePlayer(const TWorld& w) {
-  Queue(kDepthPlayerLegs, &ManTexture, TurnedSquare(400, 300, w.Player.WalkAngle), kSoldierTint,
+void QueuePlayer(TSprites& s, const TWorld& w) {
+  Queue(s, kDepthPlayerLegs, &s.Textures->Man, TurnedSquare(400, 300, w.Player.WalkAngle), kSoldierTint,
         tPattern(w.Player.Frame), kBlendTexelColorAlpha);
-  Queue(kDepthPlayerBody, &ManTexture, TurnedSquare(400, 300, w.PlayerAimAngle), kSoldierTint,
+  Queue(s, kDepthPlayerBody, &s.Textures->Man, TurnedSquare(400, 300, w.PlayerAimAngle), kSoldierTint,
         tPattern(SaturatingAdd(w.Player.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
-  QueueMinimapDot(w, w.Player.X, w.Player.Y, kWhite);
+  QueueMinimapDot(s, w, w.Player.X, w.Player.Y, kWhite);
 }
 
-int32_t QueueEnemies(const TWorld& w) {
+void QueueEnemies(TSprites& s, const TWorld& w) {
   const TArea view = ViewArea(w);
   const int32_t count = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
-  int32_t living = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TEnemy& e = w.Enemies.Items[i];
-    if (e.HP > 0) ++living;
-    if (Crowded()) continue;  // the rest only counts the living
+    if (Crowded(s)) return;
     const TArea square{int64_t{Rnd(e.X)} - 32, int64_t{Rnd(e.Y)} - 32, 64, 64};
     if (Overlaps(square, view)) {
       const int64_t cx = Rnd(e.X - w.ViewRect.Left);
       const int64_t cy = Rnd(e.Y - w.ViewRect.Top);
       if (e.HP >= 0) {
-        Queue(kDepthEnemyLegs, &ManTexture, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
+        Queue(s, kDepthEnemyLegs, &s.Textures->Man, TurnedSquare(cx, cy, e.WalkAngle), kSoldierTint,
               tPattern(e.Frame), kBlendTexelColorAlpha);
-        Queue(kDepthEnemyBody, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
+        Queue(s, kDepthEnemyBody, &s.Textures->Man, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
               tPattern(SaturatingAdd(e.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
       } else {
-        Queue(kDepthBullet, &ManTexture, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint, tPattern(e.Frame),
-              kBlendTexelColorAlpha);
+        Queue(s, kDepthBullet, &s.Textures->Man, TurnedSquare(cx, cy, e.FaceAngle), kSoldierTint,
+              tPattern(e.Frame), kBlendTexelColorAlpha);
       }
     }
-    if (e.HP >= 0) QueueMinimapDot(w, e.X, e.Y, kEnemyDotColor);
+    if (e.HP >= 0) QueueMinimapDot(s, w, e.X, e.Y, kEnemyDotColor);
   }
-  return living;
 }
 
-void QueueBloodSpot(const TWorld& w, const TBloodSpot& spot) {
-  if (Crowded()) return;
+void QueueBloodSpots(TSprites& s, const TWorld& w) {
+  const int32_t count = std::clamp(w.BloodSpots.Count, 0, kMaxBloodSpots);
+  // A full list takes no more sprites: on a crowded frame the rest are not even looked at.
+  for (int32_t i = 0; i < count && !Crowded(s); ++i)
+    QueueBloodSpot(s, w, w.BloodSpots.Items[static_cast<size_t>(i)]);
+}
+
+void QueueBloodSpot(TSprites& s, const TWorld& w, const TBloodSpot& spot) {
+  if (Crowded(s)) return;
   // The culling square reaches further right and down than left and up.
   if (!Overlaps(TArea{int64_t{spot.X} - 32, int64_t{spot.Y} - 32, 96, 96}, ViewArea(w))) return;
   static const TTexCoord kSplash = MakeTexCoord(0, 0, 64, 64, 0, false, false);
-  Queue(kDepthBlood, &BloodTexture,
+  Queue(s, kDepthBlood, &s.Textures->Blood,
         TurnedSquare(int64_t{spot.X} - w.ViewRect.Left, int64_t{spot.Y} - w.ViewRect.Top, spot.Angle),
         kBloodColor, kSplash, kBlendTexelColorAlpha);
 }
 
-void QueueMinimapFrame() {
+void QueueMinimapFrame(TSprites& s) {
   const int32_t top = 600 - M - 6;
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, M + 6, 3), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(M + 3, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, top, 3, M + 6), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
-  Queue(kDepthMinimap, &GuiTexture, pRect4(0, 597, M + 6, 3), kMinimapFrameColor, kSolidPatch, kBlendTexelColorAlpha);
+  Queue(s, kDepthMinimap, s.Gui, pRect4(0, top, M + 6, 3), kMinimapFrameColor, kSolidPatch,
+        kBlendTexelColorAlpha);
+  Queue(s, kDepthMinimap, s.Gui, pRect4(M + 3, top, 3, M + 6), kMinimapFrameColor, kSolidPatch,
+        kBlendTexelColorAlpha);
+  Queue(s, kDepthMinimap, s.Gui, pRect4(0, top, 3, M + 6), kMinimapFrameColor, kSolidPatch,
+        kBlendTexelColorAlpha);
+  Queue(s, kDepthMinimap, s.Gui, pRect4(0, 597, M + 6, 3), kMinimapFrameColor, kSolidPatch,
+        kBlendTexelColorAlpha);
 }
 
-void FinishFrame() {
-  if (DrawList != nullptr) DrawList->Sort(0, DrawList->Count() - 1);
+void FinishFrame(TSprites& s) {
+  if (s.List != nullptr) s.List->Sort(0, s.List->Count() - 1);
 }

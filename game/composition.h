@@ -1,10 +1,20 @@
-// The picture half of the tick: each step queues sprites into DrawList for the render to draw
-// in depth order. Screen positions are map positions minus ViewRect's corner.
+// The picture half of the tick: each step reads the world, changes nothing of it, and queues
+// sprites into the frame's draw list for the render to draw in depth order. Screen positions
+// are map positions minus ViewRect's corner.
 #pragma once
 
 #include <cstdint>
 
 #include "game/world.h"
+
+class TPDR_ZBuffer;
+
+// Where a frame's sprites go, and the textures they name.
+struct TSprites {
+  TPDR_ZBuffer* List = nullptr;
+  TGameTextures* Textures = nullptr;
+  TAGFImage** Gui = nullptr;  // the shell's interface texture
+};
 
 // Depths, bottom to top.
 inline constexpr int16_t kDepthGround = 0;
@@ -29,13 +39,16 @@ inline constexpr uint32_t kEnemyDotColor = 0xFF1111DD;
 inline constexpr uint32_t kBloodColor = 0xCC000066;
 inline constexpr uint32_t kMinimapFrameColor = 0xFF000088;
 
-void BeginFrame();                                              // empties DrawList
-void QueueBullet(const TWorld& w, const TMapBullet& bullet);                     // not culled
-void QueueBulletAt(const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY);  // the same, position already rounded
-void QueueScenery(const TWorld& w);                                            // ground tiles, rough patches, trees (culled)
-void QueueMarkers(TWorld& w);                          // walk target; refused click, which it ages out
-void QueuePlayer(const TWorld& w);                           // legs, upper body, minimap dot
-int32_t QueueEnemies(const TWorld& w);                       // sprites and dots; returns the count with HP > 0
-void QueueBloodSpot(const TWorld& w, const TBloodSpot& spot);  // culled
-void QueueMinimapFrame();
-void FinishFrame();  // sorts DrawList by depth
+void BeginFrame(TSprites& s);                                              // empties the list
+void QueueBullets(TSprites& s, const TWorld& w);                           // every bullet in flight
+void QueueBullet(TSprites& s, const TWorld& w, const TMapBullet& bullet);  // not culled
+void QueueBulletAt(TSprites& s, const TWorld& w, uint8_t owner, int32_t mapX,
+                   int32_t mapY);                    // position rounded
+void QueueScenery(TSprites& s, const TWorld& w);     // ground tiles, rough patches, trees (culled)
+void QueueMarkers(TSprites& s, const TWorld& w);     // walk target; refused click
+void QueuePlayer(TSprites& s, const TWorld& w);      // legs, upper body, minimap dot
+void QueueEnemies(TSprites& s, const TWorld& w);     // sprites and dots
+void QueueBloodSpots(TSprites& s, const TWorld& w);  // every spot, while the list takes them
+void QueueBloodSpot(TSprites& s, const TWorld& w, const TBloodSpot& spot);  // culled
+void QueueMinimapFrame(TSprites& s);
+void FinishFrame(TSprites& s);  // sorts the list by depth

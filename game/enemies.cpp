@@ -50,7 +50,7 @@ bool ElapsedAtLeast(uint32_t since, int64_t interval) {
 
 }  // namespace
 
-void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* grid) {
+void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patches, const TPatchGrid* grid) {
   if (index < 0 || index >= std::min(w.Enemies.Count, kMaxEnemies)) return;
   const TEnemy& stored = w.Enemies.Items[index];
   TEnemy e = stored;
@@ -82,7 +82,7 @@ void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* g
   const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
                    int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
   if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
-    if (LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y)) SoundEvents.Queue(TSound::EnemyShot, e.X, e.Y, index);
+    if (LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y)) events.Queue(TSound::EnemyShot, e.X, e.Y, index);
     e.FireTick = GetTickCount();
   }
 

@@ -7,6 +7,8 @@
 #include "game/walk.h"
 #include "game/world.h"
 
+class TSoundEvents;
+
 inline constexpr int32_t kEnemyMargin = 100;
 inline constexpr uint32_t kEnemyFireInterval = 450;  // ms
 // A target pick gives up after this many refused draws in one tick (only a map packed with
@@ -14,4 +16,4 @@ inline constexpr uint32_t kEnemyFireInterval = 450;  // ms
 inline constexpr int32_t kMaxTargetDraws = 64;
 
 // `grid`, when given, must be built for `patches`, the world's rough patches (see WalkStep).
-void UpdateEnemy(TWorld& w, int32_t index, TPatches patches, const TPatchGrid* grid = nullptr);
+void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patches, const TPatchGrid* grid = nullptr);

@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+struct TWorld;
+
 struct TGameHost {
-  std::function<void(const std::string&)> SaveGame;  // throws on failure, the old file kept
-  std::function<void(const std::string&)> LoadGame;  // throws on failure, the world unchanged
+  std::function<void(const TWorld&, const std::string&)> SaveGame;  // throws on failure, the old file kept
+  std::function<void(TWorld&, const std::string&)> LoadGame;        // throws on failure, the world unchanged
 };
 
 // Runs a hook when it is installed.

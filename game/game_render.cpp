@@ -1,15 +1,15 @@
 // One frame of the running game: the sorted sprites, the HUD and the mouse cursor.
+#include "game/game_render.h"
+
 #include <algorithm>
 #include <string>
 
-#include "game/game_render.h"
 #include "game/sprites.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
-#include "platform/power_draw.h"
 #include "platform/numeric.h"
+#include "platform/power_draw.h"
 
 namespace {
 
@@ -19,19 +19,21 @@ constexpr uint32_t kBoundsFill = 0x44008800;
 constexpr uint32_t kBoundsBorder = 0xFF00FF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-void DrawSprites(TPowerDraw& device) {
-  if (DrawList == nullptr) return;
+void DrawSprites(TPowerDraw& device, const TWorld& w, const TPDR_ZBuffer* list) {
+  if (list == nullptr) return;
   TZBufferItem item;
-  for (int32_t i = 0; i < DrawList->Count(); ++i) {
-    DrawList->GetItem(i, item);
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    list->GetItem(i, item);
     // The item names the texture variable, so a texture swapped since the tick still draws.
     TAGFImage* image = item.Image != nullptr ? *item.Image : nullptr;
     if (image != nullptr) device.TextureMap(image, item.Corners, item.Colors, item.TexCoord, item.Effect);
-    if (World.ShowItemBounds) {
+    if (w.ShowItemBounds) {
       // From the top-left to the bottom-right corner, as is, even for rotated sprites.
       const TPoint& a = item.Corners[0];
       const TPoint& c = item.Corners[2];
-      device.FillRectBorder(a.X, a.Y, SaturateToInt32(int64_t{c.X} - a.X), SaturateToInt32(int64_t{c.Y} - a.Y), kBoundsFill, kBoundsBorder, kBlendTexelAlpha);
+      device.FillRectBorder(a.X, a.Y, SaturateToInt32(int64_t{c.X} - a.X),
+                            SaturateToInt32(int64_t{c.Y} - a.Y), kBoundsFill, kBoundsBorder,
+                            kBlendTexelAlpha);
     }
   }
 }
@@ -55,26 +57,26 @@ void DrawCentred(TCanvFont& font, const char* text) {
   font.TextOut(text, (800 - w) / 2, (600 - h) / 2, 768, kAlertColor, 1, 0);
 }
 
-void DrawCursor(TPowerDraw& device) {
-  if (GuiTexture == nullptr) return;
+void DrawCursor(TPowerDraw& device, const TWorld& w, TAGFImage* gui) {
+  if (gui == nullptr) return;
   TTexCoord cursor = tPattern(0);
   cursor.SrcLeft = 242;
   cursor.SrcTop = 0;
   cursor.SrcRight = 256;
   cursor.SrcBottom = 20;
-  device.TextureMap(GuiTexture, pRect4(World.MouseX, World.MouseY, 14, 20), cColor4(kWhite), cursor, kBlendTexelAlpha);
+  device.TextureMap(gui, pRect4(w.MouseX, w.MouseY, 14, 20), cColor4(kWhite), cursor, kBlendTexelAlpha);
 }
 
 }  // namespace
 
-void RenderGame() {
-  TPowerDraw& device = PDraw();
-  DrawSprites(device);
-  if (GameFont != nullptr) {
-    DrawHelp(*GameFont);
-    GameFont->TextOut("HP: " + std::to_string(World.PlayerHP), MinimapSize + 10, 500, 384, kAlertColor, 1, 1);
-    if (World.GameWon) DrawCentred(*GameFont, "YOU WIN");
-    if (World.GameLost) DrawCentred(*GameFont, "YOU LOOSE");
+void RenderGame(TPowerDraw& device, const TWorld& w, const TPDR_ZBuffer* list, TCanvFont* font,
+                TAGFImage* gui) {
+  DrawSprites(device, w, list);
+  if (font != nullptr) {
+    DrawHelp(*font);
+    font->TextOut("HP: " + std::to_string(w.PlayerHP), MinimapSize + 10, 500, 384, kAlertColor, 1, 1);
+    if (w.GameWon) DrawCentred(*font, "YOU WIN");
+    if (w.GameLost) DrawCentred(*font, "YOU LOOSE");
   }
-  DrawCursor(device);
+  DrawCursor(device, w, gui);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/bullets.h"
+#include "game/composition.h"
 #include "game/game_host.h"
 #include "game/game_render.h"
 #include "game/game_sounds.h"
@@ -26,25 +27,19 @@
 namespace {
 
 struct TGameTexture {
-  TAGFImage** Variable;
+  TAGFImage* TGameTextures::*Variable;
   const char* File;
   int32_t PatternWidth, PatternHeight, TextureWidth, TextureHeight, Format;
 };
 
 // The sprites rely on these exact pattern grids: pattern n is the n-th cell row by row.
 const TGameTexture kGameTextures[] = {
-    {&GroundTexture, "img\\dirt2.jpg", 0, 0, 512, 512, D3DFMT_R5G6B5},
-    {&RoughTexture, "img\\rough.tga", 86, 51, 256, 256, D3DFMT_A8R8G8B8},
-    {&TreeTexture, "img\\tree.tga", 128, 128, 256, 256, D3DFMT_A8R8G8B8},
-    {&BloodTexture, "img\\blood.tga", 0, 0, 64, 64, D3DFMT_A8R8G8B8},
-    {&ManTexture, "img\\man.tga", 64, 64, 512, 512, D3DFMT_A8R8G8B8},
+    {&TGameTextures::Ground, "img\\dirt2.jpg", 0, 0, 512, 512, D3DFMT_R5G6B5},
+    {&TGameTextures::Rough, "img\\rough.tga", 86, 51, 256, 256, D3DFMT_A8R8G8B8},
+    {&TGameTextures::Tree, "img\\tree.tga", 128, 128, 256, 256, D3DFMT_A8R8G8B8},
+    {&TGameTextures::Blood, "img\\blood.tga", 0, 0, 64, 64, D3DFMT_A8R8G8B8},
+    {&TGameTextures::Man, "img\\man.tga", 64, 64, 512, 512, D3DFMT_A8R8G8B8},
 };
-
-// Empty when there is nowhere to write.
-std::string QuickSavePath() {
-  const std::string folder = WriteDir();
-  return folder.empty() ? "" : folder + "auto.vsf";
-}
 
 // A damaged or unwritable quick-save file must not end the game: the player is told and
 // plays on with the world as it was.
@@ -57,67 +52,72 @@ void RunReportingErrors(Action action) {
   }
 }
 
-void LeftClick(int32_t x, int32_t y) {
-  World.ClickRefused = true;
-  World.ClickX = SaturateToInt32(static_cast<int64_t>(World.ViewRect.Left) + x);
-  World.ClickY = SaturateToInt32(static_cast<int64_t>(World.ViewRect.Top) + y);
-  World.ClickTick = GetTickCount();
-  if (World.ClickX < kClickMargin || World.ClickX > static_cast<int64_t>(World.MapWidth) - kClickMargin ||
-      World.ClickY < kClickMargin || World.ClickY > static_cast<int64_t>(World.MapHeight) - kClickMargin) {
-    SoundEvents.Queue(TSound::RefusedClick, World.ClickX, World.ClickY, kSoundOfPlayer);
+void LeftClick(TWorld& w, TSoundEvents& events, int32_t x, int32_t y) {
+  w.ClickRefused = true;
+  w.ClickX = SaturateToInt32(static_cast<int64_t>(w.ViewRect.Left) + x);
+  w.ClickY = SaturateToInt32(static_cast<int64_t>(w.ViewRect.Top) + y);
+  w.ClickTick = GetTickCount();
+  if (w.ClickX < kClickMargin || w.ClickX > static_cast<int64_t>(w.MapWidth) - kClickMargin ||
+      w.ClickY < kClickMargin || w.ClickY > static_cast<int64_t>(w.MapHeight) - kClickMargin) {
+    events.Queue(TSound::RefusedClick, w.ClickX, w.ClickY, kSoundOfPlayer);
     return;  // the tick shows the refused-click marker; the old target stays
   }
-  World.ClickRefused = false;
-  World.Player.TargetX = World.ClickX;
-  World.Player.TargetY = World.ClickY;
-  World.Player.Speed = 2.0;
-  World.Player.AnimInterval = 10;
+  w.ClickRefused = false;
+  w.Player.TargetX = w.ClickX;
+  w.Player.TargetY = w.ClickY;
+  w.Player.Speed = 2.0;
+  w.Player.AnimInterval = 10;
 }
 
 }  // namespace
+
+TGameScene::TGameScene(TShellResources& shell, TGameHost host) : shell_(shell), host_(std::move(host)) {}
+
+TGameScene::~TGameScene() = default;
+
+TSprites TGameScene::Sprites() {
+  return TSprites{&drawList_, &textures_, &shell_.GuiTexture};
+}
 
 void TGameScene::Start() {
   World.Bullets.Count = 0;
   World.Enemies.Count = 0;
   World.BloodSpots.Count = 0;
   for (const TGameTexture& t : kGameTextures) {
-    *t.Variable = new TAGFImage(&PDraw());
+    TAGFImage*& texture = textures_.*t.Variable;
+    texture = new TAGFImage(&shell_.PDraw());
     // A missing picture only means its sprites draw nothing; an undecodable one throws.
-    (void)(*t.Variable)
-        ->LoadFromFile(AppDir + t.File, t.PatternWidth, t.PatternHeight, t.TextureWidth, t.TextureHeight,
-                       t.Format);
+    (void)texture->LoadFromFile(shell_.AppDir + t.File, t.PatternWidth, t.PatternHeight, t.TextureWidth,
+                                t.TextureHeight, t.Format);
   }
-  DrawList = new TPDR_ZBuffer();
-  DrawList->Init(512);
-  GameFont = new TCanvFont(&PDraw());
-  GameFont->LoadFromFile(AppDir + "img\\tahoma.gft");
+  drawList_.Init(512);
+  font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
+  font_->LoadFromFile(shell_.AppDir + "img\\tahoma.gft");
 }
 
 void TGameScene::Stop() {
   for (const TGameTexture& t : kGameTextures) {
-    if (*t.Variable == nullptr) continue;
-    (*t.Variable)->ReleaseTextures();
-    delete *t.Variable;
-    *t.Variable = nullptr;
+    TAGFImage*& texture = textures_.*t.Variable;
+    if (texture == nullptr) continue;
+    texture->ReleaseTextures();
+    delete texture;
+    texture = nullptr;
   }
-  ClearGroundTiles();
-  if (GameFont != nullptr) {
-    GameFont->Release();
-    delete GameFont;
-    GameFont = nullptr;
+  ClearGroundTiles(World);
+  if (font_) {
+    font_->Release();
+    font_.reset();
   }
-  if (DrawList != nullptr) {
-    DrawList->Release();
-    delete DrawList;
-    DrawList = nullptr;
-  }
+  drawList_.Release();
 }
 
 void TGameScene::Enter() {
+  soundEvents_.Clear();
   StartWorldSounds();
 }
 
 void TGameScene::Leave() {
+  soundEvents_.Clear();
   StopWorldSounds();
 }
 
@@ -130,13 +130,14 @@ void TGameScene::Uncover() {
 }
 
 TSceneRequest TGameScene::Process() {
-  WorldTick(World, RoughPatchGrid);
-  PlayQueuedSounds(World);
+  TSprites sprites = Sprites();
+  WorldTick(World, roughPatchGrid_, soundEvents_, sprites);
+  PlayQueuedSounds(soundEvents_, World);
   return TSceneRequest::None();
 }
 
 void TGameScene::Render() {
-  RenderGame();
+  RenderGame(shell_.PDraw(), World, drawList_.Ready() ? &drawList_ : nullptr, font_.get(), shell_.GuiTexture);
 }
 
 TSceneRequest TGameScene::Act(const TAction& action) {
@@ -147,7 +148,7 @@ TSceneRequest TGameScene::Act(const TAction& action) {
       World.MouseY = action.At.Y;
       break;
     case TActionKind::WalkTo:
-      if (!over) LeftClick(action.At.X, action.At.Y);
+      if (!over) LeftClick(World, soundEvents_, action.At.X, action.At.Y);
       break;
     case TActionKind::Fire:
       if (!over) Fire();
@@ -180,23 +181,30 @@ void TGameScene::Fire() {
   // Fired from the player's rounded position as of the last tick; a full list refuses it.
   if (LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
                    static_cast<long double>(World.ViewRect.Top) + 300)) {
-    SoundEvents.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
+    soundEvents_.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
   }
+}
+
+// Empty when there is nowhere to write.
+std::string TGameScene::QuickSavePath() const {
+  const std::string folder = shell_.WriteDir();
+  return folder.empty() ? "" : folder + "auto.vsf";
 }
 
 void TGameScene::QuickSave() {
   const std::string path = QuickSavePath();
   if (path.empty())
     throw EFileError("Cannot save: neither the game's folder nor a home folder can be written to");
-  CallHost(host_.SaveGame, path);
+  CallHost(host_.SaveGame, World, path);
 }
 
 void TGameScene::QuickLoad() {
   const std::string path = QuickSavePath();
   if (path.empty() || !FileExists(NativePath(path))) return;
   RunReportingErrors([&] {
-    CallHost(host_.LoadGame, path);
+    CallHost(host_.LoadGame, World, path);
     // A loaded world replaces the one playing, and the old world's sounds go with it.
+    soundEvents_.Clear();
     StartWorldSounds();
   });
 }

@@ -1,21 +1,32 @@
-// The running game as a scene: it loads the game's textures and font once, plays the world
-// tick by tick, draws it, and takes the player's actions. The world itself is the game's one
-// value (game/world.h), which the new-game scene and the saved-game code also fill.
+// The running game as a scene. It owns everything a game is played and drawn with: the world,
+// the rough patches' filing, the sounds a tick makes, the draw list, the game's textures and
+// its font. The new-game tick and the quick save fill its world; the shell hands it its
+// shared resources and the host that reads and writes saves.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "game/game_host.h"
+#include "game/sound_events.h"
+#include "game/walk.h"
+#include "game/world.h"
+#include "gfx/draw_list.h"
 #include "gui/scene.h"
 #include "platform/types.h"
+
+class TCanvFont;
+struct TShellResources;
+struct TSprites;
 
 // A left click's map point must keep this far from the map's edge to become a walk target.
 inline constexpr int64_t kClickMargin = 50;
 
 class TGameScene : public TScene {
  public:
-  explicit TGameScene(TGameHost host = {}) : host_(std::move(host)) {}
+  explicit TGameScene(TShellResources& shell, TGameHost host = {});
+  ~TGameScene() override;
 
   TSceneId Id() const override { return TSceneId::Game; }
   TInputContext Context() const override { return TInputContext::Game; }
@@ -29,17 +40,36 @@ class TGameScene : public TScene {
   void Cover() override;
   void Uncover() override;
 
-  // One tick of the world; refills and sorts DrawList and plays the tick's sounds.
+  // One tick of the world: its rules, its picture in the draw list, its sounds played.
   TSceneRequest Process() override;
   void Render() override;
   TSceneRequest Act(const TAction& action) override;
   std::optional<TPoint> Cursor() const override;
 
+  // The game being played; a fresh value is a world at program start.
+  TWorld World;
+
+  // The last tick's sorted sprites (the list takes none before Start), the textures they name,
+  // the queue of what the world did that can be heard, and the frame's target for the tick.
+  const TPDR_ZBuffer& DrawList() const { return drawList_; }
+  TPDR_ZBuffer& DrawList() { return drawList_; }
+  const TGameTextures& Textures() const { return textures_; }
+  TGameTextures& Textures() { return textures_; }
+  TCanvFont* Font() const { return font_.get(); }
+  TSoundEvents& SoundEvents() { return soundEvents_; }
+  TSprites Sprites();
+
  private:
-  void WalkTo(TPoint screen);
   void Fire();
   void QuickSave();
   void QuickLoad();
+  std::string QuickSavePath() const;
 
+  TShellResources& shell_;
   TGameHost host_;
+  TGameTextures textures_;
+  TPDR_ZBuffer drawList_;
+  std::unique_ptr<TCanvFont> font_;
+  TSoundEvents soundEvents_;
+  TPatchGrid roughPatchGrid_;  // the world's rough patches filed by place, rebuilt each tick
 };

@@ -31,19 +31,18 @@ TSoundPlacement PlaceSound(double dx, double dy) {
   return placement;
 }
 
-void PlayQueuedSounds(const TWorld& w) {
-  for (const TSoundEvent& event : SoundEvents) {
+void PlayQueuedSounds(TSoundEvents& events, const TWorld& w) {
+  for (const TSoundEvent& event : events) {
     // The player's own sounds are heard where the player is: in the middle, at full gain.
     const TSoundPlacement placement = event.Soldier == kSoundOfPlayer
                                           ? TSoundPlacement{}
                                           : PlaceSound(event.X - w.Player.X, event.Y - w.Player.Y);
     if (placement.Heard) Audio::Play(SoundIndex(event.What), placement.Gain, placement.Pan, TSoundGroup::World);
   }
-  SoundEvents.Clear();
+  events.Clear();
 }
 
 void StartWorldSounds() {
-  SoundEvents.Clear();
   Audio::StopGroup(TSoundGroup::World);
   Audio::PlayLoop(SoundIndex(TSound::Ambience), 1.0f, TSoundGroup::World);
 }
@@ -57,7 +56,6 @@ void ResumeWorldSounds() {
 }
 
 void StopWorldSounds() {
-  SoundEvents.Clear();
   Audio::StopGroup(TSoundGroup::World);
 }
 

@@ -9,6 +9,7 @@
 #include "game/sound_files.h"
 
 struct TWorld;
+class TSoundEvents;
 
 // How loud and from which side a sound is heard from (dx, dy) pixels away from the player:
 // full gain within kNearDistance, then gain = kNearDistance / distance (6 dB quieter each
@@ -24,8 +25,8 @@ inline constexpr double kHearingDistance = 1600;
 inline constexpr double kWidestPan = 0.8;
 TSoundPlacement PlaceSound(double dx, double dy);
 
-// Plays every event of SoundEvents, placed around w's player, and empties the queue.
-void PlayQueuedSounds(const TWorld& w);
+// Plays every event of the queue, placed around w's player, and empties it.
+void PlayQueuedSounds(TSoundEvents& events, const TWorld& w);
 
 // A fresh world: the sounds of the one before stop and the ambience starts.
 void StartWorldSounds();

@@ -2,10 +2,13 @@
 // player at (500, 500). The new-game scene makes one in its tick, then asks for the game.
 #pragma once
 
-void NewGame();
-void BuildGroundTiles();
-void ClearGroundTiles();
+struct TWorld;
+
+void NewGame(TWorld& world);
+// The ground grid's tiles for the world's map size; a saved game's map gets its grid here too.
+void BuildGroundTiles(TWorld& world);
+void ClearGroundTiles(TWorld& world);
 
 // Steps of NewGame after the reseed: the map, its objects, the enemies and the player. Tests
 // seed the generator themselves and call this.
-void GenerateWorld();
+void GenerateWorld(TWorld& world);

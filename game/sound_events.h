@@ -1,6 +1,6 @@
-// What the world does that can be heard. The tick and the game's input handlers queue events
-// here, as they queue sprites in the draw list; the game scene hands them to the sound output
-// after each tick. Queuing reads nothing and changes nothing the game plays by.
+// What the world does that can be heard. The tick and the game scene's actions queue events in
+// the scene's own queue; the scene hands them to the sound output after each tick. Queuing
+// reads nothing and changes nothing the game plays by.
 #pragma once
 
 #include <array>
@@ -36,6 +36,3 @@ class TSoundEvents {
   std::array<TSoundEvent, kCapacity> items_{};
   int32_t count_ = 0;
 };
-
-// The game scene's events since they were last played.
-extern TSoundEvents SoundEvents;

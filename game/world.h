@@ -1,4 +1,4 @@
-// The state of a game as one plain value, and the drawing resources the game scene owns.
+// The state of a game as one plain value, and the game's textures.
 #pragma once
 
 #include <array>
@@ -8,8 +8,6 @@
 #include "platform/types.h"
 
 class TAGFImage;
-class TPDR_ZBuffer;
-class TCanvFont;
 
 // One rough patch or tree.
 struct TMapObject {
@@ -126,14 +124,12 @@ struct TWorld {
   friend bool operator==(const TWorld&, const TWorld&) = default;
 };
 
-// The running game's world.
-extern TWorld World;
-
-// Drawing resources owned by the game scene
-extern TPDR_ZBuffer* DrawList;
-extern TAGFImage* GroundTexture;
-extern TAGFImage* RoughTexture;
-extern TAGFImage* TreeTexture;
-extern TAGFImage* ManTexture;
-extern TAGFImage* BloodTexture;
-extern TCanvFont* GameFont;
+// The game's pictures, loaded once by the game scene. Sprites name each texture by its member's
+// address, so a texture replaced since the tick still draws.
+struct TGameTextures {
+  TAGFImage* Ground = nullptr;
+  TAGFImage* Rough = nullptr;
+  TAGFImage* Tree = nullptr;
+  TAGFImage* Blood = nullptr;
+  TAGFImage* Man = nullptr;
+};

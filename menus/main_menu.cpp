@@ -44,10 +44,10 @@ TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return t;
 }
 
-void DrawPicture(TAGFImage* image, const TTexCoord& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, uint32_t tint) {
+void DrawPicture(TPowerDraw& device, TAGFImage* image, const TTexCoord& source, int32_t left, int32_t top,
+                 int32_t width, int32_t height, uint32_t tint) {
   if (image == nullptr) return;
-  PDraw().TextureMap(image, pRect4(left, top, width, height), cColor4(tint), source, kBlendAlpha);
+  device.TextureMap(image, pRect4(left, top, width, height), cColor4(tint), source, kBlendAlpha);
 }
 
 // The hover test leaves out the right and bottom edges that the button's own click test takes.
@@ -63,12 +63,12 @@ void TMainMenuScene::TCycleChannel::Step() {
   Value += Rising ? 1 : -1;
 }
 
-TMainMenuScene::TMainMenuScene() = default;
+TMainMenuScene::TMainMenuScene(TShellResources& shell) : shell_(shell) {}
 TMainMenuScene::~TMainMenuScene() = default;
 
 void TMainMenuScene::Start() {
-  TMemoryStream stream(ReadWholeFile(NativePath(AppDir + "img\\tex1.tga")));
-  texture_ = std::make_unique<TAGFImage>(&PDraw());
+  TMemoryStream stream(ReadWholeFile(NativePath(shell_.AppDir + "img\\tex1.tga")));
+  texture_ = std::make_unique<TAGFImage>(&shell_.PDraw());
   // Pattern size 0 x 0: the whole picture is pattern 0. A failed load draws nothing.
   texture_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
   stream.Clear();
@@ -194,15 +194,17 @@ void TMainMenuScene::Render() {
     lastStepTick_ = now;
   }
 
-  PDraw().Clear(BackgroundColor());
-  DrawPicture(texture_.get(), Source(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75, kTitleTint);
+  TPowerDraw& device = shell_.PDraw();
+  device.Clear(BackgroundColor());
+  DrawPicture(device, texture_.get(), Source(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75,
+              kTitleTint);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const TMenuEntryLayout& layout = kLayout[i];
     if (texture_ == nullptr) break;
-    PDraw().TextureMap(
+    device.TextureMap(
         texture_.get(),
         pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
         entries_[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
   }
-  DrawPicture(GuiTexture, Source(242, 0, 256, 20), mouseX_, mouseY_, 14, 20, kCursorTint);
+  DrawPicture(device, shell_.GuiTexture, Source(242, 0, 256, 20), mouseX_, mouseY_, 14, 20, kCursorTint);
 }

@@ -13,10 +13,11 @@
 #include "platform/types.h"
 
 class TAGFImage;
+struct TShellResources;
 
 class TMainMenuScene : public TScene {
  public:
-  TMainMenuScene();
+  explicit TMainMenuScene(TShellResources& shell);
   ~TMainMenuScene() override;
 
   TSceneId Id() const override { return TSceneId::MainMenu; }
@@ -57,6 +58,7 @@ class TMainMenuScene : public TScene {
   void Release(int32_t x, int32_t y);
   uint32_t BackgroundColor() const;
 
+  TShellResources& shell_;
   std::unique_ptr<TAGFImage> texture_;
   std::array<TCycleChannel, 3> background_{};  // red, green, blue
   uint32_t lastStepTick_ = 0;

@@ -17,11 +17,11 @@ const std::string kHint = "Press any key to continue";
 
 }  // namespace
 
-TGamePauseScene::TGamePauseScene() = default;
+TGamePauseScene::TGamePauseScene(TShellResources& shell) : shell_(shell) {}
 TGamePauseScene::~TGamePauseScene() = default;
 
 void TGamePauseScene::Start() {
-  font_ = std::make_unique<TCanvFont>(&PDraw());
+  font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
   font_->Font().Name = "System";
   font_->Font().Size = 12;
   font_->BuildFromFont();
@@ -35,7 +35,7 @@ void TGamePauseScene::Stop() {
 
 // The pause shows its text unsmoothed; the frame drawn before this first tick still is.
 TSceneRequest TGamePauseScene::Process() {
-  if (PDraw().Antialias) PDraw().Antialias = false;
+  if (shell_.PDraw().Antialias) shell_.PDraw().Antialias = false;
   return TSceneRequest::None();
 }
 
@@ -50,6 +50,6 @@ void TGamePauseScene::Render() {
 
 TSceneRequest TGamePauseScene::Act(const TAction& action) {
   if (action.Kind != TActionKind::Resume) return TSceneRequest::None();
-  PDraw().Antialias = true;
+  shell_.PDraw().Antialias = true;
   return TSceneRequest::CloseThis();
 }

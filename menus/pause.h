@@ -7,10 +7,11 @@
 #include "gui/scene.h"
 
 class TCanvFont;
+struct TShellResources;
 
 class TGamePauseScene : public TScene {
  public:
-  TGamePauseScene();
+  explicit TGamePauseScene(TShellResources& shell);
   ~TGamePauseScene() override;
 
   TSceneId Id() const override { return TSceneId::Pause; }
@@ -22,5 +23,6 @@ class TGamePauseScene : public TScene {
   TSceneRequest Act(const TAction& action) override;
 
  private:
+  TShellResources& shell_;
   std::unique_ptr<TCanvFont> font_;
 };

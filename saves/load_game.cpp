@@ -4,7 +4,7 @@
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"
 
-void LoadGame(const std::string& fileName) {
+void LoadGame(TWorld& world, const std::string& fileName) {
   TMemoryStream stream(ReadWholeFile(NativePath(fileName)));
   TSavedGame game;
   try {
@@ -17,5 +17,5 @@ void LoadGame(const std::string& fileName) {
     throw ESaveError("The saved game \"" + fileName + "\" is damaged: " + e.what());
   }
   // Nothing of the world has changed up to here.
-  ApplySavedGame(game);
+  ApplySavedGame(world, game);
 }

@@ -4,8 +4,8 @@
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"
 
-void SaveGame(const std::string& fileName) {
-  TMemoryStream stream(EncodeSavedGame(CaptureWorld()));
+void SaveGame(const TWorld& world, const std::string& fileName) {
+  TMemoryStream stream(EncodeSavedGame(CaptureWorld(world)));
   CompressStream(stream);
   // Through a temporary file and a rename, so a failed or interrupted save never costs the
   // player the previous quick save.
@@ -14,7 +14,7 @@ void SaveGame(const std::string& fileName) {
 
 TGameHost QuickSaveHost() {
   TGameHost host;
-  host.SaveGame = [](const std::string& file) { SaveGame(file); };
-  host.LoadGame = [](const std::string& file) { LoadGame(file); };
+  host.SaveGame = [](const TWorld& world, const std::string& file) { SaveGame(world, file); };
+  host.LoadGame = [](TWorld& world, const std::string& file) { LoadGame(world, file); };
   return host;
 }

@@ -7,15 +7,17 @@
 
 #include "game/game_host.h"
 
+struct TWorld;
+
 struct ESaveError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 // Writes the world crash-safely; on failure the previous file stays and an error is thrown.
-void SaveGame(const std::string& fileName);
+void SaveGame(const TWorld& world, const std::string& fileName);
 // Replaces the world with the file's content. Every check runs before anything changes:
 // on any error (EFileError, EStreamError, ESaveError) the world is exactly as it was.
-void LoadGame(const std::string& fileName);
+void LoadGame(TWorld& world, const std::string& fileName);
 
-// The game scene's host for the quick save: SaveGame and LoadGame on the running world.
+// The game scene's host for the quick save: SaveGame and LoadGame.
 TGameHost QuickSaveHost();

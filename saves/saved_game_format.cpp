@@ -192,21 +192,21 @@ void CheckMapSides(int32_t w, int32_t h) {
 
 }  // namespace
 
-TSavedGame CaptureWorld() {
+TSavedGame CaptureWorld(const TWorld& w) {
   TSavedGame g;
-  g.MapWidth = World.MapWidth;
-  g.MapHeight = World.MapHeight;
-  g.PlayerHP = World.PlayerHP;
-  g.PlayerX = RoundToInt(World.Player.X);
-  g.PlayerY = RoundToInt(World.Player.Y);
-  g.PlayerTargetX = World.Player.TargetX;
-  g.PlayerTargetY = World.Player.TargetY;
-  g.Rough = CaptureMapObjects(World.RoughPatches, World.RoughCount);
-  g.Trees = CaptureMapObjects(World.Trees, World.TreeCount);
+  g.MapWidth = w.MapWidth;
+  g.MapHeight = w.MapHeight;
+  g.PlayerHP = w.PlayerHP;
+  g.PlayerX = RoundToInt(w.Player.X);
+  g.PlayerY = RoundToInt(w.Player.Y);
+  g.PlayerTargetX = w.Player.TargetX;
+  g.PlayerTargetY = w.Player.TargetY;
+  g.Rough = CaptureMapObjects(w.RoughPatches, w.RoughCount);
+  g.Trees = CaptureMapObjects(w.Trees, w.TreeCount);
   const int32_t enemies =
-      World.Enemies.Count < 0 ? 0 : (World.Enemies.Count > kMaxEnemies ? kMaxEnemies : World.Enemies.Count);
+      w.Enemies.Count < 0 ? 0 : (w.Enemies.Count > kMaxEnemies ? kMaxEnemies : w.Enemies.Count);
   for (int32_t i = 0; i < enemies; ++i) {
-    const TEnemy& e = World.Enemies.Items[i];
+    const TEnemy& e = w.Enemies.Items[i];
     g.Enemies.push_back(
         {e.HP, RoundToInt(e.X), RoundToInt(e.Y), e.TargetX, e.TargetY, e.FaceAngle, e.WalkAngle});
   }
@@ -244,34 +244,34 @@ void ValidateSavedGame(const TSavedGame& g) {
   });
 }
 
-void ApplySavedGame(const TSavedGame& g) {
-  World.MapWidth = g.MapWidth;
-  World.MapHeight = g.MapHeight;
-  BuildGroundTiles();
-  World.Bullets.Count = 0;
-  World.BloodSpots.Count = 0;
-  World.ShowItemBounds = false;
-  World.GameWon = false;
-  World.GameLost = false;
+void ApplySavedGame(TWorld& w, const TSavedGame& g) {
+  w.MapWidth = g.MapWidth;
+  w.MapHeight = g.MapHeight;
+  BuildGroundTiles(w);
+  w.Bullets.Count = 0;
+  w.BloodSpots.Count = 0;
+  w.ShowItemBounds = false;
+  w.GameWon = false;
+  w.GameLost = false;
 
-  World.PlayerHP = g.PlayerHP;
-  World.Player.X = static_cast<double>(static_cast<uint32_t>(g.PlayerX));
-  World.Player.Y = static_cast<double>(static_cast<uint32_t>(g.PlayerY));
-  World.Player.TargetX = g.PlayerTargetX;
-  World.Player.TargetY = g.PlayerTargetY;
-  World.Player.Frame = 0;
-  World.Player.AnimTick = GetTickCount();
-  World.Player.StepTick = GetTickCount();
+  w.PlayerHP = g.PlayerHP;
+  w.Player.X = static_cast<double>(static_cast<uint32_t>(g.PlayerX));
+  w.Player.Y = static_cast<double>(static_cast<uint32_t>(g.PlayerY));
+  w.Player.TargetX = g.PlayerTargetX;
+  w.Player.TargetY = g.PlayerTargetY;
+  w.Player.Frame = 0;
+  w.Player.AnimTick = GetTickCount();
+  w.Player.StepTick = GetTickCount();
 
-  std::copy(g.Rough.begin(), g.Rough.end(), World.RoughPatches.begin());
-  World.RoughCount = static_cast<int32_t>(g.Rough.size());
-  std::copy(g.Trees.begin(), g.Trees.end(), World.Trees.begin());
-  World.TreeCount = static_cast<int32_t>(g.Trees.size());
+  std::copy(g.Rough.begin(), g.Rough.end(), w.RoughPatches.begin());
+  w.RoughCount = static_cast<int32_t>(g.Rough.size());
+  std::copy(g.Trees.begin(), g.Trees.end(), w.Trees.begin());
+  w.TreeCount = static_cast<int32_t>(g.Trees.size());
 
-  World.Enemies.Count = static_cast<int32_t>(g.Enemies.size());
+  w.Enemies.Count = static_cast<int32_t>(g.Enemies.size());
   for (size_t i = 0; i < g.Enemies.size(); ++i) {
     const TSavedEnemy& s = g.Enemies[i];
-    TEnemy& e = World.Enemies.Items[i];  // FireTick keeps what the slot held
+    TEnemy& e = w.Enemies.Items[i];  // FireTick keeps what the slot held
     e.HP = s.HP;
     e.X = static_cast<double>(static_cast<uint32_t>(s.X));
     e.Y = static_cast<double>(static_cast<uint32_t>(s.Y));

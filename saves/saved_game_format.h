@@ -40,7 +40,7 @@ struct TSavedGame {
 inline constexpr int64_t kSavedPositionSlack = 1024;
 
 // The world's saveable part; the lists must exist.
-TSavedGame CaptureWorld();
+TSavedGame CaptureWorld(const TWorld& w);
 // The plain (uncompressed) bytes of a record: 40 + 16 * (rough + trees) + 28 * enemies.
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& game);
 // Parses plain bytes. Throws ESaveError when the data ends before an announced field or a
@@ -51,4 +51,4 @@ TSavedGame DecodeSavedGame(const std::vector<uint8_t>& bytes);
 // positions or targets far outside the map, patterns outside 0 .. 15.
 void ValidateSavedGame(const TSavedGame& game);
 // Replaces the world with a checked record; restarts bullets, blood, flags and animation.
-void ApplySavedGame(const TSavedGame& game);
+void ApplySavedGame(TWorld& w, const TSavedGame& game);

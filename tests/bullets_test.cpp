@@ -19,19 +19,33 @@ class BulletsTest : public TWorldTest {
     PlacePlayer(300, 300);
     World.ViewRect = TRect{0, 0, 800, 600};
   }
-};
 
-// A bullet that, after its next advance, stands with its top-left corner at (x, y).
-TMapBullet& PutBullet(uint8_t owner, long double x, long double y, long double stepX = 4.8L) {
-  TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
-  b = TMapBullet{};
-  b.Owner = owner;
-  b.StepX = stepX;
-  b.StepY = 0;
-  b.X = x - stepX;
-  b.Y = y;
-  return b;
-}
+  // A bullet that, after its next advance, stands with its top-left corner at (x, y).
+  TMapBullet& PutBullet(uint8_t owner, long double x, long double y, long double stepX = 4.8L) {
+    TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
+    b = TMapBullet{};
+    b.Owner = owner;
+    b.StepX = stepX;
+    b.StepY = 0;
+    b.X = x - stepX;
+    b.Y = y;
+    return b;
+  }
+
+  void Pass() { BulletPass(World, SoundEvents); }
+  // The pass, then the bullets of the frame as the tick composes them from what is left.
+  void PassAndDraw() {
+    Pass();
+    QueueBullets(sprites_, World);
+  }
+  // The blood of the frame, then the ageing that follows it in the tick.
+  void DrawAndAgeBlood() {
+    QueueBloodSpots(sprites_, World);
+    AgeBloodSpots(World);
+  }
+
+  TSprites sprites_ = game_.Sprites();
+};
 
 }  // namespace
 
@@ -83,7 +97,7 @@ TEST_F(BulletsTest, FlightAndRange) {
     LaunchBullet(World, 0, c.angle, 1000, 1000);
     const TMapBullet start = World.Bullets.Items[0];
     for (int32_t n = 1; n < c.advances; ++n) {
-      BulletPass(World);
+      Pass();
       ASSERT_EQ(World.Bullets.Count, 1) << "advance " << n;
     }
     const TMapBullet& b = World.Bullets.Items[0];
@@ -91,14 +105,14 @@ TEST_F(BulletsTest, FlightAndRange) {
     EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(start.X + n * start.StepX), 1e-9);
     EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(start.Y - n * start.StepY), 1e-9);
     EXPECT_LT(b.Travelled, 600);
-    BulletPass(World);
+    Pass();
     EXPECT_EQ(World.Bullets.Count, 0);
   }
   // Up-left moves 3.3941 left and 3.3941 up per tick.
   World.Bullets.Count = 0;
   LaunchBullet(World, 0, 45, 1000, 1000);
   const long double x0 = World.Bullets.Items[0].X, y0 = World.Bullets.Items[0].Y;
-  BulletPass(World);
+  Pass();
   EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X - x0), -3.3941, 1e-4);
   EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y - y0), -3.3941, 1e-4);
 }
@@ -107,7 +121,7 @@ TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
   AddEnemy(1000, 1000);
   AddEnemy(1001, 1000);
   PutBullet(0, 990, 990);
-  BulletPass(World);
+  PassAndDraw();
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.Enemies.Items[0].HP, 749);
   EXPECT_EQ(World.Enemies.Items[1].HP, 1000);
@@ -123,13 +137,13 @@ TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
   const int32_t expectedHP[] = {749, 498, 247, -4};
   for (int32_t hit = 0; hit < 4; ++hit) {
     PutBullet(0, 990, 990);
-    BulletPass(World);
+    Pass();
     EXPECT_EQ(World.Enemies.Items[0].HP, expectedHP[hit]);
     EXPECT_EQ(World.Enemies.Items[0].Frame, hit == 3 ? 32 : 0);
   }
   // A dying enemy is flown over.
   PutBullet(0, 990, 990);
-  BulletPass(World);
+  Pass();
   EXPECT_EQ(World.Enemies.Items[0].HP, -4);
   EXPECT_EQ(World.Bullets.Count, 1);
 
@@ -137,7 +151,7 @@ TEST_F(BulletsTest, FourthHitKillsAndZeroHitPointsStillCount) {
   World.Enemies.Items[0].HP = 0;
   World.Enemies.Items[0].Frame = 5;
   PutBullet(0, 990, 990);
-  BulletPass(World);
+  Pass();
   EXPECT_EQ(World.Enemies.Items[0].HP, -251);
   EXPECT_EQ(World.Enemies.Items[0].Frame, 32);
 }
@@ -146,7 +160,7 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
   AddEnemy(1000, 1000);
   PutBullet(1, 990, 990);  // an enemy bullet through an enemy
   PutBullet(0, 290, 290);  // a player bullet through the player
-  BulletPass(World);
+  PassAndDraw();
   EXPECT_EQ(World.Bullets.Count, 2);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
   EXPECT_EQ(World.PlayerHP, 1136);
@@ -157,7 +171,7 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
   World.Bullets.Count = 0;
   World.Player.X = 300.5;  // rounds to 300
   PutBullet(1, 290, 290);
-  BulletPass(World);
+  Pass();
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.PlayerHP, 1136 - 71);
   ASSERT_EQ(World.BloodSpots.Count, 1);
@@ -177,7 +191,7 @@ TEST_F(BulletsTest, PlayerHitBoxEdges) {
     World.Bullets.Count = 0;
     World.PlayerHP = 1000;
     PutBullet(1, c.x, c.y);
-    BulletPass(World);
+    Pass();
     EXPECT_EQ(World.PlayerHP == 929, c.hit) << c.x << "," << c.y;
   }
 }
@@ -186,7 +200,7 @@ TEST_F(BulletsTest, RangeComesBeforeTheHit) {
   AddEnemy(1000, 1000);
   TMapBullet& b = PutBullet(0, 990, 990);
   b.Travelled = 595.2L;  // this advance reaches 600
-  BulletPass(World);
+  Pass();
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
 }
@@ -196,7 +210,7 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
   PutBullet(0, 990, 990);  // hits
   PutBullet(0, 100, 100);
   PutBullet(1, 200, 200);
-  BulletPass(World);
+  PassAndDraw();
   ASSERT_EQ(World.Bullets.Count, 2);
   EXPECT_EQ(World.Bullets.Items[0].X, 100);
   EXPECT_EQ(World.Bullets.Items[1].X, 200);
@@ -207,7 +221,7 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
 TEST_F(BulletsTest, HitPointsSaturate) {
   World.PlayerHP = std::numeric_limits<int32_t>::min() + 5;
   PutBullet(1, 290, 290);
-  BulletPass(World);
+  Pass();
   EXPECT_EQ(World.PlayerHP, std::numeric_limits<int32_t>::min());
 }
 
@@ -216,20 +230,20 @@ TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
   CreateBloodSpot(World, 310, 310);
   World.BloodSpots.Items[1].Tick = clock_.Now() + 1;
   clock_.Advance(13999);
-  BloodPass(World);
+  DrawAndAgeBlood();
   EXPECT_EQ(World.BloodSpots.Count, 2);
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
 
-  DrawList->Clear();
+  game_.DrawList().Clear();
   clock_.Advance(1);  // 14000 ms for the first spot
-  BloodPass(World);
+  DrawAndAgeBlood();
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 2u);
   ASSERT_EQ(World.BloodSpots.Count, 1);
   EXPECT_EQ(World.BloodSpots.Items[0].X, 310);
 
-  DrawList->Clear();
+  game_.DrawList().Clear();
   clock_.Advance(1);
-  BloodPass(World);
+  DrawAndAgeBlood();
   EXPECT_EQ(ItemsAt(kDepthBlood).size(), 1u);
   EXPECT_EQ(World.BloodSpots.Count, 0);
 }
@@ -290,7 +304,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
         hp[target] -= 251;
       }
     }
-    BulletPass(World);
+    Pass();
     ASSERT_EQ(World.Bullets.Count, expectedLeft) << "round " << round;
     for (int32_t e = 0; e < enemies; ++e)
       ASSERT_EQ(World.Enemies.Items[e].HP, hp[e]) << "round " << round << " enemy " << e;

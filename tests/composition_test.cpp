@@ -4,6 +4,7 @@
 
 #include "game/bullets.h"
 #include "game/game_scene.h"
+#include "game/tick.h"
 #include "gfx/shell_resources.h"
 #include "platform/power_draw.h"
 #include "tests/world_test_kit.h"
@@ -23,6 +24,10 @@ class CompositionTest : public TWorldTest {
   static TPoint4 Turned(int32_t cx, int32_t cy, int32_t degrees) {
     return pRotate4c(cx, cy, 64, 64, AngleToRotation(degrees));
   }
+
+  // The frame's target: the scene's draw list and the textures it names.
+  TSprites sprites_ = game_.Sprites();
+  TGameTextures& textures_ = game_.Textures();
 };
 
 }  // namespace
@@ -72,7 +77,7 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << "," << c.y);
-    DrawList->Clear();
+    game_.DrawList().Clear();
     World.GroundTiles.clear();
     World.RoughCount = World.TreeCount = World.Enemies.Count = 0;
     switch (c.kind) {
@@ -92,15 +97,15 @@ TEST_F(CompositionTest, CullingIsStrictAtEveryEdge) {
         break;
     }
     if (c.kind == Enemy) {
-      QueueEnemies(World);
+      QueueEnemies(sprites_, World);
       // The minimap dot is queued whatever the culling; look at the sprites only.
       EXPECT_EQ(ItemsAt(kDepthEnemyLegs).size(), c.queued ? 1u : 0u);
     } else if (c.kind == Blood) {
-      QueueBloodSpot(World, TBloodSpot{c.x, c.y, 0, 0});
-      EXPECT_EQ(DrawList->Count(), c.queued ? 1 : 0);
+      QueueBloodSpot(sprites_, World, TBloodSpot{c.x, c.y, 0, 0});
+      EXPECT_EQ(game_.DrawList().Count(), c.queued ? 1 : 0);
     } else {
-      QueueScenery(World);
-      EXPECT_EQ(DrawList->Count(), c.queued ? 1 : 0);
+      QueueScenery(sprites_, World);
+      EXPECT_EQ(game_.DrawList().Count(), c.queued ? 1 : 0);
     }
   }
 }
@@ -114,25 +119,25 @@ TEST_F(CompositionTest, SceneryItems) {
   World.Trees[1] = TMapObject{1411, 1200, 24, 2};  // touches it: not shaded
   World.Trees[2] = TMapObject{1410, 1200, 24, 2};  // overlaps it by a pixel
   World.TreeCount = 3;
-  QueueScenery(World);
+  QueueScenery(sprites_, World);
   const auto items = Items();
   ASSERT_EQ(items.size(), 5u);
 
   EXPECT_EQ(items[0].Depth, 0);
-  EXPECT_EQ(items[0].Image, &GroundTexture);
+  EXPECT_EQ(items[0].Image, &textures_.Ground);
   EXPECT_EQ(items[0].Corners, Rect(-232, 152, 384, 384));
   EXPECT_EQ(items[0].Colors, cColor4(kWhite));
   EXPECT_EQ(items[0].TexCoord, MakeTexCoord(0, 0, 384, 384, 0, false, false));
   EXPECT_EQ(items[0].Effect, 0);
 
   EXPECT_EQ(items[1].Depth, 4);
-  EXPECT_EQ(items[1].Image, &RoughTexture);
+  EXPECT_EQ(items[1].Image, &textures_.Rough);
   EXPECT_EQ(items[1].Corners, Rect(50, 20, 86, 51));
   EXPECT_EQ(items[1].TexCoord, tPattern(9));
   EXPECT_EQ(items[1].Effect, 4);
 
   EXPECT_EQ(items[2].Depth, 24);
-  EXPECT_EQ(items[2].Image, &TreeTexture);
+  EXPECT_EQ(items[2].Image, &textures_.Tree);
   EXPECT_EQ(items[2].Corners, Rect(100, 30, 128, 128));
   EXPECT_EQ(items[2].TexCoord, tPattern(11));
   EXPECT_EQ(items[2].Effect, 5);
@@ -166,14 +171,14 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
   ASSERT_EQ(body.size(), 1u);
   EXPECT_EQ(legs[0].Corners, Turned(400, 300, 90));
   EXPECT_EQ(legs[0].TexCoord, tPattern(4));
-  EXPECT_EQ(legs[0].Image, &ManTexture);
+  EXPECT_EQ(legs[0].Image, &textures_.Man);
   EXPECT_EQ(legs[0].Colors, cColor4(kSoldierTint));
   EXPECT_EQ(legs[0].Effect, 5);
   EXPECT_EQ(body[0].Corners, Turned(400, 300, 270));
   EXPECT_EQ(body[0].TexCoord, tPattern(20));
 
   // Items of equal depth come out of the sort in no queue order: find them by colour.
-  auto withColor = [](int16_t depth, uint32_t color) {
+  auto withColor = [this](int16_t depth, uint32_t color) {
     std::vector<TZBufferItem> out;
     for (const auto& item : ItemsAt(depth)) {
       if (item.Colors == cColor4(color)) out.push_back(item);
@@ -189,7 +194,7 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
   EXPECT_EQ(walkMarker[0].Corners, Rect(600 - v.Left - 8, 650 - v.Top - 8, 16, 16));
   EXPECT_EQ(refusedMarker[0].Corners, Rect(20 - v.Left - 8, 40 - v.Top - 8, 16, 16));
   for (const auto& m : ItemsAt(kDepthMarker)) {
-    EXPECT_EQ(m.Image, &GuiTexture);
+    EXPECT_EQ(m.Image, &shell_.GuiTexture);
     EXPECT_EQ(m.TexCoord, MakeTexCoord(3, 0, 16, 16, 0, false, false));
     EXPECT_EQ(m.Effect, 5);
   }
@@ -212,7 +217,7 @@ TEST_F(CompositionTest, PlayerSpritesMarkersAndAim) {
 }
 
 TEST_F(CompositionTest, MinimapFrameBars) {
-  QueueMinimapFrame();
+  QueueMinimapFrame(sprites_);
   const auto items = Items();
   ASSERT_EQ(items.size(), 4u);
   const TPoint4 bars[] = {Rect(0, 402, 198, 3), Rect(195, 402, 3, 198), Rect(0, 402, 3, 198),
@@ -220,7 +225,7 @@ TEST_F(CompositionTest, MinimapFrameBars) {
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(items[i].Corners, bars[i]) << "bar " << i;
     EXPECT_EQ(items[i].Depth, 110);
-    EXPECT_EQ(items[i].Image, &GuiTexture);
+    EXPECT_EQ(items[i].Image, &shell_.GuiTexture);
     EXPECT_EQ(items[i].Colors, cColor4(kMinimapFrameColor));
     EXPECT_EQ(items[i].TexCoord, MakeTexCoord(0, 0, 3, 3, 0, false, false));
     EXPECT_EQ(items[i].Effect, 5);
@@ -240,7 +245,8 @@ TEST_F(CompositionTest, EnemySpritesAndDots) {
   AddEnemy(100, 100);  // off the screen: a dot only
   const int32_t zero = AddEnemy(50, 50);
   World.Enemies.Items[zero].HP = 0;
-  EXPECT_EQ(QueueEnemies(World), 2) << "hit points above 0 only";
+  QueueEnemies(sprites_, World);
+  EXPECT_EQ(LivingEnemies(World), 2) << "hit points above 0 only";
 
   // The centre is rnd(x - L): rnd(101.5) = 102, where rnd(x) - L would give 101.
   const auto legs = ItemsAt(kDepthEnemyLegs);
@@ -260,11 +266,11 @@ TEST_F(CompositionTest, EnemySpritesAndDots) {
 }
 
 TEST_F(CompositionTest, BloodSpotItem) {
-  QueueBloodSpot(World, TBloodSpot{1100, 1200, 90, 0});
+  QueueBloodSpot(sprites_, World, TBloodSpot{1100, 1200, 90, 0});
   const auto items = Items();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Depth, 7);
-  EXPECT_EQ(items[0].Image, &BloodTexture);
+  EXPECT_EQ(items[0].Image, &textures_.Blood);
   EXPECT_EQ(items[0].Corners, Turned(100, 200, 90));
   EXPECT_EQ(items[0].Colors, cColor4(kBloodColor));
   EXPECT_EQ(items[0].TexCoord, MakeTexCoord(0, 0, 64, 64, 0, false, false));
@@ -275,10 +281,10 @@ TEST_F(CompositionTest, BulletItems) {
   TMapBullet b;
   b.X = 1010.5L;  // rounds to 1010
   b.Y = 1020.4L;
-  QueueBullet(World, b);
+  QueueBullet(sprites_, World, b);
   b.Owner = 1;
   b.X = -5000;  // bullets are not culled
-  QueueBullet(World, b);
+  QueueBullet(sprites_, World, b);
   const auto items = Items();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Corners, Rect(10, 20, 3, 3));
@@ -307,6 +313,6 @@ TEST_F(CompositionTest, AWholeFrameIsSortedAndACrowdedOneLosesItsLastKinds) {
   }
   clock_.Advance(7);
   game_.Process();
-  EXPECT_EQ(DrawList->Count(), 512);
+  EXPECT_EQ(game_.DrawList().Count(), 512);
   EXPECT_EQ(ItemsAt(kDepthMinimap).size(), 1u + 121u);
 }

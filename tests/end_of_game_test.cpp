@@ -16,7 +16,7 @@ class EndOfGameTest : public TPlayfieldTest {
     clock_.Advance(7);
     game_.Process();
   }
-  static size_t Soldiers() {
+  size_t Soldiers() const {
     return ItemsAt(kDepthPlayerLegs).size() + ItemsAt(kDepthPlayerBody).size() +
            ItemsAt(kDepthEnemyLegs).size() + ItemsAt(kDepthEnemyBody).size();
   }

@@ -52,7 +52,7 @@ TEST_F(EnemiesTest, FacesThePlayer) {
     World.Enemies.Count = 0;
     const int32_t i = StillEnemy(c.x, c.y);
     World.Enemies.Items[i].FaceAngle = 123;
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     EXPECT_EQ(World.Enemies.Items[i].FaceAngle, c.face) << c.x << "," << c.y;
   }
 }
@@ -69,7 +69,7 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
     const int32_t i = StillEnemy(c.x, c.y);
     World.Enemies.Items[i].TargetY = 5555;
     RandSeed(8);
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.X, c.wantX);
     EXPECT_EQ(e.Y, c.wantY);
@@ -85,7 +85,7 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
   World.MapWidth = 150;
   World.Enemies.Count = 0;
   const int32_t i = StillEnemy(20, 1000);
-  UpdateEnemy(World, i, RoughPatchesOf(World));
+  UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
   EXPECT_EQ(World.Enemies.Items[i].X, 50);
   EXPECT_NE(World.Enemies.Items[i].TargetY, 2000);
 }
@@ -115,7 +115,7 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
     World.Enemies.Items[i].FireTick = clock_.Now() - c.sinceLastShot;
     World.Enemies.Items[i].FaceAngle = 77;
     RandSeed(c.seed);
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     ASSERT_EQ(World.Bullets.Count, c.shoots ? 1 : 0);
     if (c.shoots) {
       EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now());
@@ -142,7 +142,7 @@ TEST_F(EnemiesTest, VisibilityUsesThePositionBeforeTheMarginCorrection) {
     World.ViewRect = TRect{c.viewLeft, 700, c.viewLeft + 800, 1300};
     const int32_t i = StillEnemy(50, 1000);
     RandSeed(two);
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     ASSERT_EQ(World.Bullets.Count, c.shoots ? 1 : 0) << c.viewLeft;
     if (c.shoots) {
       // Fired from the corrected position, facing right (the player is at x 1000): k = 4.
@@ -163,7 +163,7 @@ TEST_F(EnemiesTest, TheRollIsDrawnWhateverTheTimers) {
       const int32_t i = StillEnemy(x, 1000);
       World.Enemies.Items[i].FireTick = clock_.Now() - since;
       RandSeed(SeedRolling(2));
-      UpdateEnemy(World, i, RoughPatchesOf(World));
+      UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
       EXPECT_EQ(RandomBits(), next) << since << " ms, x " << x;
     }
   }
@@ -196,7 +196,7 @@ TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
     World.RoughCount = 1;
     const int32_t i = AddEnemy(1000, 1000);
     RandSeed(seed);
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     const TEnemy& e = World.Enemies.Items[i];
     EXPECT_EQ(e.TargetX, c.refused ? tx2 : tx1);
     EXPECT_EQ(e.TargetY, c.refused ? ty2 : ty1);
@@ -214,7 +214,7 @@ TEST_F(EnemiesTest, AMapPackedWithPatchesLeavesTheEnemyWithoutTarget) {
     }
   }
   const int32_t i = AddEnemy(1000, 1000);
-  UpdateEnemy(World, i, RoughPatchesOf(World));
+  UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
   const TEnemy& e = World.Enemies.Items[i];
   EXPECT_EQ(e.TargetX, -1);
   EXPECT_EQ(e.X, 1000);
@@ -225,7 +225,7 @@ TEST_F(EnemiesTest, NewTargetSetsTheHeadingAndTheWalkStarts) {
   const int32_t i = AddEnemy(1000, 1000);
   World.Enemies.Items[i].Frame = 0;
   clock_.Advance(20);
-  UpdateEnemy(World, i, RoughPatchesOf(World));
+  UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
   const TEnemy& e = World.Enemies.Items[i];
   ASSERT_NE(e.TargetX, -1);
   EXPECT_EQ(e.Frame, 1);
@@ -242,11 +242,11 @@ TEST_F(EnemiesTest, AfterArrivingShowsFrameZeroForOneTick) {
   e.Frame = 7;
   e.AnimTick = clock_.Now();  // no frame change due this tick
   clock_.Advance(5);
-  UpdateEnemy(World, i, RoughPatchesOf(World));
+  UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
   EXPECT_EQ(World.Enemies.Items[i].TargetX, -1);
   EXPECT_EQ(World.Enemies.Items[i].Frame, 0);
   clock_.Advance(20);
-  UpdateEnemy(World, i, RoughPatchesOf(World));
+  UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
   EXPECT_NE(World.Enemies.Items[i].TargetX, -1);
   EXPECT_EQ(World.Enemies.Items[i].Frame, 1);
 }
@@ -265,7 +265,7 @@ TEST_F(EnemiesTest, DyingAdvancesOneFramePerTickUpTo52) {
   for (int32_t t = 0; t < 25; ++t) {
     clock_.Advance(t == 3 ? 10 : 100);  // a slow tick rate still gives one frame per tick
     RandSeed(5);
-    UpdateEnemy(World, i, RoughPatchesOf(World));
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
     EXPECT_EQ(RandomBits(), firstDraw) << "a dying enemy draws nothing";
     frames.push_back(World.Enemies.Items[i].Frame);
   }

@@ -246,11 +246,10 @@ TEST(Files, TheGameWritesBesideItselfOnlyWhereItMay) {
 TEST(Files, WriteDirIsDecidedForTheCurrentProgramFolder) {
   TTempDir dir;
   TScopedEnv dataHome(kUserDataVariable, (dir.Str() + "data").c_str());
-  const std::string saved = AppDir;
-  AppDir = dir.Str();
-  EXPECT_EQ(WriteDir(), dir.Str());
+  TShellResources shell;
+  shell.AppDir = dir.Str();
+  EXPECT_EQ(shell.WriteDir(), dir.Str());
   WriteText(dir.Path() / "plain-file", "x");
-  AppDir = dir.Str() + "plain-file/";
-  EXPECT_EQ(WriteDir(), dir.Str() + "data" + kUserDataInside);
-  AppDir = saved;
+  shell.AppDir = dir.Str() + "plain-file/";
+  EXPECT_EQ(shell.WriteDir(), dir.Str() + "data" + kUserDataInside);
 }

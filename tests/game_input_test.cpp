@@ -27,13 +27,9 @@ class GameInputTest : public ::testing::Test {
     World.Player.X = World.Player.Y = 500;
     World.PlayerHP = 284;
     World.Player.TargetX = World.Player.TargetY = -1;
-    savedAppDir_ = AppDir;
-    AppDir = dir_.Str();
+    shell_.AppDir = dir_.Str();
   }
-  void TearDown() override {
-    AppDir = savedAppDir_;
-    World = TWorld{};
-  }
+
   std::string QuickSave() const { return dir_.Str() + "auto.vsf"; }
 
   // The player's input as the shell hands it on: through the default binding table to the
@@ -50,12 +46,13 @@ class GameInputTest : public ::testing::Test {
   void MouseMove(int32_t x, int32_t y) { Input(TInputKind::MouseMove, 0, TPoint{x, y}); }
 
   TBindings bindings_ = DefaultBindings();
-  TGameScene game_{QuickSaveHost()};
+  TShellResources shell_;
+  TGameScene game_{shell_, QuickSaveHost()};
+  TWorld& World = game_.World;
   TSceneId scene_ = TSceneId::Game;
 
   TManualClock clock_{5000};
   TTempDir dir_;
-  std::string savedAppDir_;
 };
 
 TEST_F(GameInputTest, LeftClickTargetsInsideTheMarginAndRefusesOutside) {
@@ -127,30 +124,30 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
 
 TEST_F(GameInputTest, RightClickWithAFullBulletListIsRefused) {
   World.Bullets.Count = kMaxBullets;
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   MouseDown(mbRight, 400, 300);
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
 }
 
 TEST_F(GameInputTest, MiddleButtonAndMouseUpChangeNothing) {
-  FillWorldWithMarkers();
+  FillWorldWithMarkers(World);
   World.GameLost = false;
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   MouseDown(mbMiddle, 300, 300);
   MouseUp(mbLeft, 300, 300);
   MouseUp(mbRight, 300, 300);
-  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot(World));
   EXPECT_TRUE(changed.empty()) << JoinNames(changed);
 }
 
 TEST_F(GameInputTest, MouseMoveOnlyStoresThePosition) {
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   MouseMove(795, 590);
   EXPECT_EQ(World.MouseX, 795);
   EXPECT_EQ(World.MouseY, 590);
   World.MouseX = before.MouseX;
   World.MouseY = before.MouseY;
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
 }
 
 TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
@@ -161,15 +158,15 @@ TEST_F(GameInputTest, KeysPauseToggleOutlinesAndLeave) {
   EXPECT_TRUE(World.ShowItemBounds);
   Key(VK_R);
   EXPECT_FALSE(World.ShowItemBounds);
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   for (uint16_t other : {uint16_t{65}, uint16_t{13}, uint16_t{32}, uint16_t{112}, uint16_t{115}}) {
     Key(other);
   }
   EXPECT_EQ(scene_, TSceneId::Game);
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
   Key(VK_ESCAPE);
   EXPECT_EQ(scene_, TSceneId::MainMenu);
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());  // the game waits for a return
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());  // the game waits for a return
 }
 
 TEST_F(GameInputTest, F2ThenF3RestoresTheSavedGame) {
@@ -204,14 +201,14 @@ TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
     World.GameLost = !won;
     World.PlayerHP = 17;
     World.ViewRect = {0, 0, 800, 600};
-    const TWorldSnapshot before = TakeWorldSnapshot();
+    const TWorldSnapshot before = TakeWorldSnapshot(World);
     MouseDown(mbLeft, 300, 300);
     MouseDown(mbRight, 300, 300);
     Key(VK_F2);
     Key(VK_P);
     EXPECT_EQ(scene_, TSceneId::Game);
     EXPECT_EQ(ReadBytes(QuickSave()), saved);
-    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot(World));
     EXPECT_TRUE(changed.empty()) << JoinNames(changed);
 
     Key(VK_R);
@@ -226,25 +223,25 @@ TEST_F(GameInputTest, AfterTheEndOnlyF3RAndEscapeWork) {
 }
 
 TEST_F(GameInputTest, F3WithoutAQuickSaveDoesNothing) {
-  FillWorldWithMarkers();
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  FillWorldWithMarkers(World);
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   testing::internal::CaptureStderr();
   Key(VK_F3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
 }
 
 TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
   for (const char* content : {"", "garbage that is no saved game", "\x44\x00\x00\x00\x78\xDA\x01"}) {
     SCOPED_TRACE(content);
     std::ofstream(QuickSave(), std::ios::binary) << content;
-    FillWorldWithMarkers();
-    const TWorldSnapshot before = TakeWorldSnapshot();
+    FillWorldWithMarkers(World);
+    const TWorldSnapshot before = TakeWorldSnapshot(World);
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(Key(VK_F3));
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("auto.vsf"), std::string::npos) << report;
-    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+    const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot(World));
     EXPECT_TRUE(changed.empty()) << JoinNames(changed);
     EXPECT_EQ(scene_, TSceneId::Game);
   }
@@ -253,7 +250,7 @@ TEST_F(GameInputTest, DamagedQuickSaveIsReportedAndTheGameGoesOn) {
 // An installed game saves in the player's own folder, and F3 finds the save there.
 TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
-  AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written there
+  shell_.AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written there
   TScopedEnv dataHome(kUserDataVariable, (dir_.Str() + "data").c_str());
   Key(VK_F2);
   ASSERT_TRUE(FileExists(dir_.Str() + "data" + kUserDataInside + "auto.vsf"));
@@ -265,7 +262,7 @@ TEST_F(GameInputTest, AnUnwritableProgramFolderSavesInThePlayersFolder) {
 
 TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
   std::ofstream(dir_.Str() + "plain-file") << "x";
-  AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written
+  shell_.AppDir = dir_.Str() + "plain-file/";  // a program folder that is a file: nothing can be written
 #ifdef _WIN32
   // and a player's folder that cannot be made (every Windows user has a home)
   TScopedEnv appData("APPDATA", (dir_.Str() + "plain-file\\data").c_str());
@@ -273,11 +270,11 @@ TEST_F(GameInputTest, UnwritableQuickSaveIsReportedAndTheGameGoesOn) {
   TScopedEnv xdg("XDG_DATA_HOME", nullptr);  // and no home folder either
   TScopedEnv home("HOME", nullptr);
 #endif
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   testing::internal::CaptureStderr();
   EXPECT_NO_THROW(Key(VK_F2));
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
 }
 
 }  // namespace

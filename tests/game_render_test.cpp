@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/game_scene.h"
 #include "game/world.h"
@@ -73,25 +75,20 @@ class GameRenderTest : public ::testing::Test {
     device_ = MakeOffscreenDevice();
     ASSERT_NE(device_, nullptr);
     ASSERT_TRUE(std::filesystem::exists(ImgPath("man.tga"))) << "build the vorlix_img target first";
-    SetShellDevice(device_.get());
-    savedAppDir_ = AppDir;
-    AppDir = std::string(VORLIX_IMG_DIR) + "/../";
-    GuiTexture = new TAGFImage(device_.get());
-    GuiTexture->LoadFromFile(AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-    GuiTexture->SetTransparentColor(255, 0, 255);
+    shell_.Device = device_.get();
+    shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    shell_.GuiTexture = new TAGFImage(device_.get());
+    shell_.GuiTexture->LoadFromFile(shell_.AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    shell_.GuiTexture->SetTransparentColor(255, 0, 255);
     scene_.Start();
-    World = TWorld{};
     World.PlayerHP = 1136;
     World.MouseX = 700;  // out of the way of what the tests look at
     World.MouseY = 50;
   }
   void TearDown() override {
     scene_.Stop();
-    delete GuiTexture;
-    GuiTexture = nullptr;
-    World = TWorld{};
-    AppDir = savedAppDir_;
-    SetShellDevice(nullptr);
+    delete shell_.GuiTexture;
+    shell_.GuiTexture = nullptr;
   }
 
   TFrame Render() {
@@ -101,28 +98,31 @@ class GameRenderTest : public ::testing::Test {
     device_->EndScene();
     return TFrame(*device_);
   }
-  static void AddSprite(TAGFImage** image, const TPoint4& corners, uint32_t color, int32_t pattern,
-                        int32_t effect) {
-    DrawList->Add(MakeDrawItem(10, image, corners, cColor4(color), tPattern(pattern), effect));
+  void AddSprite(TAGFImage** image, const TPoint4& corners, uint32_t color, int32_t pattern, int32_t effect) {
+    scene_.DrawList().Add(MakeDrawItem(10, image, corners, cColor4(color), tPattern(pattern), effect));
   }
 
+  TAGFImage*& Man() { return scene_.Textures().Man; }
+  TAGFImage*& Ground() { return scene_.Textures().Ground; }
+
   std::unique_ptr<TPowerDraw> device_;
-  std::string savedAppDir_;
-  TGameScene scene_;
+  TShellResources shell_;
+  TGameScene scene_{shell_};
+  TWorld& World = scene_.World;
 };
 
 TEST_F(GameRenderTest, TintedSoldierAtTheCentreMultipliesItsTexels) {
   const uint32_t tint = 0xFF4080FF;  // red 255, green 128, blue 64
   const int32_t upperBody = 16;      // pattern n is the n-th 64 x 64 cell, row by row
-  const int32_t columns = ManTexture->Picture().Width / 64;
+  const int32_t columns = Man()->Picture().Width / 64;
   ASSERT_GT(columns, 0);
   const int32_t left = upperBody % columns * 64, top = upperBody / columns * 64;
-  AddSprite(&ManTexture, pRect4(368, 268, 64, 64), tint, upperBody, 5);
+  AddSprite(&Man(), pRect4(368, 268, 64, 64), tint, upperBody, 5);
   const TFrame frame = Render();
   int opaque = 0;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const uint32_t texel = ManTexture->GetPixel(0, left + x, top + y);
+      const uint32_t texel = Man()->GetPixel(0, left + x, top + y);
       const TRgb screen = frame.At(368 + x, 268 + y);
       if ((texel >> 24) == 0) {
         ASSERT_TRUE(Near(screen, {0, 0, 0}, 0)) << x << "," << y << " " << Show(screen);
@@ -143,17 +143,17 @@ TEST_F(GameRenderTest, SpriteDrawsWhateverItsTextureVariableHoldsAtRenderTime) {
   TAGFImage* slot = nullptr;  // filled after the item was queued
   AddSprite(&slot, pRect4(368, 268, 64, 64), 0xFFFFFFFF, 0, 0);
   EXPECT_EQ(Render().Ink({368, 268, 432, 332}, [](TRgb c) { return c.R + c.G + c.B > 0; }).Left, INT32_MAX);
-  slot = GroundTexture;
+  slot = Ground();
   const TFrame frame = Render();
-  const uint32_t texel = GroundTexture->GetPixel(0, 10, 10);
+  const uint32_t texel = Ground()->GetPixel(0, 10, 10);
   EXPECT_TRUE(
       Near(frame.At(378, 278), {int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)}, 8))
       << Show(frame.At(378, 278));
 }
 
 TEST_F(GameRenderTest, OutlinesFollowEachSpriteSoLaterSpritesCoverThem) {
-  AddSprite(&GroundTexture, pRect4(100, 100, 200, 150), 0xFFFFFFFF, 0, 0);
-  AddSprite(&GroundTexture, pRect4(150, 150, 64, 64), 0xFFFFFFFF, 0, 0);
+  AddSprite(&Ground(), pRect4(100, 100, 200, 150), 0xFFFFFFFF, 0, 0);
+  AddSprite(&Ground(), pRect4(150, 150, 64, 64), 0xFFFFFFFF, 0, 0);
   const TFrame plain = Render();
   World.ShowItemBounds = true;
   const TFrame outlined = Render();
@@ -171,7 +171,7 @@ TEST_F(GameRenderTest, OutlinesFollowEachSpriteSoLaterSpritesCoverThem) {
 }
 
 TEST_F(GameRenderTest, EmptyListStillDrawsHelpHitPointsAndCursor) {
-  const int32_t c = GameFont->TextHeight("|", 128);
+  const int32_t c = scene_.Font()->TextHeight("|", 128);
   const int32_t base = 600 - 192 - 23;
   ASSERT_GT(c, 0);
   const TFrame frame = Render();
@@ -181,7 +181,7 @@ TEST_F(GameRenderTest, EmptyListStillDrawsHelpHitPointsAndCursor) {
   EXPECT_EQ(frame.Ink({10, base - c + 4, 300, base}, IsDarkRed).Left, INT32_MAX);
 
   // "HP: 1136" in bright red, starting at (202, 500) and as wide as the font measures it.
-  const int32_t width = GameFont->TextWidth("HP: 1136", 384);
+  const int32_t width = scene_.Font()->TextWidth("HP: 1136", 384);
   const TRect hp = frame.Ink({150, 450, 800, 600}, IsBrightRed);
   EXPECT_GE(hp.Left, 202);
   EXPECT_LE(hp.Left, 215);
@@ -201,7 +201,7 @@ TEST_F(GameRenderTest, CursorShowsItsTexelsAtTheMouse) {
     int checked = 0;
     for (int dy = 0; dy < 20 && mouse.Y + dy < 600; ++dy) {
       for (int dx = 0; dx < 14 && mouse.X + dx < 800; ++dx) {
-        const uint32_t texel = GuiTexture->GetPixel(0, 242 + dx, dy);
+        const uint32_t texel = shell_.GuiTexture->GetPixel(0, 242 + dx, dy);
         if ((texel >> 24) != 255) continue;
         ++checked;
         const TRgb expected{int(texel & 0xFF), int((texel >> 8) & 0xFF), int((texel >> 16) & 0xFF)};
@@ -221,8 +221,8 @@ TEST_F(GameRenderTest, EndOfGameTextIsCentred) {
     SCOPED_TRACE(c.Widest);
     World.GameWon = c.Won;
     World.GameLost = c.Lost;
-    const int32_t w = GameFont->TextWidth(c.Widest, 768);
-    const int32_t h = GameFont->TextHeight(c.Widest, 768);
+    const int32_t w = scene_.Font()->TextWidth(c.Widest, 768);
+    const int32_t h = scene_.Font()->TextHeight(c.Widest, 768);
     const TRect ink = Render().Ink({0, 100, 800, 470}, IsBrightRed);
     ASSERT_NE(ink.Left, INT32_MAX);
     EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 400, 12);
@@ -240,25 +240,27 @@ class GameSceneStartTest : public ::testing::Test {
   void SetUp() override {
     device_ = MakeOffscreenDevice();
     ASSERT_NE(device_, nullptr);
-    SetShellDevice(device_.get());
-    savedAppDir_ = AppDir;
+    shell_.Device = device_.get();
     std::filesystem::create_directories(dir_.Path() / "img");
-    AppDir = dir_.Str();
+    shell_.AppDir = dir_.Str();
   }
-  void TearDown() override {
-    scene_.Stop();
-    AppDir = savedAppDir_;
-    SetShellDevice(nullptr);
-  }
+  void TearDown() override { scene_.Stop(); }
   void Place(const char* name) {
     std::filesystem::copy_file(ImgPath(name), dir_.Path() / "img" / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
 
+  // Every texture of the scene, in the order of TGameTextures.
+  std::vector<TAGFImage*> Textures() const {
+    const TGameTextures& t = scene_.Textures();
+    return {t.Ground, t.Rough, t.Tree, t.Blood, t.Man};
+  }
+
   std::unique_ptr<TPowerDraw> device_;
   TTempDir dir_;
-  std::string savedAppDir_;
-  TGameScene scene_;
+  TShellResources shell_;
+  TGameScene scene_{shell_};
+  TWorld& World = scene_.World;
 };
 
 TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
@@ -266,14 +268,15 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
   World.GroundTiles.assign(9, TPoint{});
   scene_.Start();
   EXPECT_EQ(World.Enemies.Count + World.Bullets.Count + World.BloodSpots.Count, 0);
+  const TGameTextures& tex = scene_.Textures();
   const struct {
     TAGFImage* Texture;
     int32_t PatternWidth, PatternHeight;
-  } textures[] = {{GroundTexture, GroundTexture ? GroundTexture->Picture().Width : -1, 0},
-                  {RoughTexture, 86, 51},
-                  {TreeTexture, 128, 128},
-                  {BloodTexture, BloodTexture ? BloodTexture->Picture().Width : -1, 0},
-                  {ManTexture, 64, 64}};
+  } textures[] = {{tex.Ground, tex.Ground ? tex.Ground->Picture().Width : -1, 0},
+                  {tex.Rough, 86, 51},
+                  {tex.Tree, 128, 128},
+                  {tex.Blood, tex.Blood ? tex.Blood->Picture().Width : -1, 0},
+                  {tex.Man, 64, 64}};
   for (const auto& t : textures) {
     ASSERT_NE(t.Texture, nullptr);
     EXPECT_TRUE(t.Texture->Loaded());
@@ -284,25 +287,23 @@ TEST_F(GameSceneStartTest, LoadsEverythingAndTheTeardownReleasesIt) {
     }
   }
   // The ground is stored without alpha: every texel opaque.
-  EXPECT_EQ(GroundTexture->GetAlpha(0, 3, 3), 255);
-  ASSERT_NE(DrawList, nullptr);
-  EXPECT_TRUE(DrawList->Ready());
-  EXPECT_EQ(DrawList->Capacity(), 512);
-  ASSERT_NE(GameFont, nullptr);
-  EXPECT_GT(GameFont->TextWidth("HP", 256), 0);
+  EXPECT_EQ(tex.Ground->GetAlpha(0, 3, 3), 255);
+  EXPECT_TRUE(scene_.DrawList().Ready());
+  EXPECT_EQ(scene_.DrawList().Capacity(), 512);
+  ASSERT_NE(scene_.Font(), nullptr);
+  EXPECT_GT(scene_.Font()->TextWidth("HP", 256), 0);
 
   scene_.Stop();
-  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture})
-    EXPECT_EQ(t, nullptr);
-  EXPECT_EQ(DrawList, nullptr);
-  EXPECT_EQ(GameFont, nullptr);
+  for (TAGFImage* t : Textures()) EXPECT_EQ(t, nullptr);
+  EXPECT_FALSE(scene_.DrawList().Ready());
+  EXPECT_EQ(scene_.Font(), nullptr);
   EXPECT_TRUE(World.GroundTiles.empty());
 }
 
 TEST_F(GameSceneStartTest, MissingTexturesAreQuietBrokenOnesAndAMissingFontAreFatal) {
   Place("tahoma.gft");
   scene_.Start();  // no picture at all: every texture simply stays empty
-  for (TAGFImage* t : {GroundTexture, RoughTexture, TreeTexture, BloodTexture, ManTexture}) {
+  for (TAGFImage* t : Textures()) {
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->Loaded());
   }

@@ -12,9 +12,12 @@
 #include "menus/main_menu.h"
 #include "menus/pause.h"
 #include "game/game_scene.h"
+#include "game/composition.h"
 #include "game/game_sounds.h"
 #include "game/sound_events.h"
 #include "game/tick.h"
+#include "game/walk.h"
+#include "gfx/shell_resources.h"
 #include "platform/audio.h"
 #include "tests/world_test_kit.h"
 
@@ -33,18 +36,21 @@ class GameSoundsTest : public TPlayfieldTest {
   // One tick without handing the events on, so the test sees what it queued.
   void Tick() {
     clock_.Advance(7);
-    WorldTick(World, RoughPatchGrid);
+    TSprites sprites = game_.Sprites();
+    WorldTick(World, grid_, SoundEvents, sprites);
   }
-  static std::vector<TSound> Heard() {
+  std::vector<TSound> Heard() const {
     std::vector<TSound> sounds;
     for (const TSoundEvent& e : SoundEvents) sounds.push_back(e.What);
     return sounds;
   }
-  static int Count(TSound sound) {
+  int Count(TSound sound) const {
     int n = 0;
     for (const TSoundEvent& e : SoundEvents) n += e.What == sound;
     return n;
   }
+
+  TPatchGrid grid_;  // the rough patches' filing for the ticks run here
 };
 
 std::vector<std::string> BuiltSoundFiles() {
@@ -96,19 +102,19 @@ TEST_F(GameSoundsTest, ShotsHitsAndDeathsAreQueuedWhereTheyHappen) {
 
 TEST_F(GameSoundsTest, TheInputQueuesTheShotAndTheRefusedClick) {
   World.ViewRect = TRect{600, 700, 1400, 1300};
-  TGameScene().Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
-  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{400, 300}));  // a walk target well inside the map
-  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{10, 300}));   // x = 610: inside too
+  game_.Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
+  game_.Act(PointAction(TActionKind::WalkTo, TPoint{400, 300}));  // a walk target well inside the map
+  game_.Act(PointAction(TActionKind::WalkTo, TPoint{10, 300}));   // x = 610: inside too
   EXPECT_EQ(Heard(), std::vector<TSound>{TSound::PlayerShot});
 
   World.ViewRect = TRect{-400, -300, 400, 300};
-  TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{420, 320}));  // (20, 20): inside the map's margin
+  game_.Act(PointAction(TActionKind::WalkTo, TPoint{420, 320}));  // (20, 20): inside the map's margin
   EXPECT_EQ(Heard(), (std::vector<TSound>{TSound::PlayerShot, TSound::RefusedClick}));
 
   // A full bullet list takes no shot, and none is heard.
   SoundEvents.Clear();
   World.Bullets.Count = kMaxBullets;
-  TGameScene().Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
+  game_.Act(PointAction(TActionKind::Fire, TPoint{500, 300}));
   EXPECT_TRUE(Heard().empty());
 }
 
@@ -200,13 +206,13 @@ TEST_F(GameSoundsTest, PlayIsTheSameWithSoundOnAndOff) {
     if (sound) {
       ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
     }
-    StartWorldSounds();
+    game_.Enter();  // the queue starts empty and the outdoors starts
     std::vector<int16_t> mix(2 * 48 * 7);
     for (int t = 0; t < 1500; ++t) {
-      if (t % 50 == 0) TGameScene().Act(PointAction(TActionKind::Fire, TPoint{300 + t % 200, 200}));
-      if (t % 300 == 0) TGameScene().Act(PointAction(TActionKind::WalkTo, TPoint{100 + t % 600, 450}));
+      if (t % 50 == 0) game_.Act(PointAction(TActionKind::Fire, TPoint{300 + t % 200, 200}));
+      if (t % 300 == 0) game_.Act(PointAction(TActionKind::WalkTo, TPoint{100 + t % 600, 450}));
       clock_.Advance(7);
-      TGameScene().Process();
+      game_.Process();
       Audio::MixOffline(mix.data(), 48 * 7);
       for (int16_t v : mix) heard = std::max(heard, std::abs(int{v}));
     }
@@ -224,9 +230,10 @@ TEST_F(GameSoundsTest, PlayIsTheSameWithSoundOnAndOff) {
 TEST(SceneSounds, TheOutdoorsFollowsTheScenesAndMHushesIt) {
   ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
   // The shell's scenes and their transitions, as a new game, the pause and Escape make them.
-  TMainMenuScene menu;
-  TGameScene game;
-  TGamePauseScene pause;
+  TShellResources shell;
+  TMainMenuScene menu{shell};
+  TGameScene game{shell};
+  TGamePauseScene pause{shell};
   TSceneStack scenes;
   scenes.Add(menu);
   scenes.Add(game);

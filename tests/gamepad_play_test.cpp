@@ -45,9 +45,9 @@ class TRecordedTime {
   uint64_t micros_ = 0;
 };
 
-int32_t PlayerBullets() {
+int32_t PlayerBullets(const TWorld& w) {
   int32_t n = 0;
-  for (int32_t i = 0; i < World.Bullets.Count; ++i) n += World.Bullets.Items[i].Owner == 0 ? 1 : 0;
+  for (int32_t i = 0; i < w.Bullets.Count; ++i) n += w.Bullets.Items[i].Owner == 0 ? 1 : 0;
   return n;
 }
 
@@ -60,7 +60,6 @@ class GamepadPlay : public ::testing::Test {
   void TearDown() override {
     pad.reset();
     form.reset();
-    World = TWorld{};
   }
 
   // The program as it starts, drawing into memory.
@@ -79,9 +78,9 @@ class GamepadPlay : public ::testing::Test {
   }
   void StartPlaying(uint64_t seed = 7) {
     StartWithPad();
-    World = TWorld{};
+    GameWorld() = TWorld{};
     RandSeed(seed);
-    GenerateWorld();
+    GenerateWorld(GameWorld());
     form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
     Turn();
   }
@@ -98,9 +97,11 @@ class GamepadPlay : public ::testing::Test {
     pad->Button(button, false);
     Turn();
   }
-  TPoint Cursor() const { return TPoint{World.MouseX, World.MouseY}; }
+  TWorld& GameWorld() { return form->Game().World; }
+  const TWorld& GameWorld() const { return form->Game().World; }
+  TPoint Cursor() const { return TPoint{GameWorld().MouseX, GameWorld().MouseY}; }
   const TMainMenuScene& Menu() const { return static_cast<const TMainMenuScene&>(*form->Scenes().All()[0]); }
-  TPoint PlayerAt() const { return TPoint{Rnd(World.Player.X), Rnd(World.Player.Y)}; }
+  TPoint PlayerAt() const { return TPoint{Rnd(GameWorld().Player.X), Rnd(GameWorld().Player.Y)}; }
 
   TRecordedTime time;
   TTempDir dir;
@@ -116,10 +117,10 @@ TEST_F(GamepadPlay, TheLeftStickWalksAndTheRightStickAims) {
   pad->LeftStick(1, 0);
   Turn(60);
   EXPECT_GT(PlayerAt().X, start.X + 100);
-  EXPECT_NE(World.Player.TargetX, -1);
+  EXPECT_NE(GameWorld().Player.TargetX, -1);
   pad->LeftStick(0, 0);
   Turn(2);
-  EXPECT_EQ(World.Player.TargetX, -1);
+  EXPECT_EQ(GameWorld().Player.TargetX, -1);
   const TPoint stopped = PlayerAt();
   Turn(10);
   EXPECT_EQ(PlayerAt(), stopped);
@@ -136,42 +137,42 @@ TEST_F(GamepadPlay, TheLeftStickWalksAndTheRightStickAims) {
     pad->RightStick(a.stick.X, a.stick.Y);
     Turn(2);
     EXPECT_EQ(Cursor(), a.cursor);
-    EXPECT_EQ(World.PlayerAimAngle, a.aim);
+    EXPECT_EQ(GameWorld().PlayerAimAngle, a.aim);
   }
   // Let go, the stick leaves the cursor where it aimed.
   pad->RightStick(0, 0);
   Turn(5);
   EXPECT_EQ(Cursor(), (TPoint{680, 300}));
-  EXPECT_EQ(World.PlayerAimAngle, 270);
+  EXPECT_EQ(GameWorld().PlayerAimAngle, 270);
 }
 
 TEST_F(GamepadPlay, EachPullOfTheTriggerOrPressOfTheShoulderFiresOneBulletWhereTheCursorAims) {
   StartPlaying();
   pad->RightStick(-1, 0);
   Turn(2);
-  ASSERT_EQ(World.PlayerAimAngle, 90);
-  const int32_t before = PlayerBullets();
+  ASSERT_EQ(GameWorld().PlayerAimAngle, 90);
+  const int32_t before = PlayerBullets(GameWorld());
   pad->Button(TPadButton::RightTrigger, true);
   Turn();
-  ASSERT_EQ(PlayerBullets(), before + 1);
-  const TMapBullet& shot = World.Bullets.Items[World.Bullets.Count - 1];
+  ASSERT_EQ(PlayerBullets(GameWorld()), before + 1);
+  const TMapBullet& shot = GameWorld().Bullets.Items[GameWorld().Bullets.Count - 1];
   EXPECT_LT(shot.StepX, 0) << "flies left, where the stick aims";
   Turn(20);  // held: no more
-  EXPECT_EQ(PlayerBullets(), before + 1);
+  EXPECT_EQ(PlayerBullets(GameWorld()), before + 1);
   pad->Button(TPadButton::RightTrigger, false);
   Turn();
   pad->Button(TPadButton::RightTrigger, true);
   Turn();
-  EXPECT_EQ(PlayerBullets(), before + 2);
+  EXPECT_EQ(PlayerBullets(GameWorld()), before + 2);
   pad->Button(TPadButton::RightTrigger, false);
   Press(TPadButton::RightShoulder);
   Press(TPadButton::RightShoulder);
-  EXPECT_EQ(PlayerBullets(), before + 4);
+  EXPECT_EQ(PlayerBullets(GameWorld()), before + 4);
   // The left trigger, the left shoulder and the face buttons fire nothing.
   for (TPadButton b : {TPadButton::LeftTrigger, TPadButton::LeftShoulder, TPadButton::A, TPadButton::B,
                        TPadButton::X, TPadButton::Y})
     Press(b);
-  EXPECT_EQ(PlayerBullets(), before + 4);
+  EXPECT_EQ(PlayerBullets(GameWorld()), before + 4);
 }
 
 TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
@@ -180,9 +181,9 @@ TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
   Turn(10);
   Press(TPadButton::Start);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Pause);
-  const TWorld paused = World;
+  const TWorld paused = GameWorld();
   Turn(30);
-  EXPECT_TRUE(World == paused) << "nothing moves in the pause";
+  EXPECT_TRUE(GameWorld() == paused) << "nothing moves in the pause";
   for (TPadButton resume :
        {TPadButton::B, TPadButton::RightTrigger, TPadButton::Start, TPadButton::DPadLeft}) {
     pad->Button(resume, true);
@@ -199,7 +200,7 @@ TEST_F(GamepadPlay, StartPausesAnyButtonResumesAndBackLeavesForTheMenu) {
   pad->LeftStick(0, 0);
   Press(TPadButton::Back);
   EXPECT_EQ(form->CurrentScene(), TSceneId::MainMenu);
-  EXPECT_FALSE(World.GameWon || World.GameLost);
+  EXPECT_FALSE(GameWorld().GameWon || GameWorld().GameLost);
 }
 
 // A stray press must not lose a game: quick saving and loading stay on F2 and F3.
@@ -213,7 +214,7 @@ TEST_F(GamepadPlay, NoButtonSavesOrLoads) {
   pad->LeftStick(-1, 0);
   Turn(30);
   pad->LeftStick(0, 0);
-  const double walkedTo = World.Player.X;
+  const double walkedTo = GameWorld().Player.X;
   for (TPadButton b :
        {TPadButton::A, TPadButton::B, TPadButton::X, TPadButton::Y, TPadButton::Guide, TPadButton::LeftStick,
         TPadButton::RightStick, TPadButton::LeftShoulder, TPadButton::RightShoulder, TPadButton::DPadUp,
@@ -227,7 +228,7 @@ TEST_F(GamepadPlay, NoButtonSavesOrLoads) {
   Press(TPadButton::Start);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   EXPECT_EQ(ReadBytes(save.string()), saved);
-  EXPECT_EQ(World.Player.X, walkedTo) << "the saved game was not loaded";
+  EXPECT_EQ(GameWorld().Player.X, walkedTo) << "the saved game was not loaded";
 }
 
 TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesTheOneInFocus) {
@@ -265,7 +266,7 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   ASSERT_EQ(Menu().HoveredButton(), 0);
   Press(TPadButton::A);
   EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << "NEW GAME: the next tick made the world";
-  EXPECT_GT(World.Enemies.Count, 0);
+  EXPECT_GT(GameWorld().Enemies.Count, 0);
 
   Press(TPadButton::Back);
   ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
@@ -277,18 +278,18 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
 
 TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   Start();
-  World = TWorld{};
+  GameWorld() = TWorld{};
   RandSeed(7);
-  GenerateWorld();
+  GenerateWorld(GameWorld());
   form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   Turn();
 
   // Plugged in mid-game, it plays at once.
   pad.emplace();
   Turn();
-  const int32_t bullets = PlayerBullets();
+  const int32_t bullets = PlayerBullets(GameWorld());
   Press(TPadButton::RightTrigger);
-  EXPECT_EQ(PlayerBullets(), bullets + 1);
+  EXPECT_EQ(PlayerBullets(GameWorld()), bullets + 1);
 
   // Pulled out while the player walks: the game pauses, and resumed he stands.
   pad->LeftStick(1, 0);
@@ -300,7 +301,7 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   form->FormKeyDown(anyKey, 0);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
   Turn(3);
-  EXPECT_EQ(World.Player.TargetX, -1);
+  EXPECT_EQ(GameWorld().Player.TargetX, -1);
 
   // Another one, again without a restart.
   pad.emplace();
@@ -320,7 +321,7 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   pad.emplace();
   Turn();
   form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
-  World.GameWon = true;
+  GameWorld().GameWon = true;
   pad->Unplug();
   Turn();
   EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << "a game that is over does not pause";
@@ -359,9 +360,9 @@ TEST_F(GamepadPlay, TheMappingFileBesideTheProgramIsRead) {
       << joystick.Guid() << ",Arcade stick,a:b1,back:b8,start:b9,leftx:a0,lefty:a1,platform:"
       << kMappingPlatform << ",\n";
   Start();
-  World = TWorld{};
+  GameWorld() = TWorld{};
   RandSeed(7);
-  GenerateWorld();
+  GenerateWorld(GameWorld());
   form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   Turn();
   joystick.RawButton(9, true);  // Start, by the file
@@ -381,19 +382,19 @@ TEST_F(GamepadPlay, AWholeGameFromTheMenuToYouWinWithTheGamepadAlone) {
   Press(TPadButton::A);  // the focus shows on NEW GAME
   Press(TPadButton::A);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
-  ASSERT_GT(World.Enemies.Count, 0);
+  ASSERT_GT(GameWorld().Enemies.Count, 0);
 
   bool pulled = false;
   TPoint lastPlace = PlayerAt();
   int stillTurns = 0, detour = 0;
   double detourX = 0, detourY = 0;
-  for (int turn = 0; turn < 60000 && !World.GameWon && !World.GameLost; ++turn) {
+  for (int turn = 0; turn < 60000 && !GameWorld().GameWon && !GameWorld().GameLost; ++turn) {
     // The nearest enemy still standing.
     double bestX = 0, bestY = 0, best = 1e18;
-    for (int32_t i = 0; i < World.Enemies.Count; ++i) {
-      const TEnemy& e = World.Enemies.Items[i];
+    for (int32_t i = 0; i < GameWorld().Enemies.Count; ++i) {
+      const TEnemy& e = GameWorld().Enemies.Items[i];
       if (e.HP <= 0) continue;
-      const double dx = e.X + 32 - World.Player.X, dy = e.Y + 32 - World.Player.Y;
+      const double dx = e.X + 32 - GameWorld().Player.X, dy = e.Y + 32 - GameWorld().Player.Y;
       if (std::hypot(dx, dy) < best) {
         best = std::hypot(dx, dy);
         bestX = dx;
@@ -426,8 +427,8 @@ TEST_F(GamepadPlay, AWholeGameFromTheMenuToYouWinWithTheGamepadAlone) {
     pad->Trigger(TPadButton::RightTrigger, pulled ? 1 : 0);
     Turn();
   }
-  EXPECT_TRUE(World.GameWon) << "living enemies left, player HP " << World.PlayerHP;
-  EXPECT_FALSE(World.GameLost);
+  EXPECT_TRUE(GameWorld().GameWon) << "living enemies left, player HP " << GameWorld().PlayerHP;
+  EXPECT_FALSE(GameWorld().GameLost);
 }
 
 }  // namespace

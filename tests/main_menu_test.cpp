@@ -52,10 +52,10 @@ class MainMenuTest : public ::testing::Test {
     device = MakeOffscreenDevice();
     ASSERT_NE(device, nullptr);
     device->Antialias = false;  // exact texels at the pictures' edges
-    SetShellDevice(device.get());
+    shell.Device = device.get();
     fs::create_directories(dir.Path() / "img");
     WriteFile(dir.Path() / "img" / "tex1.tga", EncodeTga32(PlainMenuPicture(), true));
-    AppDir = dir.Str();
+    shell.AppDir = dir.Str();
 
     // The interface texture: green where the cursor is cut from, magenta elsewhere.
     TBitmapEx gui(256, 256, 0xFFFF00FF);
@@ -67,15 +67,13 @@ class MainMenuTest : public ::testing::Test {
     guiTexture = std::make_unique<TAGFImage>(device.get());
     ASSERT_EQ(guiTexture->LoadFromPicture(gui, 0, 0, 256, 256, D3DFMT_A8R8G8B8), 0);
     guiTexture->SetTransparentColor(255, 0, 255);
-    GuiTexture = guiTexture.get();
+    shell.GuiTexture = guiTexture.get();
 
     menu.Start();
   }
   void TearDown() override {
     menu.Stop();
-    GuiTexture = nullptr;
     guiTexture.reset();
-    SetShellDevice(nullptr);
   }
 
   void Frame() {
@@ -103,7 +101,8 @@ class MainMenuTest : public ::testing::Test {
   TTempDir dir;
   std::unique_ptr<TPowerDraw> device;
   std::unique_ptr<TAGFImage> guiTexture;
-  TMainMenuScene menu;
+  TShellResources shell;
+  TMainMenuScene menu{shell};
 };
 
 TEST_F(MainMenuTest, FirstFrameShowsThePicturesWhereTheyBelongInGrey) {
@@ -237,27 +236,28 @@ TEST_F(MainMenuTest, BackgroundBouncesBetweenTealAndRedEveryFiftySteps) {
 TEST(MainMenuStartUp, AMissingMenuPictureIsAnError) {
   auto device = MakeOffscreenDevice();
   ASSERT_NE(device, nullptr);
-  SetShellDevice(device.get());
+  TShellResources shell;
+  shell.Device = device.get();
   TTempDir dir;
-  AppDir = dir.Str();
-  TMainMenuScene menu;
+  shell.AppDir = dir.Str();
+  TMainMenuScene menu{shell};
   EXPECT_THROW(menu.Start(), EFileError);
   menu.Stop();
-  SetShellDevice(nullptr);
 }
 
 TEST(MainMenuStartUp, TheBuildsMenuPictureDrawsTheTitleAndEntries) {
   if (!FileExists(ImgPath("tex1.tga")) || !FileExists(ImgPath("tex0.tga"))) GTEST_SKIP() << "img/ not built";
   auto device = MakeOffscreenDevice();
   ASSERT_NE(device, nullptr);
-  SetShellDevice(device.get());
-  AppDir = fs::path(ImgPath("")).parent_path().parent_path().string() + "/";
+  TShellResources shell;
+  shell.Device = device.get();
+  shell.AppDir = fs::path(ImgPath("")).parent_path().parent_path().string() + "/";
   TAGFImage gui(device.get());
   gui.LoadFromFile(ImgPath("tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
   gui.SetTransparentColor(255, 0, 255);
-  GuiTexture = &gui;
+  shell.GuiTexture = &gui;
   TManualClock clock(500);
-  TMainMenuScene menu;
+  TMainMenuScene menu{shell};
   menu.Start();
   device->BeginScene();
   device->Clear(0);
@@ -279,8 +279,6 @@ TEST(MainMenuStartUp, TheBuildsMenuPictureDrawsTheTitleAndEntries) {
   EXPECT_EQ(lit(560, 0, 800, 400), 0);
 
   menu.Stop();
-  GuiTexture = nullptr;
-  SetShellDevice(nullptr);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(NewGameTest, ReplacesTheGameButKeepsClickSpeedAndAngles) {
   World.Enemies.Items[0].FireTick = 4242;  // never written by the generator
   World.Player.Frame = 9;
 
-  NewGame();  // the real reseed: the map is unknown, its invariants are not
+  NewGame(World);  // the real reseed: the map is unknown, its invariants are not
   EXPECT_FALSE(World.GameWon);
   EXPECT_FALSE(World.GameLost);
   EXPECT_FALSE(World.ShowItemBounds);
@@ -184,7 +184,7 @@ TEST_F(NewGameTest, GroundTilesForAnySide) {
   const std::vector<TPoint> corners{{0, 0},     {384, 0}, {768, 0},   {0, 384},  {384, 384},
                                     {768, 384}, {0, 768}, {384, 768}, {768, 768}};
   EXPECT_EQ(World.GroundTiles, corners);
-  ClearGroundTiles();
+  ClearGroundTiles(World);
   EXPECT_TRUE(World.GroundTiles.empty());
 }
 

@@ -23,12 +23,11 @@ class PauseTest : public ::testing::Test {
   void SetUp() override {
     device = MakeOffscreenDevice();
     ASSERT_NE(device, nullptr);
-    SetShellDevice(device.get());
+    shell.Device = device.get();
     pause.Start();
   }
   void TearDown() override {
     pause.Stop();
-    SetShellDevice(nullptr);
   }
   // Input as the shell hands it on: through the binding table to whatever action it means in
   // the pause, if any.
@@ -37,7 +36,8 @@ class PauseTest : public ::testing::Test {
     return action ? pause.Act(PointAction(*action, at)) : TSceneRequest::None();
   }
   std::unique_ptr<TPowerDraw> device;
-  TGamePauseScene pause;
+  TShellResources shell;
+  TGamePauseScene pause{shell};
 };
 
 TEST_F(PauseTest, TicksTurnSmoothingOffAndAnyKeyResumesWithItOn) {

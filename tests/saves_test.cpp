@@ -45,17 +45,17 @@ std::vector<uint8_t> FileFromRecord(const TSavedGame& g) {
 }
 
 // The world of the 68-byte example: the smallest map, one enemy, nothing else.
-void SetUpExampleWorld() {
-  World.MapWidth = World.MapHeight = 1152;
-  World.PlayerHP = 284;
-  World.Player.X = World.Player.Y = 500;
-  World.Player.TargetX = World.Player.TargetY = -1;
-  World.RoughCount = World.TreeCount = 0;
-  World.Enemies.Count = 1;
-  World.Enemies.Items[0] = TEnemy{};
-  World.Enemies.Items[0].HP = 1000;
-  World.Enemies.Items[0].X = World.Enemies.Items[0].Y = 192;
-  World.Enemies.Items[0].TargetX = World.Enemies.Items[0].TargetY = -1;
+void SetUpExampleWorld(TWorld& w) {
+  w.MapWidth = w.MapHeight = 1152;
+  w.PlayerHP = 284;
+  w.Player.X = w.Player.Y = 500;
+  w.Player.TargetX = w.Player.TargetY = -1;
+  w.RoughCount = w.TreeCount = 0;
+  w.Enemies.Count = 1;
+  w.Enemies.Items[0] = TEnemy{};
+  w.Enemies.Items[0].HP = 1000;
+  w.Enemies.Items[0].X = w.Enemies.Items[0].Y = 192;
+  w.Enemies.Items[0].TargetX = w.Enemies.Items[0].TargetY = -1;
 }
 
 TSavedGame ExampleRecord() {
@@ -70,17 +70,18 @@ TSavedGame ExampleRecord() {
 
 class SavesTest : public ::testing::Test {
  protected:
-  void SetUp() override { World = TWorld{}; }
-  void TearDown() override { World = TWorld{}; }
   std::string TempFile(const std::string& name) const { return dir_.Str() + name; }
+  // Rejected files change nothing: not a count, not a flag, not a slot beyond a count.
+  void ExpectRejectedWithWorldUnchanged(const std::string& path);
 
   TManualClock clock_{70000};
   TTempDir dir_;
+  TWorld World;  // the game every save and load works on
 };
 
 TEST_F(SavesTest, ExampleWorldGivesTheDocumentedBytes) {
-  SetUpExampleWorld();
-  SaveGame(TempFile("auto.vsf"));
+  SetUpExampleWorld(World);
+  SaveGame(World, TempFile("auto.vsf"));
   const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
   ASSERT_GE(file.size(), 6u);
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 6),
@@ -107,7 +108,7 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
   World.Enemies.Items[1] = TEnemy{{812.5, 813.5, 2.0, -1, 77, 1, 40, 2, 20, 270}, -4, 90, 3};  // dying
   World.Enemies.Items[2] =
       TEnemy{{1000, 1000, 2.0, -1, -1, 1, 11, 2, 20, 360}, 0, 5, 3};  // 0 HP lies dead too
-  SaveGame(TempFile("auto.vsf"));
+  SaveGame(World, TempFile("auto.vsf"));
   const std::vector<uint8_t> payload = Payload(ReadBytes(TempFile("auto.vsf")));
   EXPECT_EQ(payload.size(), 40u + 16u * 3u + 28u * 3u);
 
@@ -129,9 +130,9 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
   World.Player.Speed = 1.0;
   World.Player.AnimInterval = 10;
   clock_.Set(90000);
-  const TWorldSnapshot before = TakeWorldSnapshot();
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
 
-  LoadGame(TempFile("auto.vsf"));
+  LoadGame(World, TempFile("auto.vsf"));
 
   EXPECT_EQ(World.MapWidth, 1536);
   EXPECT_EQ(World.MapHeight, 1536);
@@ -192,8 +193,8 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
 }
 
 TEST_F(SavesTest, FreshGameSavesItsDocumentedLength) {
-  NewGame();
-  SaveGame(TempFile("auto.vsf"));
+  NewGame(World);
+  SaveGame(World, TempFile("auto.vsf"));
   const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
   const size_t expected =
       40u + 16u * static_cast<size_t>(World.RoughCount + World.TreeCount) + 28u * World.Enemies.Count;
@@ -215,8 +216,8 @@ TEST_F(SavesTest, SampleFilesThatLoadSaveBackTheSamePayload) {
     SCOPED_TRACE(c.File);
     World = TWorld{};
     const std::string path = TestDataPath(std::string("saves/") + c.File);
-    ASSERT_NO_THROW(LoadGame(path));
-    SaveGame(TempFile("again.vsf"));
+    ASSERT_NO_THROW(LoadGame(World, path));
+    SaveGame(World, TempFile("again.vsf"));
     const std::vector<uint8_t> original = Payload(ReadBytes(path));
     ASSERT_GE(original.size(), c.IgnoredTail);
     EXPECT_EQ(
@@ -241,7 +242,7 @@ TEST_F(SavesTest, PatchesTreesSampleLoadsEveryFieldWhereItBelongs) {
       {-4, 576, 768, -1, -1, 180, 45, 52},  // loads lying dead
   };
 
-  LoadGame(TestDataPath("saves/valid_patches_trees.sav"));
+  LoadGame(World, TestDataPath("saves/valid_patches_trees.sav"));
   EXPECT_EQ(World.MapWidth, 2304);
   EXPECT_EQ(World.MapHeight, 2304);
   EXPECT_EQ(World.GroundTiles.size(), 36u);
@@ -279,17 +280,16 @@ TEST_F(SavesTest, PatchesTreesSampleLoadsEveryFieldWhereItBelongs) {
   }
 }
 
-// Rejected files change nothing: not a count, not a flag, not a slot beyond a count.
-void ExpectRejectedWithWorldUnchanged(const std::string& path) {
-  FillWorldWithMarkers();
-  const TWorldSnapshot before = TakeWorldSnapshot();
+void SavesTest::ExpectRejectedWithWorldUnchanged(const std::string& path) {
+  FillWorldWithMarkers(World);
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
   try {
-    LoadGame(path);
+    LoadGame(World, path);
     ADD_FAILURE() << "loaded " << path;
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()), "");
   }
-  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot());
+  const std::vector<std::string> changed = WorldDifferences(before, TakeWorldSnapshot(World));
   EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
 }
 
@@ -325,20 +325,20 @@ TEST_F(SavesTest, HostileSampleFilesAreRejectedWithTheWorldUnchanged) {
 }
 
 TEST_F(SavesTest, DamagedChecksumSamplesEitherFailCleanlyOrLoadTheSampleWorld) {
-  LoadGame(TestDataPath("saves/valid_1152.sav"));
-  const TWorldSnapshot reference = TakeWorldSnapshot();
+  LoadGame(World, TestDataPath("saves/valid_1152.sav"));
+  const TWorldSnapshot reference = TakeWorldSnapshot(World);
   for (const char* file : {"truncated_last_byte.sav", "bad_adler32.sav"}) {
     SCOPED_TRACE(file);
     World = TWorld{};
-    const TWorldSnapshot blank = TakeWorldSnapshot();
+    const TWorldSnapshot blank = TakeWorldSnapshot(World);
     bool loaded = true;
     try {
-      LoadGame(TestDataPath(std::string("saves/") + file));
+      LoadGame(World, TestDataPath(std::string("saves/") + file));
     } catch (const std::exception&) {
       loaded = false;
     }
     const std::vector<std::string> changed =
-        WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot());
+        WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot(World));
     EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
   }
 }
@@ -397,8 +397,8 @@ TEST_F(SavesTest, RecordsNoGameCouldWriteAreRejectedAndBoundariesAccepted) {
     WriteFile(path, FileFromRecord(record));
     if (c.Loads) {
       World = TWorld{};
-      EXPECT_NO_THROW(LoadGame(path));
-      EXPECT_EQ(CaptureWorld(), record);
+      EXPECT_NO_THROW(LoadGame(World, path));
+      EXPECT_EQ(CaptureWorld(World), record);
     } else {
       ExpectRejectedWithWorldUnchanged(path);
     }
@@ -406,15 +406,15 @@ TEST_F(SavesTest, RecordsNoGameCouldWriteAreRejectedAndBoundariesAccepted) {
 }
 
 TEST_F(SavesTest, MissingFileIsAFileErrorAndChangesNothing) {
-  FillWorldWithMarkers();
-  const TWorldSnapshot before = TakeWorldSnapshot();
-  EXPECT_THROW(LoadGame(TempFile("nothing-here.vsf")), EFileError);
-  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot()).empty());
+  FillWorldWithMarkers(World);
+  const TWorldSnapshot before = TakeWorldSnapshot(World);
+  EXPECT_THROW(LoadGame(World, TempFile("nothing-here.vsf")), EFileError);
+  EXPECT_TRUE(WorldDifferences(before, TakeWorldSnapshot(World)).empty());
 }
 
 TEST_F(SavesTest, RejectionNamesTheFileAndTheReason) {
   try {
-    LoadGame(TestDataPath("saves/enemies_201.sav"));
+    LoadGame(World, TestDataPath("saves/enemies_201.sav"));
     FAIL() << "loaded";
   } catch (const ESaveError& e) {
     const std::string message = e.what();
@@ -474,18 +474,18 @@ TEST_F(SavesTest, RejectionReasonNamesTheFieldOrRecord) {
 }
 
 TEST_F(SavesTest, FailedSaveThrowsAndKeepsThePreviousFile) {
-  SetUpExampleWorld();
+  SetUpExampleWorld(World);
   const std::string good = TempFile("auto.vsf");
-  SaveGame(good);
+  SaveGame(World, good);
   const std::vector<uint8_t> previous = ReadBytes(good);
   World.PlayerHP = 10;  // a different world, so an overwrite would show
 
   // Root may write anywhere, so make the folder itself impossible: its "parent" is a file.
-  EXPECT_THROW(SaveGame(good + "/auto.vsf"), EFileError);
+  EXPECT_THROW(SaveGame(World, good + "/auto.vsf"), EFileError);
   // A folder standing where the file should go cannot be replaced by the new save.
   std::filesystem::create_directory(TempFile("taken"));
   std::ofstream(TempFile("taken") + "/inside") << "x";
-  EXPECT_THROW(SaveGame(TempFile("taken")), EFileError);
+  EXPECT_THROW(SaveGame(World, TempFile("taken")), EFileError);
 
   EXPECT_EQ(ReadBytes(good), previous);
   EXPECT_TRUE(std::filesystem::is_directory(TempFile("taken")));

@@ -143,7 +143,7 @@ TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
   Tfmain& f = Create();
   EXPECT_FALSE(app.Terminated());
   EXPECT_FALSE(LogExists());
-  EXPECT_EQ(AppDir, dir.Str());
+  EXPECT_EQ(f.Shell.AppDir, dir.Str());
   EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
   EXPECT_TRUE(f.PTimer.MayRender);
   EXPECT_TRUE(f.PTimer.MayProcess);
@@ -153,9 +153,9 @@ TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
   EXPECT_TRUE(f.PDraw.VSync);
   EXPECT_FALSE(f.PDraw.Windowed);
   EXPECT_TRUE(f.PDraw.Antialias);
-  EXPECT_EQ(&PDraw(), &f.PDraw);
-  ASSERT_NE(GuiTexture, nullptr);
-  EXPECT_TRUE(GuiTexture->Loaded());
+  EXPECT_EQ(&f.Shell.PDraw(), &f.PDraw);
+  ASSERT_NE(f.Shell.GuiTexture, nullptr);
+  EXPECT_TRUE(f.Shell.GuiTexture->Loaded());
   ASSERT_NE(f.FpsFont, nullptr);
   EXPECT_EQ(f.FpsFont->Font().Name, "Courier New");
   EXPECT_EQ(f.FpsFont->Font().Size, 8);
@@ -174,12 +174,12 @@ TEST_F(ShellTest, InterfaceTextureHasMagentaKeyedOut) {
   picture.At(3, 4)[2] = 255;
   picture.At(5, 4)[3] = 0;  // the file's own alpha does not count
   WriteFile(dir.Path() / "img" / "tex0.tga", EncodeTga32(picture, false));
-  Create();
-  ASSERT_NE(GuiTexture, nullptr);
-  EXPECT_EQ(GuiTexture->GetAlpha(0, 3, 4), 0);
-  EXPECT_EQ(GuiTexture->GetAlpha(0, 5, 4), 255);
-  EXPECT_EQ(GuiTexture->GetAlpha(0, 200, 200), 255);
-  EXPECT_EQ(GuiTexture->PatternWidth(), 256);
+  Tfmain& f = Create();
+  ASSERT_NE(f.Shell.GuiTexture, nullptr);
+  EXPECT_EQ(f.Shell.GuiTexture->GetAlpha(0, 3, 4), 0);
+  EXPECT_EQ(f.Shell.GuiTexture->GetAlpha(0, 5, 4), 255);
+  EXPECT_EQ(f.Shell.GuiTexture->GetAlpha(0, 200, 200), 255);
+  EXPECT_EQ(f.Shell.GuiTexture->PatternWidth(), 256);
 }
 
 TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
@@ -202,7 +202,6 @@ TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
 
     TApplication application;
     Tfmain f(application, folder.Str(), true);
-    GuiTexture = nullptr;
     f.FormCreate({"/opt/vorlix/vorlix"});
 
     const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
@@ -215,7 +214,7 @@ TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
     EXPECT_FALSE(f.PDraw.Initialized());
     EXPECT_FALSE(f.PTimer.MayRender);
     EXPECT_FALSE(f.PTimer.MayProcess);
-    EXPECT_EQ(GuiTexture, nullptr);
+    EXPECT_EQ(f.Shell.GuiTexture, nullptr);
     EXPECT_EQ(f.FpsFont, nullptr);
     EXPECT_EQ(f.Scenes().Active(), nullptr);  // no scene was selected
 
@@ -282,12 +281,14 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
       EXPECT_EQ(f.Scenes().Active(), nullptr);  // no scene was selected
       EXPECT_FALSE(f.PTimer.MayRender);
       EXPECT_FALSE(f.PTimer.MayProcess);
+
+      // A scene whose start-up failed half-way is still shut down with the form.
+      f.FormClose();
+      EXPECT_EQ(f.Game().Font(), nullptr);
+      EXPECT_FALSE(f.Game().DrawList().Ready());
+      EXPECT_EQ(f.Game().Textures().Ground, nullptr);
+      EXPECT_EQ(f.Shell.GuiTexture, nullptr);
     }
-    // A scene whose start-up failed half-way is still shut down with the form.
-    EXPECT_EQ(GameFont, nullptr);
-    EXPECT_EQ(DrawList, nullptr);
-    EXPECT_EQ(GroundTexture, nullptr);
-    EXPECT_EQ(GuiTexture, nullptr);
   }
 }
 
@@ -592,18 +593,18 @@ TEST_F(ShellTest, QuitClosesOnceAndNothingRunsAfterwards) {
   EXPECT_FALSE(f.PTimer.MayRender);
   EXPECT_FALSE(f.PTimer.MayProcess);
   EXPECT_EQ(f.FpsFont, nullptr);
-  EXPECT_EQ(GuiTexture, nullptr);
+  EXPECT_EQ(f.Shell.GuiTexture, nullptr);
   EXPECT_FALSE(f.PDraw.Initialized());
 
   // A second close releases nothing more: a texture put in place afterwards survives it.
   TAGFImage standIn(nullptr);
-  GuiTexture = &standIn;
+  f.Shell.GuiTexture = &standIn;
   bool canClose = true;
   f.FormCloseQuery(canClose);
   EXPECT_TRUE(canClose);
   f.FormClose();
-  EXPECT_EQ(GuiTexture, &standIn);
-  GuiTexture = nullptr;
+  EXPECT_EQ(f.Shell.GuiTexture, &standIn);
+  f.Shell.GuiTexture = nullptr;
 
   // No tick, frame or handler once closing has begun.
   Show(f, TSceneId::NewGame);
@@ -627,7 +628,7 @@ std::string LiveParts(Tfmain& f) {
   menu.Act(PointAction(TActionKind::Select, TPoint{400, 200}));
   if (menu.Act(PointAction(TActionKind::SelectEnd, TPoint{400, 200})) == TSceneRequest::Switch(TSceneId::NewGame))
     live += 'M';
-  if (GameFont != nullptr) live += 'G';
+  if (f.Game().Font() != nullptr) live += 'G';
   if (f.PDraw.Initialized()) {
     f.PDraw.BeginScene();
     f.PDraw.Clear(0);
@@ -637,7 +638,7 @@ std::string LiveParts(Tfmain& f) {
     const auto pixels = f.PDraw.ReadPixels(&w, &h);
     if (std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 60; })) live += 'P';
   }
-  if (GuiTexture != nullptr) live += 'T';
+  if (f.Shell.GuiTexture != nullptr) live += 'T';
   if (f.PDraw.Initialized()) live += 'D';
   return live;
 }

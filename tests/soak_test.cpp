@@ -90,7 +90,7 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
     ASSERT_GE(World.BloodSpots.Count, 0);
     ASSERT_LE(World.BloodSpots.Count, kMaxBloodSpots);
     ASSERT_EQ(World.Enemies.Count, 121);
-    ASSERT_LE(DrawList->Count(), 512);
+    ASSERT_LE(game_.DrawList().Count(), 512);
     ASSERT_TRUE(std::isfinite(World.Player.X) && std::isfinite(World.Player.Y));
     maxBullets = std::max<int64_t>(maxBullets, World.Bullets.Count);
     maxBlood = std::max<int64_t>(maxBlood, World.BloodSpots.Count);
@@ -185,7 +185,7 @@ TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
     for (int32_t t = 0; t < 300; ++t) {
       clock_.Advance(7);
       game_.Process();
-      ASSERT_LE(DrawList->Count(), 512);
+      ASSERT_LE(game_.DrawList().Count(), 512);
       ASSERT_TRUE(std::isfinite(World.Player.X) && std::isfinite(World.Player.Y));
       for (int32_t i = 0; i < World.Enemies.Count; ++i) ASSERT_TRUE(std::isfinite(World.Enemies.Items[i].X));
     }

@@ -18,7 +18,10 @@ namespace {
 
 class TickOrderTest : public TPlayfieldTest {
  protected:
-  void Tick() { WorldTick(World, grid_); }
+  void Tick() {
+    TSprites sprites = game_.Sprites();
+    WorldTick(World, grid_, SoundEvents, sprites);
+  }
   static void Walk(TSoldier& s, int32_t tx, int32_t ty, int32_t angle) {
     s.TargetX = tx;
     s.TargetY = ty;

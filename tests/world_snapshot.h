@@ -10,7 +10,7 @@
 
 using TWorldSnapshot = TWorld;
 
-inline TWorldSnapshot TakeWorldSnapshot() { return World; }
+inline TWorldSnapshot TakeWorldSnapshot(const TWorld& w) { return w; }
 
 // The names of the members in which the two worlds differ; empty when they are equal.
 inline std::vector<std::string> WorldDifferences(const TWorld& a, const TWorld& b) {
@@ -52,8 +52,7 @@ inline std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // Fills every world variable and list with distinctive values, so a change anywhere shows.
-inline void FillWorldWithMarkers() {
-  TWorld& w = World;
+inline void FillWorldWithMarkers(TWorld& w) {
   w.MapWidth = w.MapHeight = 1536;
   w.GroundTiles.assign(16, TPoint{7, 7});
   for (int32_t i = 0; i < kMaxMapObjects; ++i) {

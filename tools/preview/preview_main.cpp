@@ -133,21 +133,21 @@ TBitmapEx ContactSheet(const std::string& imgDir) {
 // A world with one of everything the game draws near the player: rough patches, trees (one
 // over the player, so it is shaded), living, dying and dead enemies, bullets of both sides,
 // blood, the walk marker, and enemies off the screen for the minimap.
-void BuildPreviewWorld(uint32_t now) {
-  World.MapWidth = World.MapHeight = 1536;
-  BuildGroundTiles();
+void BuildPreviewWorld(TWorld& w, uint32_t now) {
+  w.MapWidth = w.MapHeight = 1536;
+  BuildGroundTiles(w);
   const TMapObject rough[] = {{300, 300, 4, 0},  {450, 415, 4, 5}, {750, 300, 4, 9},
                               {600, 645, 4, 13}, {900, 530, 4, 2}, {300, 645, 4, 10}};
-  World.RoughCount = 0;
-  for (const TMapObject& r : rough) World.RoughPatches[World.RoughCount++] = r;
+  w.RoughCount = 0;
+  for (const TMapObject& r : rough) w.RoughPatches[w.RoughCount++] = r;
   const TMapObject trees[] = {{510, 480, 24, 3}, {180, 330, 24, 7},  {850, 250, 24, 12},
                               {250, 720, 24, 0}, {980, 650, 24, 14}, {640, 170, 24, 9}};
-  World.TreeCount = 0;
-  for (const TMapObject& t : trees) World.Trees[World.TreeCount++] = t;
+  w.TreeCount = 0;
+  for (const TMapObject& t : trees) w.Trees[w.TreeCount++] = t;
 
   // The player at (570, 560) puts the view's corner at (170, 260): the ground tiles are cut as
   // in a scrolled game. It walks up-right and aims down-right at the cursor.
-  TSoldier& p = World.Player;
+  TSoldier& p = w.Player;
   p.X = 570;
   p.Y = 560;
   p.TargetX = 700;
@@ -157,9 +157,9 @@ void BuildPreviewWorld(uint32_t now) {
   p.Frame = 4;
   p.AnimInterval = 20;
   p.StepTick = p.AnimTick = now - 10;
-  World.PlayerHP = 1136;
-  World.MouseX = 612;
-  World.MouseY = 392;
+  w.PlayerHP = 1136;
+  w.MouseX = 612;
+  w.MouseY = 392;
 
   const struct {
     double x, y;
@@ -169,9 +169,9 @@ void BuildPreviewWorld(uint32_t now) {
       {840, 690, -4, 40, 150},  {515, 420, -4, kDeadFrame, 20},  // dying, dead
       {1300, 200, 1000, 0, 0},  {1100, 1400, 1000, 0, 0},        // off the screen
   };
-  World.Enemies.Count = 0;
+  w.Enemies.Count = 0;
   for (const auto& e : enemies) {
-    TEnemy& x = World.Enemies.Items[World.Enemies.Count++];
+    TEnemy& x = w.Enemies.Items[w.Enemies.Count++];
     x = TEnemy{};
     x.HP = e.hp;
     x.X = e.x;
@@ -190,9 +190,9 @@ void BuildPreviewWorld(uint32_t now) {
     uint8_t owner;
     long double x, y, stepX, stepY;
   } bullets[] = {{0, 560, 530, 3.4L, -3.4L}, {0, 600, 505, 3.4L, -3.4L}, {1, 790, 610, -4.8L, 0}, {1, 760, 595, -4.8L, 0}};
-  World.Bullets.Count = 0;
+  w.Bullets.Count = 0;
   for (const auto& b : bullets) {
-    TMapBullet& x = World.Bullets.Items[World.Bullets.Count++];
+    TMapBullet& x = w.Bullets.Items[w.Bullets.Count++];
     x = TMapBullet{};
     x.Owner = b.owner;
     x.X = b.x;
@@ -202,8 +202,8 @@ void BuildPreviewWorld(uint32_t now) {
   }
 
   const TBloodSpot blood[] = {{520, 420, 30, now}, {810, 690, 200, now}, {842, 700, 77, now}};
-  World.BloodSpots.Count = 0;
-  for (const TBloodSpot& b : blood) World.BloodSpots.Items[World.BloodSpots.Count++] = b;
+  w.BloodSpots.Count = 0;
+  for (const TBloodSpot& b : blood) w.BloodSpots.Items[w.BloodSpots.Count++] = b;
 }
 
 // The game scene's resources for the time of one frame, released in reverse on the way out.
@@ -216,26 +216,25 @@ class TPreviewScene {
     if (img.filename() != "img") throw std::runtime_error("the picture folder must be called img: " + imgDir);
     device_.Offscreen = true;
     if (device_.Initialize() != 0 || device_.SetVideoMode() != 0) throw std::runtime_error("no offscreen device");
-    SetShellDevice(&device_);
-    savedAppDir_ = AppDir;
-    AppDir = (img.parent_path() / "").string();
+    shell_.Device = &device_;
+    shell_.AppDir = (img.parent_path() / "").string();
     gui_ = std::make_unique<TAGFImage>(&device_);
-    gui_->LoadFromFile(NativePath(AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+    gui_->LoadFromFile(NativePath(shell_.AppDir + "img\\tex0.tga"), 0, 0, 256, 256, D3DFMT_A8R8G8B8);
     gui_->SetTransparentColor(255, 0, 255);
-    GuiTexture = gui_.get();
+    shell_.GuiTexture = gui_.get();
     game_.Start();
   }
   ~TPreviewScene() {
     game_.Stop();
-    GuiTexture = nullptr;
+    shell_.GuiTexture = nullptr;
     gui_.reset();
-    AppDir = savedAppDir_;
-    SetShellDevice(nullptr);
     device_.Finalize();
   }
   TPreviewScene(const TPreviewScene&) = delete;
   TPreviewScene& operator=(const TPreviewScene&) = delete;
 
+  // The scene's world, to be built before the tick.
+  TWorld& World() { return game_.World; }
   // One tick of the world as the game plays it.
   void Tick() { game_.Process(); }
 
@@ -255,8 +254,8 @@ class TPreviewScene {
  private:
   TPowerDraw device_;
   std::unique_ptr<TAGFImage> gui_;
-  std::string savedAppDir_;
-  TGameScene game_;
+  TShellResources shell_;
+  TGameScene game_{shell_};
 };
 
 TBitmapEx MockFrame(const std::string& imgDir) {
@@ -264,7 +263,7 @@ TBitmapEx MockFrame(const std::string& imgDir) {
   TManualClock clock(100000);
   RandSeed(1);
   TPreviewScene scene(imgDir);
-  BuildPreviewWorld(clock.Now());
+  BuildPreviewWorld(scene.World(), clock.Now());
   clock.Advance(7);
   scene.Tick();
   return scene.Frame();

@@ -16,7 +16,6 @@
 #include "game/sound_files.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
-#include "gfx/shell_resources.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/draw_reference.h"
@@ -256,7 +255,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   if (application.Terminated()) throw std::runtime_error("the game did not start: see log.txt");
   // With sound, the real mixer runs offline beside the game and mixes each frame's recorded time.
   if (sound != nullptr) {
-    const std::string why = Audio::OpenOffline(SoundFilePaths(AppDir));
+    const std::string why = Audio::OpenOffline(SoundFilePaths(form.Shell.AppDir));
     if (!why.empty()) throw std::runtime_error(why);
   }
   std::vector<int16_t> mix;
@@ -270,10 +269,11 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   };
 
   // A fresh program's world, whatever an earlier replay in this process left behind.
-  World = TWorld{};
+  TWorld& world = form.Game().World;
+  world = TWorld{};
   RandSeed(replay.Seed);
   if (replay.SaveFile.empty()) {
-    GenerateWorld();
+    GenerateWorld(world);
     form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   } else {
     form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
@@ -290,7 +290,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
       Deliver(form, replay.Events[next]);
     }
     if (director) {
-      for (const TReplayEvent& e : director(frame, form.CurrentScene())) Deliver(form, e);
+      for (const TReplayEvent& e : director(frame, form.CurrentScene(), world)) Deliver(form, e);
     }
     const bool checkpoint = frame % replay.Checkpoint == 0 || frame == replay.End;
     // Only checkpoint frames are drawn for real; the others run every drawing call but
@@ -303,7 +303,7 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
     TCheckpoint c;
     c.Frame = frame;
     c.Ticks = ticks;
-    c.Snapshot = WorldSnapshotText(form.CurrentScene());
+    c.Snapshot = WorldSnapshotText(form.CurrentScene(), form.Game(), &form.Shell.GuiTexture);
     c.World = Fnv1a64(c.Snapshot.data(), c.Snapshot.size());
     c.Pixels = form.PDraw.ReadPixels();
     c.Picture = Fnv1a64(c.Pixels.data(), c.Pixels.size());

@@ -25,6 +25,10 @@
 
 #include "gui/scene.h"
 
+class TAGFImage;
+class TGameScene;
+struct TWorld;
+
 struct TReplayEvent {
   enum TKind { Move, Left, Right, KeyPress };
   int64_t Frame = 0;
@@ -58,7 +62,8 @@ struct TCheckpoint {
 // to a temporary folder of the replay's own. Calls back at each checkpoint.
 // A director, when given, adds events of its own before each frame, after the script's (the
 // authoring aid that plays a replay's first draft; its events are then written into the file).
-using TReplayDirector = std::function<std::vector<TReplayEvent>(int64_t frame, TSceneId scene)>;
+using TReplayDirector =
+    std::function<std::vector<TReplayEvent>(int64_t frame, TSceneId scene, const TWorld& world)>;
 // Given, the game's sounds are mixed offline all along (from snd/ beside img/), to show that
 // play is the same with sound on; what was mixed is counted here.
 struct TReplaySound {
@@ -78,7 +83,7 @@ std::string CheckpointLine(const TCheckpoint& c);
 
 // Every world variable, every list item up to its count, the generator's state, the scene and
 // the sorted draw list, one line per variable or item.
-std::string WorldSnapshotText(TSceneId scene);
+std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage* const* gui);
 
 // The snapshot file: each checkpoint's snapshot under a "== frame F" heading.
 std::string SnapshotBlock(const TCheckpoint& c);

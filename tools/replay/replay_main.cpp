@@ -45,12 +45,12 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 // The nearest living enemy to the player: its offset from the screen centre now, and where it
 // will be when a bullet fired now reaches it.
-bool NearestEnemy(int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
+bool NearestEnemy(const TWorld& w, int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
   double best = -1;
-  for (int32_t i = 0; i < World.Enemies.Count; ++i) {
-    const TEnemy& e = World.Enemies.Items[i];
+  for (int32_t i = 0; i < w.Enemies.Count; ++i) {
+    const TEnemy& e = w.Enemies.Items[i];
     if (e.HP <= 0) continue;
-    const double ex = e.X - World.Player.X, ey = e.Y - World.Player.Y;
+    const double ex = e.X - w.Player.X, ey = e.Y - w.Player.Y;
     const double d = ex * ex + ey * ey;
     if (best >= 0 && d >= best) continue;
     best = d;
@@ -65,7 +65,8 @@ bool NearestEnemy(int32_t& dx, int32_t& dy, int32_t& leadX, int32_t& leadY) {
   return best >= 0;
 }
 
-std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame, TSceneId scene) {
+std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame, TSceneId scene,
+                              const TWorld& w) {
   std::vector<TReplayEvent> out;
   auto add = [&](TReplayEvent::TKind kind, int32_t x, int32_t y, uint16_t key = 0) {
     TReplayEvent e;
@@ -77,13 +78,13 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
     out.push_back(e);
   };
   if (frame < from || scene != TSceneId::Game) return out;
-  if (World.GameWon || World.GameLost) {
+  if (w.GameWon || w.GameLost) {
     // The long replays go on from the quick save their script made.
     if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
     return out;
   }
   int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
-  if (!NearestEnemy(dx, dy, leadX, leadY)) return out;
+  if (!NearestEnemy(w, dx, dy, leadX, leadY)) return out;
   const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
   const bool hunting = mode != "approach";
   if (hunting && onScreen) {
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
     std::string lines, snapshots;
     TReplayDirector director;
     if (!bot.empty()) {
-      director = [&](int64_t frame, TSceneId scene) {
-        std::vector<TReplayEvent> events = Bot(bot, botFrom, frame, scene);
+      director = [&](int64_t frame, TSceneId scene, const TWorld& world) {
+        std::vector<TReplayEvent> events = Bot(bot, botFrom, frame, scene, world);
         for (const TReplayEvent& e : events) std::printf("%s\n", EventLine(e).c_str());
         return events;
       };

@@ -6,7 +6,7 @@
 
 #include "game/world.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
+#include "game/game_scene.h"
 #include "platform/random.h"
 #include "tools/replay/replay.h"
 
@@ -85,19 +85,19 @@ std::string Blood(int32_t i, const TBloodSpot& s) {
          " Tick=" + Int(s.Tick) + "\n";
 }
 
-const char* ImageName(TAGFImage** image) {
+const char* ImageName(TAGFImage* const* image, const TGameTextures& t, TAGFImage* const* gui) {
   if (image == nullptr) return "none";
-  if (image == &GroundTexture) return "Ground";
-  if (image == &RoughTexture) return "Rough";
-  if (image == &TreeTexture) return "Tree";
-  if (image == &ManTexture) return "Man";
-  if (image == &BloodTexture) return "Blood";
-  if (image == &GuiTexture) return "Gui";
+  if (image == &t.Ground) return "Ground";
+  if (image == &t.Rough) return "Rough";
+  if (image == &t.Tree) return "Tree";
+  if (image == &t.Man) return "Man";
+  if (image == &t.Blood) return "Blood";
+  if (image == gui) return "Gui";
   return "other";
 }
 
-std::string DrawItem(int32_t i, const TZBufferItem& item) {
-  std::string s = "DrawList[" + Int(i) + "] Depth=" + Int(item.Depth) + " Image=" + ImageName(item.Image) +
+std::string DrawItem(int32_t i, const TZBufferItem& item, const TGameTextures& textures, TAGFImage* const* gui) {
+  std::string s = "DrawList[" + Int(i) + "] Depth=" + Int(item.Depth) + " Image=" + ImageName(item.Image, textures, gui) +
                   " Corners=";
   for (size_t k = 0; k < 4; ++k) s += (k ? ";" : "") + Int(item.Corners[k].X) + "," + Int(item.Corners[k].Y);
   s += " Colors=";
@@ -110,8 +110,8 @@ std::string DrawItem(int32_t i, const TZBufferItem& item) {
 
 }  // namespace
 
-std::string WorldSnapshotText(TSceneId scene) {
-  const TWorld& w = World;
+std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage* const* gui) {
+  const TWorld& w = game.World;
   TLines l;
   l.Var("Scene", Int(static_cast<int64_t>(scene)));
   l.Var("RandomState", Hex(RandomState(), 16));
@@ -154,12 +154,12 @@ std::string WorldSnapshotText(TSceneId scene) {
   l.Var("BloodSpots.Count", Int(w.BloodSpots.Count));
   for (int32_t i = 0; i < w.BloodSpots.Count && i < kMaxBloodSpots; ++i)
     l.text += Blood(i, w.BloodSpots.Items[static_cast<size_t>(i)]);
-  if (DrawList != nullptr) {
-    l.Var("DrawList.Count", Int(DrawList->Count()));
+  if (const TPDR_ZBuffer* list = &game.DrawList(); list->Ready()) {
+    l.Var("DrawList.Count", Int(list->Count()));
     TZBufferItem item;
-    for (int32_t i = 0; i < DrawList->Count(); ++i) {
-      DrawList->GetItem(i, item);
-      l.text += DrawItem(i, item);
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      list->GetItem(i, item);
+      l.text += DrawItem(i, item, game.Textures(), gui);
     }
   }
   return l.text;

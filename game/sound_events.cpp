@@ -1,3 +1,0 @@
-#include "game/sound_events.h"
-
-TSoundEvents SoundEvents;
