@@ -13,8 +13,8 @@ start_seconds=$SECONDS
 build="$(cd "${1:-build}" && pwd)"
 user=vorlixtester
 
-# The helpers of the end-to-end tests (pixel checks, the minimap dot, clean-up by pid); the X
-# server and the game are started here, as the player, and every X command has a time limit.
+# The helpers of the end-to-end tests (the window, input, screenshots, pixel checks, waits,
+# clean-up by pid); the X server and the game are started here, as the player.
 source tests/e2e/lib.sh "$build"
 chmod 755 "$E2E_WORK"
 PACKAGE_INSTALLED=""
@@ -28,13 +28,6 @@ package_cleanup() {
 }
 trap package_cleanup EXIT
 step() { echo "== $* ($((SECONDS - start_seconds)) s)"; }
-move() { timeout 10 xdotool mousemove --window "$E2E_WID" "$1" "$2"; sleep 0.1; }
-click() { move "$1" "$2"; timeout 10 xdotool click 1; sleep 0.15; }
-key() { timeout 10 xdotool key "$1"; sleep 0.25; }
-shot() {
-  timeout 20 import -window "$E2E_WID" "$E2E_WORK/$1.png"
-  timeout 20 convert "$E2E_WORK/$1.png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
-}
 
 # Starts a command as the player with a clean environment; "$1" is where its pid goes. The pid
 # is the command's own (the shell execs it), so cleaning up never needs a name.
@@ -46,11 +39,9 @@ as_player() {
     sh -c 'cd "$HOME" && echo $$ > "$0" && exec "$@"' "$pidfile" "$@"
 }
 read_pid() {
-  for _ in $(seq 1 50); do
-    [ -s "$1" ] && { cat "$1"; return 0; }
-    sleep 0.1
-  done
-  fail "no pid in $1"
+  local file="$1"
+  e2e_until 5 '[ -s "$file" ]' || fail "no pid in $file"
+  cat "$file"
 }
 
 step "Package"
@@ -99,82 +90,64 @@ mkdir "$pids"
 chown "$user" "$pids"
 [ "$(as_player /dev/null sh -c 'command -v vorlix')" = /usr/games/vorlix ] || fail "vorlix on the player's PATH is not /usr/games/vorlix"
 
-as_player "$pids/xvfb" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+as_player "$pids/xvfb" Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp \
   3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
 E2E_XVFB_PID="$(read_pid "$pids/xvfb")"
-for _ in $(seq 1 100); do
-  [ -s "$E2E_WORK/display" ] && break
-  kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat "$E2E_WORK/xvfb.log")"
-  sleep 0.1
-done
-DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
-export DISPLAY
-timeout 10 xdpyinfo >/dev/null || fail "no X server on $DISPLAY"
+e2e_wait_display
 
 as_player "$pids/game" vorlix windowed >"$E2E_WORK/game.out" 2>&1 &
 game_runner=$!
 E2E_GAME_PID="$(read_pid "$pids/game")"
-for _ in $(seq 1 100); do
-  E2E_WID="$(timeout 5 xdotool search --name '^Vorlix$' 2>/dev/null | head -n 1 || true)"
-  if [ -n "$E2E_WID" ]; then
-    timeout 5 xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
-    [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$E2E_WID" ] && break
-  fi
-  kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended during start-up: $(cat "$E2E_WORK/game.out")"
-  sleep 0.1
-done
-[ -n "$E2E_WID" ] || fail "no window named Vorlix"
-sleep 0.5
+e2e_wait_window
 [ "$(ps -o user= -p "$E2E_GAME_PID")" = "$user" ] || fail "the game does not run as $user"
 [ "$(readlink "/proc/$E2E_GAME_PID/exe")" = /usr/lib/games/vorlix/vorlix ] ||
   fail "the launcher did not start /usr/lib/games/vorlix/vorlix"
 
-move 100 500
-shot menu
-e2e_check menu "no menu title" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
-e2e_check menu "no red NEW GAME entry" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
+e2e_move 100 500
+e2e_shot menu
+e2e_check menu "no menu title" "$E2E_MENU_TITLE"
+e2e_check menu "no red NEW GAME entry" "$E2E_NEW_GAME_RED"
 
-click 400 200
+e2e_click 400 200 1
 sleep 0.5
-shot game
+e2e_shot game
 # Earth over most of the screen away from the HUD (a tree or a patch may cover some of it).
 e2e_check game "NEW GAME shows no map" "count(200, 0, 800, 400, lambda r, g, b: r > 60 and g > 50) > 100000"
-key F2
-e2e_wait_file "$player_dir/auto.vsf" || fail "F2 wrote no $player_dir/auto.vsf"
+e2e_key F2
+e2e_wait_file "$player_dir/auto.vsf" "F2 wrote no $player_dir/auto.vsf"
 [ "$(stat -c %U "$player_dir/auto.vsf")" = "$user" ] || fail "auto.vsf does not belong to $user"
 # F3 reads the user's folder: a calm world written there (the player at 400, 400 on a 2304 map,
 # the only enemy far away; a fresh map may put enemies close enough to kill him mid-test) is
 # what F3 loads, with the player's minimap dot at 3 + 400 * 192 / 2304 = 36 across, 438 down.
 e2e_write_calm_save "$player_dir/auto.vsf"
 chown "$user" "$player_dir/auto.vsf"
-key F3
-shot calm
+e2e_key F3
+e2e_shot calm
 read -r x0 y0 <<<"$(e2e_minimap_dot calm)"
 [ $(((x0 - 36) * (x0 - 36) + (y0 - 438) * (y0 - 438))) -le 4 ] ||
   fail "F3 did not load the save in $player_dir (minimap dot at $x0,$y0)"
 
 # Save there, walk away, and load: the player is back where he was saved.
 rm "$player_dir/auto.vsf"
-key F2
-e2e_wait_file "$player_dir/auto.vsf" || fail "the second F2 wrote no auto.vsf"
-click 700 300
+e2e_key F2
+e2e_wait_file "$player_dir/auto.vsf" "the second F2 wrote no auto.vsf"
+e2e_click 700 300 1
 sleep 0.8
-shot walked
+e2e_shot walked
 read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
 [ "$x1" -gt $((x0 + 5)) ] || fail "the player did not walk right (minimap dot $x0,$y0 -> $x1,$y1)"
-key F3
-shot loaded
+e2e_key F3
+e2e_shot loaded
 read -r x2 y2 <<<"$(e2e_minimap_dot loaded)"
 [ $(((x2 - x0) * (x2 - x0) + (y2 - y0) * (y2 - y0))) -le 4 ] ||
   fail "F3 did not bring the player back to $x0,$y0 (dot at $x2,$y2, walked to $x1,$y1)"
 
-key Escape
-shot menu_again
-e2e_check menu_again "Escape did not return to the menu" \
-  "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
-click 400 310
-for _ in $(seq 1 100); do kill -0 "$E2E_GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_GAME_PID" 2>/dev/null && fail "QUIT did not end the game within 10 s"
+e2e_key Escape
+e2e_shot menu_again
+e2e_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
+e2e_click 400 310 1
+# The game is the player's, not this shell's child: its status comes from the runner.
+e2e_until 10 '! kill -0 "$E2E_GAME_PID" 2>/dev/null' || fail "QUIT did not end the game within 10 s"
 E2E_GAME_PID=""
 status=0
 wait "$game_runner" || status=$?

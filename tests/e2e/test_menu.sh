@@ -8,10 +8,9 @@ e2e_start_game windowed
 e2e_move 100 500
 e2e_shot menu_idle
 # Light title pixels inside the title's screen rectangle, none far outside the pictures.
-e2e_check menu_idle "title not drawn" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+e2e_check menu_idle "title not drawn" "$E2E_MENU_TITLE"
 # Away from both buttons both entries are red (238, 30, 30 times the light picture).
-e2e_check menu_idle "NEW GAME not red when not hovered" \
-  "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
+e2e_check menu_idle "NEW GAME not red when not hovered" "$E2E_NEW_GAME_RED"
 e2e_check menu_idle "QUIT not red when not hovered" \
   "count(272, 290, 528, 325, lambda r, g, b: r > 150 and g < 60 and b < 60) > 100"
 

@@ -10,10 +10,8 @@ e2e_click 400 200 1
 sleep 0.4
 e2e_move 400 100
 e2e_shot game
-e2e_check game "no red HP text at (202, 500)" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
-e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
-e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
-e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+e2e_check_game game
+e2e_check game "no ground drawn" "$E2E_GROUND"
 # This first look at a fresh map is the screenshot the package ships (without the PNG's time
 # stamps, so an unchanged picture gives unchanged bytes).
 mkdir -p "$E2E_BUILD/screenshots"
@@ -36,18 +34,17 @@ read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
 
 # A right click fires a player bullet (red 132) from the centre towards the cursor.
 e2e_move 100 550
-xdotool click --repeat 4 --delay 120 3
+e2e_x xdotool click --repeat 4 --delay 120 3
 e2e_shot fired
 e2e_check fired "no player bullet after a right click" \
   "count(100, 300, 400, 560, lambda r, g, b: 110 < r < 150 and g < 20 and b < 20) > 0"
 
 e2e_key p
 e2e_shot paused
-e2e_check paused "no Pause text" "count(300, 250, 500, 350, lambda r, g, b: g > 100) > 300"
-e2e_check paused "the game still drawn under the pause" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) < 100"
+e2e_check_paused paused
 e2e_key space
 e2e_shot resumed
-e2e_check resumed "a key did not resume the game" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+e2e_check resumed "a key did not resume the game" "$E2E_GROUND"
 
 e2e_key r
 e2e_shot outlines

@@ -54,13 +54,13 @@ sleep 0.5
 kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended on a damaged auto.vsf"
 grep -q "auto.vsf" "$E2E_WORK/game.out" || fail "no error reported for the damaged auto.vsf: $(cat "$E2E_WORK/game.out")"
 # Close the error box, if one is shown, and check the game still draws frames.
-for wid in $(xdotool search --name 'Vorlix' 2>/dev/null); do
-  [ "$wid" = "$E2E_WID" ] || { xdotool windowfocus "$wid" 2>/dev/null || true; xdotool key Return; }
+for wid in $(e2e_x xdotool search --name 'Vorlix' 2>/dev/null); do
+  [ "$wid" = "$E2E_WID" ] || { e2e_x xdotool windowfocus "$wid" 2>/dev/null || true; e2e_x xdotool key Return; }
 done
 sleep 0.5
-xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+e2e_focus
 e2e_shot after_error
 read -r ex ey <<<"$(e2e_minimap_dot after_error)"
 [ "$ex" = "$lx" ] && [ "$ey" = "$ly" ] || fail "a damaged save changed the world ($lx,$ly -> $ex,$ey)"
-e2e_check after_error "the game is no longer drawn" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
+e2e_check after_error "the game is no longer drawn" "$E2E_HUD"
 echo "saves: ok"

@@ -63,7 +63,7 @@ ambience=$(listen 0.8)
 [ "$ambience" -gt 0 ] && [ "$ambience" -lt 4000 ] || fail "the ambience is missing or too loud (loudest $ambience)"
 
 e2e_move 100 550
-shot=$(listen_to 0.6 xdotool click 3)
+shot=$(listen_to 0.6 e2e_x xdotool click 3)
 [ "$shot" -gt 16000 ] || fail "a right click gave no loud shot (loudest $shot, ambience $ambience)"
 
 e2e_key p
@@ -79,7 +79,7 @@ resumed=$(listen 0.5)
 
 e2e_key m
 sleep 0.5
-muted=$(listen_to 0.8 xdotool click 3)
+muted=$(listen_to 0.8 e2e_x xdotool click 3)
 [ "$muted" -eq 0 ] || fail "M did not mute (loudest $muted)"
 e2e_key m
 

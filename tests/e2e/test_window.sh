@@ -7,55 +7,15 @@ export E2E_SCREEN=1920x1080  # 16:9: full screen shows the picture at 1.8 with b
 source "$(dirname "$0")/lib.sh" "$1"
 read -r SCREEN_W SCREEN_H <<<"${E2E_SCREEN/x/ }"
 
-# Every X command gets a time limit: a stale window id can make one wait for ever.
-x() { timeout 10 "$@"; }
-
-# The window may be made anew by a mode change: look it up again each time.
-find_window() {
-  E2E_WID="$(x xdotool search --name '^Vorlix$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$E2E_WID" ] || fail "no window named Vorlix"
-}
-# Prints "x y w h" of the game window on the screen.
-geometry() {
-  x xdotool getwindowgeometry "$E2E_WID" |
-    awk '/Position/ {split($2, p, ","); px = p[1]; py = p[2]} /Geometry/ {split($2, g, "x"); print px, py, g[1], g[2]}'
-}
-# Waits until the window is w x h (and at x, y when given); prints its "x y w h".
+# Waits until the window (looked up again: a mode change may make it anew) is w x h, and at
+# x, y when given; prints its "x y w h".
 wait_geometry() {
-  local want_w="$1" want_h="$2" want_x="${3:-}" want_y="${4:-}" gx gy gw gh
-  for _ in $(seq 1 50); do
-    find_window
-    read -r gx gy gw gh <<<"$(geometry)"
-    if [ "$gw" = "$want_w" ] && [ "$gh" = "$want_h" ] && { [ -z "$want_x" ] || [ "$gx.$gy" = "$want_x.$want_y" ]; }; then
-      sleep 0.3  # a frame or two at the new size
-      echo "$gx $gy $gw $gh"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window is ${gx}x${gy} ${gw}x${gh}, not ${want_w}x${want_h} ${want_x},${want_y}"
-}
-click() {
-  x xdotool mousemove --window "$E2E_WID" "$1" "$2"
-  sleep 0.1
-  x xdotool click 1
-  sleep 0.15
-}
-key() {
-  x xdotool key "$@"
-  sleep 0.3
-}
-
-# Screenshot of the whole screen as <name>.png. The picture, letterboxed at (px, py) at size
-# pw x ph on the screen, is cut out and brought back to 800 x 600 (nearest texel, so colours
-# stay as drawn) as <name>.rgb for the shared checks.
-shot() {
-  local name="$1" px="$2" py="$3" pw="$4" ph="$5"
-  x import -window root "$E2E_WORK/$name.png"
-  x convert "$E2E_WORK/$name.png" -depth 8 "rgb:$E2E_WORK/$name.screen.rgb"
-  x convert "$E2E_WORK/$name.png" -crop "${pw}x${ph}+${px}+${py}" +repage -filter point -resize '800x600!' \
-    -depth 8 "rgb:$E2E_WORK/$name.rgb"
-  [ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/$name.png" "$VORLIX_E2E_KEEP/" || true
+  local want_w="$1" want_h="$2" want_x="${3:-}" want_y="${4:-}" gx="" gy="" gw="" gh=""
+  e2e_until 5 'e2e_find_window && read -r gx gy gw gh <<<"$(e2e_geometry)" && [ "$gw" = "$want_w" ] && [ "$gh" = "$want_h" ] &&
+    { [ -z "$want_x" ] || [ "$gx.$gy" = "$want_x.$want_y" ]; }' ||
+    fail "the window is ${gx}x${gy} ${gw}x${gh}, not ${want_w}x${want_h} ${want_x},${want_y}"
+  sleep 0.3  # a frame or two at the new size
+  echo "$gx $gy $gw $gh"
 }
 
 # Within the window (wx, wy, ww, wh), everything outside the picture (px, py, pw, ph) is black;
@@ -86,17 +46,8 @@ PY
     fail "$1: letterbox wrong"
 }
 
-check_game() {
-  e2e_check "$1" "$1: no red HP text" "count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
-  e2e_check "$1" "$1: no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
-  e2e_check "$1" "$1: no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
-}
-check_paused() {
-  e2e_check "$1" "$1: no Pause text" "count(300, 250, 500, 350, lambda r, g, b: g > 100) > 300"
-  e2e_check "$1" "$1: not paused" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) < 100"
-}
 check_menu() {
-  e2e_check "$1" "$1: no menu title" "count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
+  e2e_check "$1" "$1: no menu title" "$E2E_MENU_TITLE"
   e2e_check "$1" "$1: no NEW GAME entry" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and (g < 60 or g > 150)) > 200"
 }
 
@@ -107,14 +58,14 @@ e2e_start_game windowed
 read -r WX WY WW WH <<<"$(wait_geometry 800 600)"
 
 # A calm game, the player walked a little and standing.
-click 400 200
+e2e_click 400 200 1
 sleep 0.4
-key F3
-click 700 300
+e2e_key F3
+e2e_click 700 300 1
 sleep 1.2
 last=""
 for _ in $(seq 1 20); do
-  shot window1 "$WX" "$WY" 800 600
+  e2e_screen_shot window1 "$WX" "$WY" 800 600
   dot="$(e2e_minimap_dot window1)"
   [ "$dot" = "$last" ] && break
   last="$dot"
@@ -122,15 +73,15 @@ for _ in $(seq 1 20); do
 done
 [ "$dot" = "$last" ] || fail "the player does not come to rest"
 [ "$dot" != "-1 -1" ] || fail "no minimap dot"
-check_game window1
+e2e_check_game window1
 check_letterbox window1 "$WX" "$WY" 800 600 "$WX" "$WY" 800 600 edges
 echo "window at $WX,$WY 800x600: minimap dot $dot"
 
 # Full screen: 1920 x 1080 showing the picture at 1.8 between bars of 240.
-key alt+Return
+e2e_key alt+Return
 wait_geometry "$SCREEN_W" "$SCREEN_H" 0 0 >/dev/null
-shot full 240 0 1440 1080
-check_game full
+e2e_screen_shot full 240 0 1440 1080
+e2e_check_game full
 check_letterbox full 0 0 1920 1080 240 0 1440 1080 edges
 read -r fx fy <<<"$(e2e_minimap_dot full)"
 read -r dx dy <<<"$dot"
@@ -140,70 +91,70 @@ echo "full screen 1920x1080, picture 1440x1080 at 240,0: minimap dot $fx $fy"
 
 # The mouse is held on the picture: a move into a bar stops at the picture's edge. (The
 # pointer barriers hold back motion, not jumps: the moves are relative, as a real mouse's.)
-mouse_x() { x xdotool getmouselocation | sed 's/x:\([0-9-]*\).*/\1/'; }
-x xdotool mousemove 960 500
-x xdotool mousemove_relative -- -900 0
+mouse_x() { e2e_x xdotool getmouselocation | sed 's/x:\([0-9-]*\).*/\1/'; }
+e2e_x xdotool mousemove 960 500
+e2e_x xdotool mousemove_relative -- -900 0
 sleep 0.2
 [ "$(mouse_x)" = 240 ] || fail "the mouse went into the left bar (x $(mouse_x))"
-x xdotool mousemove 960 500
-x xdotool mousemove_relative -- 900 0
+e2e_x xdotool mousemove 960 500
+e2e_x xdotool mousemove_relative -- 900 0
 sleep 0.2
 [ "$(mouse_x)" = 1679 ] || fail "the mouse went into the right bar (x $(mouse_x))"
 echo "full screen holds the mouse between x 240 and 1679"
 
 # Back to the window: same size, same place, same game.
-key alt+Return
+e2e_key alt+Return
 wait_geometry 800 600 "$WX" "$WY" >/dev/null
-shot window2 "$WX" "$WY" 800 600
-check_game window2
+e2e_screen_shot window2 "$WX" "$WY" 800 600
+e2e_check_game window2
 [ "$(e2e_minimap_dot window2)" = "$dot" ] || fail "the window came back with another game ($(e2e_minimap_dot window2), was $dot)"
 # The window lets the mouse go.
-x xdotool mousemove 960 500
-x xdotool mousemove_relative -- -900 0
+e2e_x xdotool mousemove 960 500
+e2e_x xdotool mousemove_relative -- -900 0
 sleep 0.2
 [ "$(mouse_x)" = 60 ] || fail "the window holds the mouse (x $(mouse_x))"
 
 # In the pause Alt+Enter switches twice and the pause stays; a key still ends it.
-key p
-shot paused "$WX" "$WY" 800 600
-check_paused paused
-key alt+Return
+e2e_key p
+e2e_screen_shot paused "$WX" "$WY" 800 600
+e2e_check_paused paused
+e2e_key alt+Return
 wait_geometry "$SCREEN_W" "$SCREEN_H" 0 0 >/dev/null
-shot paused_full 240 0 1440 1080
-check_paused paused_full
-key alt+Return
+e2e_screen_shot paused_full 240 0 1440 1080
+e2e_check_paused paused_full
+e2e_key alt+Return
 wait_geometry 800 600 "$WX" "$WY" >/dev/null
-shot paused_again "$WX" "$WY" 800 600
-check_paused paused_again
-key space
-shot resumed "$WX" "$WY" 800 600
-e2e_check resumed "a key did not resume the game" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+e2e_screen_shot paused_again "$WX" "$WY" 800 600
+e2e_check_paused paused_again
+e2e_key space
+e2e_screen_shot resumed "$WX" "$WY" 800 600
+e2e_check resumed "a key did not resume the game" "$E2E_GROUND"
 
 # A resized window: 1200 x 900 shows the menu at 1.5, and NEW GAME's picture point (400, 200)
 # is at (600, 300) in the window.
-key Escape
-x xdotool windowmove "$E2E_WID" 0 0
-x xdotool windowsize "$E2E_WID" 1200 900
+e2e_key Escape
+e2e_x xdotool windowmove "$E2E_WID" 0 0
+e2e_x xdotool windowsize "$E2E_WID" 1200 900
 wait_geometry 1200 900 0 0 >/dev/null
-shot menu_1200 0 0 1200 900
+e2e_screen_shot menu_1200 0 0 1200 900
 check_menu menu_1200
 check_letterbox menu_1200 0 0 1200 900 0 0 1200 900
-click 600 300
+e2e_click 600 300 1
 sleep 0.4
-shot game_1200 0 0 1200 900
-check_game game_1200
+e2e_screen_shot game_1200 0 0 1200 900
+e2e_check_game game_1200
 check_letterbox game_1200 0 0 1200 900 0 0 1200 900 edges
 echo "1200x900: the menu at 1.5; a click at 600,300 started a game"
 
 # 1100 x 700: the picture at 7/6, 933 x 700 between bars of 83 and 84. QUIT's picture point
 # (400, 310) is at (83 + 400 * 7/6, 310 * 7/6) = (550, 362) in the window.
-key Escape
-x xdotool windowsize "$E2E_WID" 1100 700
+e2e_key Escape
+e2e_x xdotool windowsize "$E2E_WID" 1100 700
 wait_geometry 1100 700 0 0 >/dev/null
-shot menu_1100 83 0 933 700
+e2e_screen_shot menu_1100 83 0 933 700
 check_menu menu_1100
 check_letterbox menu_1100 0 0 1100 700 83 0 933 700
-click 550 362
+e2e_click 550 362 1
 e2e_wait_exit 10 || fail "QUIT at 1100x700 ended the game with status $?"
 echo "1100x700: a click at 550,362 chose QUIT"
 [ ! -s "$E2E_GAME_DIR/log.txt" ] || fail "the run wrote to log.txt: $(cat "$E2E_GAME_DIR/log.txt")"

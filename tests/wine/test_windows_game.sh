@@ -11,37 +11,36 @@ e2e_start_xvfb
 # Full screen by default: the whole wide screen, the 800 x 600 picture scaled to its height
 # (960 x 720) between black bars.
 wine_start_game
-read -r width height <<<"$(timeout 5 xdotool getwindowgeometry "$(game_window)" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+read -r _ _ width height <<<"$(e2e_geometry)"
 [ "$width x $height" = "1280 x 720" ] || fail "full screen is ${width}x${height}, not the 1280x720 screen"
-title="count(272, 100, 528, 175, lambda r, g, b: r > 150 and g > 150 and b > 150) > 500"
-until_done "the menu is not in the middle of the screen at its height" 'screen_picture_shows "$title"' :
-[ -n "${VORLIX_E2E_KEEP:-}" ] && cp "$E2E_WORK/full.png" "$VORLIX_E2E_KEEP/wine-full.png" || true
-timeout 20 convert "$E2E_WORK/full.png" -crop 800x600+0+0 +repage -depth 8 "rgb:$E2E_WORK/full_corner.rgb"
+e2e_until 9 'e2e_screen_shot full 160 0 960 720 && e2e_passes full "$E2E_MENU_TITLE"' ||
+  fail "the menu is not in the middle of the screen at its height"
+e2e_cut full 0 0 800 600 full_corner
 e2e_check full_corner "no black bar beside the picture" "count(0, 0, 150, 600, lambda r, g, b: r + g + b < 8) > 89000"
 e2e_check full_corner "the picture does not begin after the bar" "count(170, 0, 200, 600, lambda r, g, b: r + g + b < 8) < 100"
 wine_stop_game
 
 # The menu, then a game, in a window.
-hud="count(202, 500, 420, 545, lambda r, g, b: r > 200 and g < 40 and b < 40) > 150"
 wine_start_game windowed
-until_done "the menu's title is not drawn" 'shot_shows menu "$title"' :
-e2e_check menu "NEW GAME is not drawn" "count(272, 185, 528, 220, lambda r, g, b: r > 150 and g < 60 and b < 60) > 200"
-until_done "NEW GAME did not start a game with its HUD" 'shot_shows game "$hud"' window_click 400 200 1
-e2e_check game "no minimap frame" "all(abs(px(x, 403)[0] - 136) < 12 and px(x, 403)[1] < 12 for x in range(5, 150, 20))"
-e2e_check game "no soldier at the centre" "count(385, 285, 415, 315, lambda r, g, b: r > g + 25 and r > b + 25) > 40"
-e2e_check game "no ground drawn" "count(600, 50, 780, 200, lambda r, g, b: r > 60 and g > 50) > 10000"
+e2e_until 9 'e2e_shot menu && e2e_passes menu "$E2E_MENU_TITLE"' || fail "the menu's title is not drawn"
+e2e_check menu "NEW GAME is not drawn" "$E2E_NEW_GAME_RED"
+e2e_until 3 'e2e_shot game && e2e_passes game "$E2E_HUD"' e2e_click 400 200 1 ||
+  fail "NEW GAME did not start a game with its HUD"
+e2e_check_game game
+e2e_check game "no ground drawn" "$E2E_GROUND"
 
 # F2 writes auto.vsf beside vorlix.exe. A new game may be lost within seconds, and a lost
 # game saves nothing, so the save is made in a calm world loaded with F3 first.
 e2e_write_calm_save
-until_done "F3 did not load the calm world" '[ "$(e2e_minimap_dot_of calm)" = "35 437" ]' focused_key F3
+e2e_until 3 'e2e_shot calm && [ "$(e2e_minimap_dot calm)" = "35 437" ]' e2e_key F3 || fail "F3 did not load the calm world"
 rm "$E2E_GAME_DIR/auto.vsf"
-until_done "F2 wrote no auto.vsf beside vorlix.exe" '[ -s "$E2E_GAME_DIR/auto.vsf" ]' focused_key F2
+e2e_until 3 '[ -s "$E2E_GAME_DIR/auto.vsf" ]' e2e_key F2 || fail "F2 wrote no auto.vsf beside vorlix.exe"
 cp "$E2E_GAME_DIR/auto.vsf" "$E2E_WORK/windows.vsf"
 
 # Back to the menu and QUIT: the program ends with status 0.
-until_done "Escape did not go back to the menu" 'shot_shows menu_again "$title"' focused_key Escape
-window_click 400 307 1
+e2e_until 3 'e2e_shot menu_again && e2e_passes menu_again "$E2E_MENU_TITLE"' e2e_key Escape ||
+  fail "Escape did not go back to the menu"
+e2e_click 400 307 1
 e2e_wait_exit 20 || fail "QUIT did not end vorlix.exe with status 0"
 
 # The Windows save loads in the Linux build to the world it loads to in the Windows build.
@@ -55,15 +54,17 @@ echo "a save from Windows: world $native_world on both"
 # loads in vorlix.exe with the player where it was saved.
 e2e_copy_program "$E2E_NATIVE"
 e2e_start_game windowed
-until_done "NEW GAME did not start the Linux game" 'shot_shows linux_game "$hud"' window_click 400 200 1
+e2e_until 3 'e2e_shot linux_game && e2e_passes linux_game "$E2E_HUD"' e2e_click 400 200 1 ||
+  fail "NEW GAME did not start the Linux game"
 e2e_write_calm_save
-until_done "F3 did not load the calm world in the Linux game" '[ "$(e2e_minimap_dot_of linux_calm)" = "35 437" ]' focused_key F3
+e2e_until 3 'e2e_shot linux_calm && [ "$(e2e_minimap_dot linux_calm)" = "35 437" ]' e2e_key F3 ||
+  fail "F3 did not load the calm world in the Linux game"
 rm "$E2E_GAME_DIR/auto.vsf"
-window_click 520 380 1
+e2e_click 520 380 1
 sleep 3
-window_shot linux_walked
-until_done "the Linux game wrote no auto.vsf" '[ -s "$E2E_GAME_DIR/auto.vsf" ]' focused_key F2
-window_shot linux_saved
+e2e_shot linux_walked
+e2e_until 3 '[ -s "$E2E_GAME_DIR/auto.vsf" ]' e2e_key F2 || fail "the Linux game wrote no auto.vsf"
+e2e_shot linux_saved
 [ "$(e2e_minimap_dot linux_walked)" = "$(e2e_minimap_dot linux_saved)" ] || fail "the Linux player was still walking when saved"
 read -r lx ly <<<"$(e2e_minimap_dot linux_saved)"
 [ "$lx" != -1 ] || fail "no player on the Linux game's minimap"
@@ -75,9 +76,10 @@ E2E_GAME_PID=""
 wine_copy_program
 cp "$E2E_WORK/linux.vsf" "$E2E_GAME_DIR/auto.vsf"
 wine_start_game windowed
-until_done "NEW GAME did not start a game" 'shot_shows windows_new "$hud"' window_click 400 200 1
-loaded='window_shot windows_loaded; [ "$(e2e_minimap_dot windows_loaded)" = "$lx $ly" ]'
-until_done "the Linux save did not put the player where it was saved ($lx,$ly on Linux)" "$loaded" focused_key F3
+e2e_until 3 'e2e_shot windows_new && e2e_passes windows_new "$E2E_HUD"' e2e_click 400 200 1 ||
+  fail "NEW GAME did not start a game"
+e2e_until 3 'e2e_shot windows_loaded && [ "$(e2e_minimap_dot windows_loaded)" = "$lx $ly" ]' e2e_key F3 ||
+  fail "the Linux save did not put the player where it was saved ($lx,$ly on Linux)"
 wine_stop_game
 native_world="$(world_of_save native "$E2E_WORK/linux.vsf")"
 windows_world="$(world_of_save windows "$E2E_WORK/linux.vsf")"
