@@ -7,7 +7,7 @@
 #include "game/game_sounds.h"
 #include "game/new_game.h"
 #include "gfx/canv_font.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"

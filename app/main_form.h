@@ -14,7 +14,7 @@
 #include "app/pad_actions.h"
 #include "app/scene_stack.h"
 #include "game/game_scene.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "menus/main_menu.h"
 #include "menus/pause.h"
 #include "platform/gamepad.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/memory_stream.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/game_scene.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tests/world_fill.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream stream(std::vector<uint8_t>(data, data + size));

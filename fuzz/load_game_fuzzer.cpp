@@ -6,9 +6,9 @@
 
 #include "game/game_scene.h"
 #include "game/world.h"
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/clock.h"
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"

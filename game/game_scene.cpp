@@ -16,7 +16,7 @@
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/byte_reader.h"

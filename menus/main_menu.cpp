@@ -2,7 +2,7 @@
 
 #include "game/game_sounds.h"
 #include "game/sprites.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gfx/canv_font.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/canvas.h"
 #include "platform/power_draw.h"
 

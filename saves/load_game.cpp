@@ -1,4 +1,4 @@
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/files.h"
 #include "platform/memory_stream.h"
 #include "saves/saved_game.h"

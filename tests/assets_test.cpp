@@ -11,7 +11,7 @@
 #include <set>
 
 #include "gfx/canv_font.h"
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/memory_stream.h"

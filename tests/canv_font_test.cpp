@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/canvas.h"

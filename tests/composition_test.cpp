@@ -5,7 +5,7 @@
 #include "game/bullets.h"
 #include "game/game_scene.h"
 #include "game/tick.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/power_draw.h"
 #include "tests/world_test_kit.h"
 

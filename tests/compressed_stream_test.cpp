@@ -1,6 +1,6 @@
 // The compressed container: our own round trips, hostile containers, and the quick-save
 // files that Python's zlib made for us.
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

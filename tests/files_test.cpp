@@ -12,7 +12,7 @@
 #include <fstream>
 #include <optional>
 
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "tests/test_support.h"
 
 namespace {

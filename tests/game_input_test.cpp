@@ -7,7 +7,7 @@
 
 #include "app/bindings.h"
 #include "game/game_scene.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"

@@ -17,7 +17,7 @@
 #include "game/sound_events.h"
 #include "game/tick.h"
 #include "game/walk.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/audio.h"
 #include "tests/world_test_kit.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/canv_font.h"
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/agf_image.h"
 #include "platform/canvas.h"
 

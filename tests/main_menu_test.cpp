@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/bindings.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 
 #include "app/bindings.h"
 #include "gfx/canv_font.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/canvas.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"

@@ -10,7 +10,7 @@
 
 #include "game/new_game.h"
 #include "game/world.h"
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "saves/saved_game.h"

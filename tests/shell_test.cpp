@@ -11,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "game/game_scene.h"
 #include "game/sound_files.h"
 #include "game/world.h"

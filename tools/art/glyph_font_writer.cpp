@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 #include "platform/canvas.h"
 #include "platform/memory_stream.h"
 

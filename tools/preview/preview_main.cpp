@@ -21,7 +21,7 @@
 #include "game/sprites.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "gfx/compressed_stream.h"
+#include "platform/compressed_stream.h"
 
 #include <zlib.h>
 

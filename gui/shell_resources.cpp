@@ -1,4 +1,4 @@
-#include "gfx/shell_resources.h"
+#include "gui/shell_resources.h"
 
 #include <cassert>
 
