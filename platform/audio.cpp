@@ -11,7 +11,8 @@
 
 namespace {
 
-// Only the game thread touches these; the device's thread sees the mixer alone.
+// The audio callback's hand-over: SDL opens one device for the process, and its thread pulls
+// from this mixer. Only the game thread touches these; the device's thread sees the mixer alone.
 std::unique_ptr<TMixer> gMixer;
 std::unique_ptr<TAudioDevice> gDevice;
 bool gMuted = false;

@@ -8,7 +8,7 @@
 namespace {
 
 // The installed source, when there is one: a plain pointer, so that the game's many readings
-// of the count cost one test.
+// of the count cost one test. Process-wide like the system's own counter it stands in for.
 const std::function<uint32_t()>* tickSource = nullptr;
 
 // A millisecond count needs no finer clock than the kernel's tick, which is read without
@@ -54,6 +54,8 @@ TManualClock::~TManualClock() { SetTickSource(nullptr); }
 
 namespace {
 
+// Process-wide like the counter it stands in for: a test or a replay installs recorded time
+// once, and every reading of the program sees it.
 std::function<uint64_t()>& CounterSource() {
   static std::function<uint64_t()> source;
   return source;

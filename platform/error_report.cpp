@@ -8,6 +8,8 @@
 #include "platform/sdl_device.h"
 
 namespace {
+// Process-wide: an error box is the program's, not a window's, and a headless run (a test, a
+// replay) turns them off once for every report that follows, from any thread.
 std::atomic<bool> gBoxesEnabled{true};
 }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+// Process-wide because SDL's event queue is: the message loop and the error boxes find the
+// game's window here, whichever device made it.
 SDL_Window* gGameWindow = nullptr;
 
 bool IsInvisibleDriver(const char* driver) {

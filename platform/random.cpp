@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint64_t kMultiplier = 6364136223846793005ull;
 constexpr uint64_t kIncrement = 1442695040888963407ull;
+// The program's one generator: the game draws every random number from it, in one order, so
+// that a seed replays a game; process-wide as the Random(n) that every part of the game calls.
 uint64_t state = 0x853c49e6748fea9bull;
 
 }  // namespace
