@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/os_files.h"
 
@@ -52,7 +53,46 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of(os::kPathSeparators);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
+
+std::optional<unsigned long> TemporaryWriter(const std::string& name, const std::string& fileName) {
+  // "<file>.<pid>-<serial>.tmp", as CreateTemporaryBeside names them, and nothing else.
+  const std::string prefix = fileName + ".";
+  const std::string suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      !name.ends_with(suffix))
+    return std::nullopt;
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const size_t dash = middle.find('-');
+  if (dash == std::string::npos || !AllDigits(middle.substr(0, dash)) || !AllDigits(middle.substr(dash + 1)))
+    return std::nullopt;
+  return std::stoul(middle.substr(0, dash));
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
+  const unsigned long self = os::ProcessId();
+  for (const std::string& entry : os::FolderEntries(folder)) {
+    const auto writer = TemporaryWriter(entry, name);
+    if (!writer || *writer == self) continue;
+    // Another copy of the game may be writing this very file now; a process that cannot be
+    // asked may be one. Only a writer that is gone, or is some other program that took its
+    // id since, has left its file behind for good.
+    const os::TProcessState state = os::ProcessState(*writer);
+    if (state == os::TProcessState::Gone || state == os::TProcessState::OtherProgram)
+      os::RemoveFile(folder + std::string(1, os::kPathSeparators[0]) + entry);
+  }
+}
 
 std::string ProgramFolder() {
   const std::string program = os::ExecutablePath();
@@ -123,6 +163,10 @@ void AppendToFile(const std::string& path, const std::string& text) {
 }
 
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+  // Each write clears away what a write of the same file cut off by a crash or a kill left:
+  // that covers every file written this way, in every folder it is written to, at the moment
+  // the folder is written to anyway.
+  RemoveStaleTemporaries(path);
   std::string temp;
   const int fd = CreateTemporaryBeside(path, &temp);
   if (fd < 0) Fail("Cannot create a temporary file for", path, errno);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,13 @@ void AppendToFile(const std::string& path, const std::string& text);
 // then renamed over it. A replaced file keeps its mode; a new one gets what any new file
 // gets (0666 less the umask). On any failure the previous file is left as it was and
 // EFileError is thrown.
+// Before writing, it removes the temporary files that earlier writes of the same file left when
+// the game was killed or crashed half-way: those of a process that is gone, or that now runs
+// another program. Another running copy of the game may be writing, and keeps its own.
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The process id in the name of a temporary file that a safe write of `fileName` makes
+// ("auto.vsf.1234-0.tmp" for "auto.vsf"), or nothing when the name is not one of those.
+std::optional<unsigned long> TemporaryWriter(const std::string& name, const std::string& fileName);
+// Removes what the crash-safe writes of path's file left behind (see WriteWholeFileSafely).
+void RemoveStaleTemporaries(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -43,5 +44,11 @@ std::string SdlPreferencePath(const std::string& app);
 // this call; empty when the system has none or it cannot be created.
 std::string PerUserFolder(const std::string& app);
 unsigned long ProcessId();
+// The names in a folder (files and folders, without "." and ".."); empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+// What the system can tell of the process with this id: gone, running this very program (the
+// same executable file), running another, or unknown (it will not say, another user's, say).
+enum class TProcessState { Gone, ThisProgram, OtherProgram, Unknown };
+TProcessState ProcessState(unsigned long pid);
 
 }  // namespace os

@@ -1,6 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <string>
 
 #include "platform/os_files.h"
 
@@ -77,5 +82,40 @@ std::string ExecutablePath() {
 std::string PerUserFolder(const std::string& app) { return SdlPreferencePath(app); }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+namespace {
+
+// The executable a process runs, as the kernel names it; empty with errno when it will not say.
+std::string ExecutableOf(const std::string& procEntry) {
+  std::string buffer(4096, '\0');
+  const ssize_t n = ::readlink(procEntry.c_str(), buffer.data(), buffer.size());
+  if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return "";
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+}  // namespace
+
+TProcessState ProcessState(unsigned long pid) {
+  if (pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return TProcessState::Gone;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  struct stat st {};
+  if (::stat(proc.c_str(), &st) != 0) return errno == ENOENT ? TProcessState::Gone : TProcessState::Unknown;
+  const std::string theirs = ExecutableOf(proc + "/exe");
+  if (theirs.empty()) return TProcessState::Unknown;
+  return theirs == ExecutableOf("/proc/self/exe") ? TProcessState::ThisProgram : TProcessState::OtherProgram;
+}
 
 }  // namespace os

@@ -117,4 +117,44 @@ std::string PerUserFolder(const std::string& app) {
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(Wide(folder), error), end; !error && it != end; it.increment(error))
+    names.push_back(Utf8FromWide(it->path().filename().wstring()));
+  return names;
+}
+
+namespace {
+
+// The executable a process runs; empty when Windows will not say.
+std::wstring ExecutableOf(HANDLE process) {
+  std::wstring buffer(32768, L'\0');
+  DWORD size = static_cast<DWORD>(buffer.size());
+  if (!QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) return L"";
+  buffer.resize(size);
+  return buffer;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+}  // namespace
+
+TProcessState ProcessState(unsigned long pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr)
+    return GetLastError() == ERROR_INVALID_PARAMETER ? TProcessState::Gone : TProcessState::Unknown;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  const std::wstring theirs = running ? ExecutableOf(process) : L"";
+  const std::wstring ours = ExecutableOf(GetCurrentProcess());
+  CloseHandle(process);
+  if (!running) return TProcessState::Gone;
+  if (theirs.empty() || ours.empty()) return TProcessState::Unknown;
+  return SamePath(theirs, ours) ? TProcessState::ThisProgram : TProcessState::OtherProgram;
+}
+
 }  // namespace os

@@ -2,8 +2,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +22,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+unsigned long ProcessIdForTests() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(::getpid());
+#endif
+}
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -90,6 +102,76 @@ TEST(Files, SafeWriteReplacesWholeAndLeavesNoTemporaries) {
   WriteWholeFileSafely(target, {});
   EXPECT_TRUE(ReadWholeFile(target).empty());
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"auto.vsf"}));
+}
+
+TEST(Files, TemporaryNamesAreKnownByTheirOwnPatternAlone) {
+  const struct {
+    const char* Name;
+    std::optional<unsigned long> Writer;
+  } cases[] = {
+      {"auto.vsf.1234-0.tmp", 1234},
+      {"auto.vsf.7-19.tmp", 7},
+      {"auto.vsf.tmp", std::nullopt},
+      {"auto.vsf.1234.tmp", std::nullopt},
+      {"auto.vsf.12a4-0.tmp", std::nullopt},
+      {"auto.vsf.-0.tmp", std::nullopt},
+      {"auto.vsf.1234-.tmp", std::nullopt},
+      {"auto.vsf.1234-0.tmp.bak", std::nullopt},
+      {"auto.vsf.backup-1.tmp", std::nullopt},
+      {"auto.vsf.99999999999-0.tmp", std::nullopt},  // longer than any process id
+      {"other.vsf.1234-0.tmp", std::nullopt},
+      {"xauto.vsf.1234-0.tmp", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TemporaryWriter(c.Name, "auto.vsf"), c.Writer) << c.Name;
+}
+
+// A write cut off by a kill leaves "<file>.<pid>-<n>.tmp" behind. The next write of that file
+// clears those whose writer is gone or has become another program, and nothing else: not a
+// stranger's file of a similar name, not another file's, not a live copy of the game's.
+TEST(Files, SafeWriteClearsWhatKilledWritesLeftAndNothingElse) {
+  TTempDir dir;
+  const std::string self = std::to_string(ProcessIdForTests());
+  std::vector<std::string> kept = {"auto.vsf",           "auto.vsf.backup.tmp", "auto.vsf.1234.tmp",
+                                   "other.vsf.2147483644-0.tmp", "auto.vsf." + self + "-5.tmp"};
+  std::vector<std::string> stale = {"auto.vsf.2147483644-0.tmp", "auto.vsf.2147483644-17.tmp"};
+#ifndef _WIN32
+  // A live copy of this very program (a child that runs on in the same executable) and a
+  // process of another program.
+  const pid_t twin = ::fork();
+  if (twin == 0) {
+    ::sleep(30);
+    ::_exit(0);
+  }
+  const pid_t stranger = ::fork();
+  if (stranger == 0) {
+    ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(twin, 0);
+  ASSERT_GT(stranger, 0);
+  // The stranger has become "sleep" once its executable is no longer this one.
+  for (int i = 0; i < 200; ++i) {
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(stranger) + "/exe", error) != fs::read_symlink("/proc/self/exe"))
+      break;
+    ::usleep(10000);
+  }
+  kept.push_back("auto.vsf." + std::to_string(twin) + "-0.tmp");
+  stale.push_back("auto.vsf." + std::to_string(stranger) + "-3.tmp");
+#endif
+  for (const std::string& name : kept) WriteText(dir.Path() / name, "kept");
+  for (const std::string& name : stale) WriteText(dir.Path() / name, "");
+
+  WriteWholeFileSafely(dir.Str() + "auto.vsf", {4, 5, 6});
+#ifndef _WIN32
+  ::kill(twin, SIGKILL);
+  ::kill(stranger, SIGKILL);
+  ::waitpid(twin, nullptr, 0);
+  ::waitpid(stranger, nullptr, 0);
+#endif
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(dir.Path()), kept);
+  EXPECT_EQ(ReadWholeFile(dir.Str() + "auto.vsf"), (std::vector<uint8_t>{4, 5, 6}));
 }
 
 #ifndef _WIN32
