@@ -105,6 +105,7 @@ bool FolderWritable(const std::string& folder) {
   std::string inside = NativePath(folder);
   if (inside.empty() || std::strchr(os::kPathSeparators, inside.back()) == nullptr) inside += '/';
   std::string probe;
+  RemoveStaleTemporaries(inside + ".write-test");
   const int fd = CreateTemporaryBeside(inside + ".write-test", &probe);
   if (fd < 0) return false;
   os::CloseFile(fd);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -78,8 +80,46 @@ std::string ExecutablePath() {
   }
 }
 
-// SDL's preference path: $XDG_DATA_HOME/app/, or ~/.local/share/app/ without it.
-std::string PerUserFolder(const std::string& app) { return SdlPreferencePath(app); }
+namespace {
+
+// An environment variable that names an absolute folder; the XDG rules ignore an empty or a
+// relative value, which would make the folder depend on where the game was started from.
+std::string AbsoluteFolderIn(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] == '/' ? value : "";
+}
+
+// Makes every missing folder of path (the player's own: 0700, as the XDG rules ask).
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+// $XDG_DATA_HOME/app/, or $HOME/.local/share/app/ when that is unset, empty or relative.
+std::string PerUserFolder(const std::string& app) {
+  std::string root = AbsoluteFolderIn("XDG_DATA_HOME");
+  if (root.empty()) {
+    const std::string home = AbsoluteFolderIn("HOME");
+    if (home.empty()) return "";
+    root = home + "/.local/share";
+  }
+  if (root.back() != '/') root += '/';
+  const std::string folder = root + app;
+  MakeFolders(folder);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return "";
+  // Something else in the folder's place leaves nowhere to write; the log cannot say so.
+  if (!S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "Vorlix: \"%s\" is not a folder: the game cannot save or log there\n", folder.c_str());
+    return "";
+  }
+  return folder + "/";
+}
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 

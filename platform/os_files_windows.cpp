@@ -107,6 +107,8 @@ std::string PerUserFolder(const std::string& app) {
   const DWORD length = GetEnvironmentVariableW(L"APPDATA", root.data(), size);
   if (length == 0 || length >= size) return "";
   root.resize(length);
+  // A relative value would make the folder depend on where the game was started from.
+  if (!std::filesystem::path(root).is_absolute()) return SdlPreferencePath(app);
   if (root.back() != L'\\' && root.back() != L'/') root += L'\\';
   const std::filesystem::path folder(root + Wide(app));
   std::error_code error;

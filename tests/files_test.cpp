@@ -285,19 +285,41 @@ TEST(Files, PerUserDataFolderFollowsXdgThenHomeAndIsCreated) {
   TScopedEnv appData("APPDATA", (dir.Str() + "plain-file").c_str());
   EXPECT_EQ(PerUserDataFolder(), "") << "no folder can be made inside a file: nowhere to write";
 #else
-  {
-    TScopedEnv xdg("XDG_DATA_HOME", (dir.Str() + "data").c_str());
-    EXPECT_EQ(PerUserDataFolder(), dir.Str() + "data/vorlix/");
-    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "vorlix"));
+  // The XDG rules: an absolute $XDG_DATA_HOME, else $HOME/.local/share; an empty or relative
+  // value is ignored (it would write at the root, or wherever the game was started from).
+  // Something in the folder's place that is no folder leaves nowhere to write, and says so.
+  WriteText(dir.Path() / "plain-file", "x");
+  fs::create_directories(dir.Path() / "taken");
+  WriteText(dir.Path() / "taken" / "vorlix", "x");
+  const std::string home = dir.Str() + "home";
+  const struct {
+    const char* Named;
+    std::optional<std::string> Xdg, Home;
+    std::string Folder;
+    bool Complains;
+  } cases[] = {
+      {"absolute", dir.Str() + "data", home, dir.Str() + "data/vorlix/", false},
+      {"unset", std::nullopt, home, home + "/.local/share/vorlix/", false},
+      {"empty", "", home, home + "/.local/share/vorlix/", false},
+      {"relative", ".local/share", home, home + "/.local/share/vorlix/", false},
+      {"a file in its place", dir.Str() + "taken", home, "", true},
+      {"inside a file", dir.Str() + "plain-file/data", home, "", false},
+      {"no home", std::nullopt, std::nullopt, "", false},
+      {"empty, no home", "", std::nullopt, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named);
+    TScopedEnv xdg("XDG_DATA_HOME", c.Xdg ? c.Xdg->c_str() : nullptr);
+    TScopedEnv homeVariable("HOME", c.Home ? c.Home->c_str() : nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PerUserDataFolder(), c.Folder);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("is not a folder") != std::string::npos, c.Complains) << said;
+    if (!c.Folder.empty()) {
+      EXPECT_TRUE(fs::is_directory(c.Folder));
+    }
   }
-  {
-    TScopedEnv xdg("XDG_DATA_HOME", nullptr);
-    TScopedEnv home("HOME", (dir.Str() + "home").c_str());
-    EXPECT_EQ(PerUserDataFolder(), dir.Str() + "home/.local/share/vorlix/");
-  }
-  TScopedEnv xdg("XDG_DATA_HOME", nullptr);
-  TScopedEnv home("HOME", nullptr);
-  EXPECT_EQ(PerUserDataFolder(), "") << "no home: nowhere to write";
+  EXPECT_FALSE(fs::exists("vorlix")) << "nothing made where the test was started";
 #endif
 }
 
