@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -446,12 +447,21 @@ void TApplication::Run(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form
   while (Step(device, timer, form)) Idle(timer);
 }
 
+uint32_t TApplication::IdleWait(const TPowerTimer& timer) {
+  // With nothing for the timer to do, wait for input instead of spinning.
+  if (!timer.MayRender && !timer.MayProcess && !timer.MayRealTime) return 10;
+  // Out of focus no frame is drawn (the timer holds them back) and the ticks find nothing to
+  // do: wait for input until the next tick is due, instead of spinning a whole core.
+  if (!timer.AppActive() && timer.FPS > 0) return static_cast<uint32_t>(std::max(1, 1000 / timer.FPS));
+  // A running game keeps the loop busy; a vsync'd present does the waiting.
+  return 0;
+}
+
 void TApplication::Idle(const TPowerTimer& timer) {
-  // The running timer keeps the loop busy; with nothing for it to do, wait for input instead
-  // of spinning.
-  if (timer.MayRender || timer.MayProcess || timer.MayRealTime) return;
+  const uint32_t wait = IdleWait(timer);
+  if (wait == 0) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-    SDL_WaitEventTimeout(nullptr, 10);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   else
-    SDL_Delay(1);
+    SDL_Delay(wait);
 }

@@ -55,8 +55,11 @@ class TApplication {
   // (the frame and the ticks that are due). Returns false once terminated. A host with its own
   // frame callback (a browser's) calls it once a callback; tests drive it by hand.
   bool Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
-  // Between turns: while the timer is off, waits a little for input instead of spinning.
+  // Between turns: waits IdleWait milliseconds for input, or not at all.
   void Idle(const TPowerTimer& timer);
+  // How long the loop may wait between turns: a while when the timer is off, until the next
+  // tick while the program is out of focus (nothing is drawn then), else not at all.
+  static uint32_t IdleWait(const TPowerTimer& timer);
 
   // The controllers whose events the loop passes to the form once they are open.
   TGamepads& Gamepads() { return gamepads_; }

@@ -203,6 +203,20 @@ TEST(MessageLoop, RunEndsAfterACloseAskedFromATick) {
   EXPECT_LE(rig.timerRig.processes, 20 + 7);
 }
 
+// The loop never spins on nothing: with the timer off, or out of focus where no frame is drawn
+// and no tick does anything, it waits for input between turns.
+TEST(MessageLoop, WaitsBetweenTurnsOnlyWhenNothingIsDrawn) {
+  TPowerTimer timer;
+  timer.FPS = 150;
+  EXPECT_EQ(TApplication::IdleWait(timer), 10u) << "timer off";
+  timer.MayRender = timer.MayProcess = true;
+  EXPECT_EQ(TApplication::IdleWait(timer), 0u) << "playing";
+  timer.AppDeactivated();
+  EXPECT_EQ(TApplication::IdleWait(timer), 6u) << "out of focus: until the next tick";
+  timer.AppActivated();
+  EXPECT_EQ(TApplication::IdleWait(timer), 0u) << "back in focus";
+}
+
 TEST(MessageLoop, VirtualKeyCodes) {
   struct Case {
     int32_t sdl;
