@@ -110,7 +110,18 @@ void CreateBloodSpot(TWorld& w, double x, double y) {
   ++w.BloodSpots.Count;
 }
 
-void BulletPass(TWorld& w, TSoundEvents& events) {
+TBulletSightings SightBullets(const TWorld& w) {
+  TBulletSightings seen;
+  const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
+  for (int32_t i = 0; i < count; ++i) {
+    const TMapBullet& b = w.Bullets.Items[i];
+    seen.Items[static_cast<size_t>(seen.Count++)] = TBulletSighting{Rnd(b.X), Rnd(b.Y), b.Owner};
+  }
+  return seen;
+}
+
+void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
+  if (sightings != nullptr) sightings->Count = 0;
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
@@ -152,6 +163,7 @@ void BulletPass(TWorld& w, TSoundEvents& events) {
       }
     }
 
+    if (sightings != nullptr) sightings->Items[static_cast<size_t>(sightings->Count++)] = TBulletSighting{rx, ry, b.Owner};
     if (kept != i) w.Bullets.Items[kept] = b;
     ++kept;
   }

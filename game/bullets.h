@@ -2,6 +2,7 @@
 // the blood spots that every hit leaves for 14 seconds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/sprites.h"
@@ -24,9 +25,25 @@ bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, long double cx, long 
 // depend on how much blood lies around.
 void CreateBloodSpot(TWorld& w, double x, double y);
 
+// Where a bullet in flight stands, rounded to the pixel as its hit test rounds it.
+struct TBulletSighting {
+  int32_t X, Y;
+  uint8_t Owner;
+};
+// Every bullet still in flight, in list order: Items up to Count (the rest is left unset, a
+// tick's worth of stores saved).
+struct TBulletSightings {
+  int32_t Count = 0;
+  std::array<TBulletSighting, kMaxBullets> Items;
+};
+// The sightings of the world's bullets as they stand.
+TBulletSightings SightBullets(const TWorld& w);
+
 // Tick step 5: every bullet in order is advanced, removed at its range, and tested against the
-// player or the enemies; what it hits is heard.
-void BulletPass(TWorld& w, TSoundEvents& events);
+// player or the enemies; what it hits is heard. Where the bullets still flying stand goes to
+// `sightings`, so the frame draws them without going through the whole list a second time (a
+// crowded fight has hundreds, more than the processor keeps at hand).
+void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings = nullptr);
 
 // Tick step 8: every spot whose lifetime has passed is removed. The frame is composed before
 // this, so a spot is still drawn on the tick it goes.

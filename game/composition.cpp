@@ -80,9 +80,16 @@ void BeginFrame(TSprites& s) {
   if (s.List != nullptr) s.List->Clear();
 }
 
+void QueueBullets(TSprites& s, const TWorld& w, const TBulletSightings& bullets) {
+  for (int32_t i = 0; i < bullets.Count && !Crowded(s); ++i) {
+    const TBulletSighting& b = bullets.Items[static_cast<size_t>(i)];
+    Queue(s, kDepthBullet, s.Gui, ScreenRect(w.ViewRect, b.X, b.Y, 3, 3),
+          b.Owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
+  }
+}
+
 void QueueBullets(TSprites& s, const TWorld& w) {
-  const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
-  for (int32_t i = 0; i < count; ++i) QueueBullet(s, w, w.Bullets.Items[i]);
+  QueueBullets(s, w, SightBullets(w));
 }
 
 void QueueBullet(TSprites& s, const TWorld& w, const TMapBullet& bullet) {

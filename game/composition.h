@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/bullets.h"
 #include "game/world.h"
 
 class TPDR_ZBuffer;
@@ -40,7 +41,8 @@ inline constexpr uint32_t kBloodColor = 0xCC000066;
 inline constexpr uint32_t kMinimapFrameColor = 0xFF000088;
 
 void BeginFrame(TSprites& s);                                              // empties the list
-void QueueBullets(TSprites& s, const TWorld& w);                           // every bullet in flight
+void QueueBullets(TSprites& s, const TWorld& w, const TBulletSightings& bullets);  // where the tick left them
+void QueueBullets(TSprites& s, const TWorld& w);                                    // every bullet in flight
 void QueueBullet(TSprites& s, const TWorld& w, const TMapBullet& bullet);  // not culled
 void QueueBulletAt(TSprites& s, const TWorld& w, uint8_t owner, int32_t mapX,
                    int32_t mapY);                    // position rounded

@@ -85,7 +85,8 @@ TTickOutcome StepWorld(TWorld& w, TPatchGrid& grid, TSoundEvents& events) {
 
   // Only the end of the game stops the world, and that is tested last: every step below sees
   // the game running or every one sees it over.
-  const TTickOutcome outcome{GameRunning(w)};
+  TTickOutcome outcome;
+  outcome.Played = GameRunning(w);
   if (outcome.Played) {
     AnimatePlayer(w, events);
     WalkStep(w.Player, kPlayerWalk, patches, &grid);
@@ -94,7 +95,7 @@ TTickOutcome StepWorld(TWorld& w, TPatchGrid& grid, TSoundEvents& events) {
   if (!outcome.Played) return outcome;
   const int32_t count = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
   for (int32_t i = 0; i < count; ++i) UpdateEnemy(w, events, i, patches, &grid);
-  BulletPass(w, events);
+  BulletPass(w, events, &outcome.Bullets);
   UpdateAim(w);
   ExpireRefusedClick(w);
   TestEndOfGame(w, events);
@@ -105,7 +106,7 @@ void ComposeFrame(TSprites& sprites, const TWorld& w, const TTickOutcome& outcom
   // The order of queuing is the order of equal depths after the sort: bullets, scenery,
   // markers, the player, the enemies, blood, the minimap's frame.
   BeginFrame(sprites);
-  if (outcome.Played) QueueBullets(sprites, w);
+  if (outcome.Played) QueueBullets(sprites, w, outcome.Bullets);
   QueueScenery(sprites, w);
   if (outcome.Played) {
     QueueMarkers(sprites, w);

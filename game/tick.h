@@ -1,6 +1,7 @@
 // The game tick: the world moves on by one step of 1/150 s, and the frame is composed from it.
 #pragma once
 
+#include "game/bullets.h"
 #include "game/walk.h"
 #include "game/world.h"
 
@@ -8,9 +9,11 @@ class TSoundEvents;
 struct TSprites;
 
 // What a tick's rules did beyond the world itself: whether the world moved at all (a game
-// that is over stands still) and, in the events, what could be heard.
+// that is over stands still), where the bullets in flight stand as they were hit-tested, and,
+// in the events, what could be heard.
 struct TTickOutcome {
   bool Played = false;
+  TBulletSightings Bullets;
 };
 
 // The rules of one tick: the player walks, the enemies act, bullets fly and hit, the aim

@@ -319,7 +319,7 @@ TEST(Files, PerUserDataFolderFollowsXdgThenHomeAndIsCreated) {
       EXPECT_TRUE(fs::is_directory(c.Folder));
     }
   }
-  EXPECT_FALSE(fs::exists("vorlix")) << "nothing made where the test was started";
+  EXPECT_FALSE(fs::exists(".local/share/vorlix")) << "nothing made where the test was started";
 #endif
 }
 
