@@ -34,6 +34,10 @@ std::optional<TActionKind> Exact(const TBindings& table, TInputContext context, 
 
 std::optional<TActionKind> TBindings::Find(TInputContext context, TInput input) const {
   if (const auto action = Exact(*this, context, input)) return action;
+  if (input.Alt) {
+    input.Alt = false;
+    if (const auto action = Exact(*this, context, input)) return action;
+  }
   if (const auto wildcard = Wildcard(input)) return Exact(*this, context, *wildcard);
   return std::nullopt;
 }
@@ -43,7 +47,13 @@ TBindings DefaultBindings() {
   constexpr TInputContext game = TInputContext::Game;
   constexpr TInputContext menu = TInputContext::Menu;
   constexpr TInputContext pause = TInputContext::Pause;
+  constexpr TInput altEnter{TInputKind::Key, VK_RETURN, true};
   return TBindings{{
+      // Alt+Enter on every screen, and while none runs (the tick that quits or makes a map)
+      {TInputContext::None, altEnter, FullScreen},
+      {menu, altEnter, FullScreen},
+      {game, altEnter, FullScreen},
+      {pause, altEnter, FullScreen},
       // The game
       {game, {TInputKind::MouseMove, 0}, Aim},
       {game, {TInputKind::MouseDown, mbLeft}, WalkTo},

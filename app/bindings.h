@@ -27,6 +27,9 @@ inline constexpr int32_t kRightStick = 1;
 struct TInput {
   TInputKind Kind = TInputKind::Key;
   int32_t Code = 0;
+  // Held with Alt. A binding with Alt takes only the chord; one without takes the key whether
+  // Alt is held or not (F2 saves with Alt down too).
+  bool Alt = false;
   friend bool operator==(const TInput&, const TInput&) = default;
 };
 
@@ -45,7 +48,7 @@ struct TBindings {
   std::vector<TBinding> Items;
 
   // The action the input means on the screen, if any: a binding of the input itself comes
-  // before a binding of "any key" or "any button".
+  // before the same without Alt, and that before a binding of "any key" or "any button".
   std::optional<TActionKind> Find(TInputContext context, TInput input) const;
 };
 

@@ -246,9 +246,13 @@ void Tfmain::Idle() {
 }
 
 void Tfmain::Act(const TAction& action) {
-  // Sound belongs to the whole program, not to a scene.
+  // Sound and the window belong to the whole program, not to a scene.
   if (action.Kind == TActionKind::Mute) {
     Audio::SetMuted(!Audio::Muted());
+    return;
+  }
+  if (action.Kind == TActionKind::FullScreen) {
+    PDraw.ToggleFullScreen();  // a device that cannot switch stays as it is
     return;
   }
   TScene* scene = scenes_.Active();
@@ -256,29 +260,29 @@ void Tfmain::Act(const TAction& action) {
   scenes_.Apply(scene->Act(action));
 }
 
-void Tfmain::Input(TInputKind kind, int32_t code, TPoint at) {
+void Tfmain::Input(TInput input, TPoint at) {
   if (closing_) return;
   const TScene* scene = scenes_.Active();
-  if (scene == nullptr) return;
-  if (const auto action = Bindings.Find(scene->Context(), TInput{kind, code})) Act(TAction{*action, at});
+  const TInputContext context = scene != nullptr ? scene->Context() : TInputContext::None;
+  if (const auto action = Bindings.Find(context, input)) Act(TAction{*action, at});
 }
 
-void Tfmain::FormKeyDown(uint16_t& key, TShiftState) {
-  Input(TInputKind::Key, key, TPoint{});
+void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
+  Input(TInput{TInputKind::Key, key, (shift & ssAlt) != 0}, TPoint{});
 }
 
 void Tfmain::FormMouseDown(int32_t button, TShiftState, int32_t x, int32_t y) {
-  Input(TInputKind::MouseDown, button, TPoint{x, y});
+  Input(TInput{TInputKind::MouseDown, button}, TPoint{x, y});
 }
 
 void Tfmain::FormMouseMove(TShiftState, int32_t x, int32_t y) {
   if (closing_) return;
   pad_.MouseMoved(TPoint{x, y});
-  Input(TInputKind::MouseMove, 0, TPoint{x, y});
+  Input(TInput{TInputKind::MouseMove, 0}, TPoint{x, y});
 }
 
 void Tfmain::FormMouseUp(int32_t button, TShiftState, int32_t x, int32_t y) {
-  Input(TInputKind::MouseUp, button, TPoint{x, y});
+  Input(TInput{TInputKind::MouseUp, button}, TPoint{x, y});
 }
 
 void Tfmain::FormPadButtonDown(TPadButton button) {

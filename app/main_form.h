@@ -100,7 +100,7 @@ class Tfmain {
   // Releases whatever start-up created, in the order of the close sequence; runs once.
   void ReleaseAll();
   // The action an input means in the running scene, if any, handed on.
-  void Input(TInputKind kind, int32_t code, TPoint at);
+  void Input(TInput input, TPoint at);
 
   // The pad's view of the shell: the running scene, and the system's pointer kept on its
   // cursor as the pad moves it.

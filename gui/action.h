@@ -26,6 +26,7 @@ enum class TActionKind : uint8_t {
   MenuPrevious,
   MenuNext,
   MenuPress,
+  FullScreen,  // between full screen and a window, on every screen
 };
 
 struct TAction {

@@ -64,6 +64,7 @@ enum TMouseButton : int { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
 // Virtual-key codes the game looks at (the rest arrive as their usual Windows codes).
 enum : uint16_t {
+  VK_RETURN = 13,
   VK_ESCAPE = 27,
   VK_M = 77,
   VK_P = 80,

@@ -335,7 +335,7 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer&
       break;
     }
     case SDL_KEYDOWN:
-      KeyDown(e, device, form);
+      KeyDown(e, form);
       break;
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) {
@@ -382,7 +382,7 @@ bool TApplication::OwnPointerMove(TPoint p) {
   return false;
 }
 
-void TApplication::KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& form) {
+void TApplication::KeyDown(const SDL_Event& e, TFormEvents& form) {
   const SDL_Keycode sym = e.key.keysym.sym;
   if (sym == SDLK_LALT || sym == SDLK_RALT) {
     if (!e.key.repeat) {
@@ -395,8 +395,13 @@ void TApplication::KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& 
   } else if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0) {
     altHeldBack_ = false;
     altUsed_ = true;
-    // Held down, the keys switch once.
-    if (!e.key.repeat) device.ToggleFullScreen();
+    // The chord arrives once, however long it is held, and the Alt in it never on its own: the
+    // form's bindings make it the switch between full screen and a window, and the pause's
+    // "any key" must not end at the Alt.
+    if (!e.key.repeat && form.OnKeyDown) {
+      uint16_t key = VK_RETURN;
+      form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+    }
     return;
   }
   ReleaseAlt(form);

@@ -1,8 +1,8 @@
 // The application object and the message loop. SDL events become the main form's events
 // (mouse in 800 x 600 coordinates, Windows virtual-key codes, gamepads, focus changes, the
-// close request); between events the frame timer runs one pass. The loop never waits while the
-// timer runs. Alt+Enter belongs to the loop: it switches the device between full screen and
-// the window in every scene, and the form never sees it.
+// close request); between events the frame timer runs one pass. Alt+Enter reaches the form as
+// one key press with Alt (13 with ssAlt), once while held, and an Alt that begins it is never
+// passed on alone.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,8 @@ class TApplication {
   void CloseNow(TPowerTimer& timer, TFormEvents& form);
   void PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
   void Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
-  // Keys, with Alt+Enter taken out.
-  void KeyDown(const SDL_Event& e, TPowerDraw& device, TFormEvents& form);
+  // Keys, Alt+Enter as one chord.
+  void KeyDown(const SDL_Event& e, TFormEvents& form);
   // Passes on an Alt press held back, if any.
   void ReleaseAlt(TFormEvents& form);
   // Runs action; an exception escaping it goes to ReportException instead of ending the loop.

@@ -128,6 +128,15 @@ TEST(Bindings, TheDefaultsAreTheGamesControls) {
       {TInputContext::Pause, pad(TPadButton::B), TActionKind::Resume},
       {TInputContext::Pause, {TInputKind::MouseDown, mbLeft}, std::nullopt},
       {TInputContext::None, key(VK_P), std::nullopt},
+      // Alt+Enter switches the screen everywhere; Enter alone does not, and Alt does not hide a key.
+      {TInputContext::None, {TInputKind::Key, VK_RETURN, true}, TActionKind::FullScreen},
+      {TInputContext::Menu, {TInputKind::Key, VK_RETURN, true}, TActionKind::FullScreen},
+      {TInputContext::Game, {TInputKind::Key, VK_RETURN, true}, TActionKind::FullScreen},
+      {TInputContext::Pause, {TInputKind::Key, VK_RETURN, true}, TActionKind::FullScreen},
+      {TInputContext::Menu, key(VK_RETURN), std::nullopt},
+      {TInputContext::Pause, key(VK_RETURN), TActionKind::Resume},
+      {TInputContext::Game, {TInputKind::Key, VK_F2, true}, TActionKind::QuickSave},
+      {TInputContext::Pause, {TInputKind::Key, VK_F2, true}, TActionKind::Resume},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "context " << int(c.Context) << " input " << int(c.Input.Kind) << "/"

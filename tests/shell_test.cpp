@@ -532,6 +532,28 @@ TEST_F(ShellTest, InputFollowsTheBindingTable) {
   EXPECT_EQ(f.CurrentScene(), TSceneId::Pause);
 }
 
+// Alt+Enter is an action of the binding table on every screen, and while none runs; the pause
+// takes it for the switch, not for its "any key".
+TEST_F(ShellTest, AltEnterSwitchesTheScreenEverywhere) {
+  form.emplace(app, dir.Str(), /*offscreen=*/false);
+  form->PDraw.DummyVideo = true;  // a window on SDL's display-less driver, which can switch
+  form->FormCreate({"/opt/vorlix/vorlix", "windowed"});
+  Tfmain& f = *form;
+  ASSERT_TRUE(f.PDraw.Initialized());
+  for (TSceneId id : {TSceneId::MainMenu, TSceneId::Game, TSceneId::Pause, TSceneId::NewGame}) {
+    SCOPED_TRACE(int(id));
+    Show(f, id);
+    const bool before = f.PDraw.FullScreen();
+    uint16_t enter = VK_RETURN;
+    f.FormKeyDown(enter, ssAlt);
+    EXPECT_NE(f.PDraw.FullScreen(), before);
+    EXPECT_EQ(f.CurrentScene(), id);
+    // Enter alone is no switch.
+    f.FormKeyDown(enter, 0);
+    EXPECT_NE(f.PDraw.FullScreen(), before);
+  }
+}
+
 // Other layouts' letters and media keys have no virtual-key code; they still count as "any key".
 TEST_F(ShellTest, KeysWithoutAVirtualKeyCodeResumeThePauseAndDoNothingElse) {
   Tfmain& f = Create();

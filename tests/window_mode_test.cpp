@@ -283,7 +283,9 @@ TEST(WindowMode, ToggleNeedsAWindow) {
 
 // Alt+Enter switches in the loop and never reaches the game; Alt itself does, unless it went
 // into Alt+Enter, so that the pause (which any key ends) survives the switch.
-TEST(WindowMode, AltEnterSwitchesAndIsNotPassedOn) {
+// Alt+Enter is the form's to act on (the game's bindings switch the screen with it): it arrives
+// as one chord, and its Alt is never passed on alone.
+TEST(WindowMode, AltEnterArrivesAsOneChordWithoutItsAlt) {
   WindowRig rig(true);
   ASSERT_TRUE(rig.Up());
   TSyntheticInput input;
@@ -299,11 +301,11 @@ TEST(WindowMode, AltEnterSwitchesAndIsNotPassedOn) {
     rig.Step();
   };
   altEnter();
-  EXPECT_TRUE(rig.device.FullScreen());
-  EXPECT_EQ(rig.keys, "");
+  EXPECT_EQ(rig.keys, "13a;");
+  EXPECT_FALSE(rig.device.FullScreen()) << "the loop leaves the screen to the form";
   altEnter();
-  EXPECT_FALSE(rig.device.FullScreen());
-  EXPECT_EQ(rig.keys, "");
+  EXPECT_EQ(rig.keys, "13a;13a;");
+  rig.keys.clear();
 
   // Enter alone is the game's; Alt alone arrives when let go; Alt with another key arrives first.
   ASSERT_TRUE(input.KeyDown(enter));
