@@ -47,12 +47,9 @@ void TPadActions::Lean(TStickState& stick, bool steps, TActionSink& sink) {
   stick.Lean = lean;
 }
 
+// The sticks the other controllers still hold have just arrived: they stay as they are.
 void TPadActions::Removed(TActionSink& sink) {
-  for (TStickState& stick : sticks_) {
-    stick.Reading = TStick{};
-    stick.Lean = 0;
-    stick.LastAim.reset();
-  }
+  for (TStickState& stick : sticks_) stick.LastAim.reset();
   if (const auto kind = bindings_.Find(sink.Context(), TInput{TInputKind::PadRemoved, 0}))
     Deliver(TAction{*kind, TPoint{}}, sink);
 }

@@ -156,28 +156,45 @@ void TGamepads::Add(int deviceIndex) {
   pads_.push_back(std::move(pad));
 }
 
+// Each stick as the controller pushing it furthest has it: a second controller lying idle (its
+// sticks never quite at rest) neither stops nor turns the one in the player's hands.
+TPadSticks TGamepads::Combined() const {
+  TPadSticks combined;
+  const auto furthest = [](TStick& into, const TStick& candidate) {
+    if (std::hypot(candidate.X, candidate.Y) > std::hypot(into.X, into.Y)) into = candidate;
+  };
+  for (const auto& pad : pads_) {
+    furthest(combined.Left, pad->Sticks.Left);
+    furthest(combined.Right, pad->Sticks.Right);
+  }
+  return combined;
+}
+
 void TGamepads::Remove(int32_t instance, const TPadEvents& to) {
   const auto it =
       std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p->Instance == instance; });
   if (it == pads_.end()) return;
   SDL_GameControllerClose((*it)->Controller);
   pads_.erase(it);
+  // Only the removed controller's sticks go: the ones still in use keep what they hold.
+  if (to.OnSticks) to.OnSticks(Combined());
   if (to.OnRemoved) to.OnRemoved();
 }
 
 namespace {
 
-void PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to) {
+// True when a stick moved (the sticks are to be told), false for a trigger or another axis.
+bool PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to) {
   TPadSticks& s = pad.Sticks;
   switch (axis) {
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
       if (TriggerPressed(pad.LeftTriggerDown, value) && to.OnButtonDown)
         to.OnButtonDown(TPadButton::LeftTrigger);
-      return;
+      return false;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
       if (TriggerPressed(pad.RightTriggerDown, value) && to.OnButtonDown)
         to.OnButtonDown(TPadButton::RightTrigger);
-      return;
+      return false;
     case SDL_CONTROLLER_AXIS_LEFTX:
       s.Left.X = value;
       break;
@@ -191,9 +208,9 @@ void PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to
       s.Right.Y = value;
       break;
     default:
-      return;
+      return false;
   }
-  if (to.OnSticks) to.OnSticks(s);
+  return true;
 }
 
 }  // namespace
@@ -214,7 +231,9 @@ void TGamepads::Dispatch(const SDL_Event& e, const TPadEvents& to) {
       if (Find(e.cbutton.which) != nullptr && to.OnButtonDown) to.OnButtonDown(ButtonOf(e.cbutton.button));
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (Pad* pad = Find(e.caxis.which)) PadAxis(*pad, e.caxis.axis, AxisValue(e.caxis.value), to);
+      if (Pad* pad = Find(e.caxis.which);
+          pad != nullptr && PadAxis(*pad, e.caxis.axis, AxisValue(e.caxis.value), to))
+        if (to.OnSticks) to.OnSticks(Combined());
       break;
     default:
       break;

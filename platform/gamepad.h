@@ -52,7 +52,8 @@ struct TPadSticks {
 struct TPadEvents {
   std::function<void()> OnRemoved;
   std::function<void(TPadButton)> OnButtonDown;
-  // The sticks of the controller that moved one of them.
+  // The sticks as the controllers hold them together: each stick as the controller pushing it
+  // furthest has it. Told whenever one moves, and when a controller is pulled out.
   std::function<void(const TPadSticks&)> OnSticks;
 };
 
@@ -82,6 +83,7 @@ class TGamepads {
   void Add(int deviceIndex);
   void Remove(int32_t instance, const TPadEvents& to);
   Pad* Find(int32_t instance);
+  TPadSticks Combined() const;
 
   bool open_ = false;
   std::vector<std::unique_ptr<Pad>> pads_;

@@ -311,6 +311,24 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   Press(TPadButton::Start);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
 
+  // A second controller lying idle and pulled out: the game pauses, and resumed, the player
+  // walks on with the stick still held on the first.
+  std::optional<TVirtualGamepad> second(std::in_place);
+  Turn();
+  second->LeftStick(0.05, 0.02);  // rest noise
+  pad->LeftStick(1, 0);
+  Turn(20);
+  const double walking = GameWorld().Player.X;
+  second->Unplug();
+  Turn();
+  EXPECT_EQ(form->CurrentScene(), TSceneId::Pause);
+  form->FormKeyDown(anyKey, 0);
+  ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
+  Turn(20);
+  EXPECT_GT(GameWorld().Player.X, walking + 20) << "the walk goes on without moving the stick again";
+  pad->LeftStick(0, 0);
+  Turn(3);
+
   // Pulled out elsewhere than in a running game, it changes nothing.
   Press(TPadButton::Back);
   ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);

@@ -113,6 +113,33 @@ TEST(Gamepad, SticksArriveAsNumbersWithRightAndDownPositive) {
   EXPECT_DOUBLE_EQ(s.Left.X, 1) << "the other stick keeps its place";
 }
 
+// Two controllers: each stick is as the one pushing it furthest has it, so an idle controller's
+// rest noise neither stops nor turns the other; pulling one out takes only its own sticks.
+TEST(Gamepad, TwoControllersEachStickFromTheOnePushedFurthest) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TVirtualGamepad held;
+  TVirtualGamepad idle;
+  loop.Turn();
+  held.LeftStick(1, 0);
+  loop.Turn();
+  idle.LeftStick(0.04, -0.03);  // a worn stick at rest, moved last
+  idle.RightStick(-0.5, 0);
+  loop.Turn();
+  ASSERT_FALSE(loop.sticks.empty());
+  EXPECT_DOUBLE_EQ(loop.sticks.back().Left.X, 1);
+  EXPECT_NEAR(loop.sticks.back().Left.Y, 0, 1e-9);
+  EXPECT_NEAR(loop.sticks.back().Right.X, -0.5, 1e-4) << "the other stick from the other controller";
+
+  const size_t before = loop.sticks.size();
+  idle.Unplug();
+  loop.Turn();
+  EXPECT_EQ(loop.removals, 1);
+  ASSERT_GT(loop.sticks.size(), before) << "the sticks are told again without the removed controller";
+  EXPECT_DOUBLE_EQ(loop.sticks.back().Left.X, 1) << "the held stick stays held";
+  EXPECT_EQ(loop.sticks.back().Right, TStick{});
+}
+
 TEST(Gamepad, ControllersComeAndGoWhileTheLoopRuns) {
   PadLoop loop;
   TVirtualGamepad early;  // plugged in before the game looked
