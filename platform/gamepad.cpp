@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.h"
@@ -74,11 +76,19 @@ bool TriggerPressed(bool& down, double pull) {
   return false;
 }
 
+// SDL's own database of every known controller is some 500 kB: a file many times that size is
+// no mapping file, and is not read into memory at all.
+constexpr uintmax_t kMaxMappingFile = 4u << 20;
+
 // The mapping lines of the player's file, when there is one; empty, or why it was not read.
 std::string AddMappings(const std::string& file) {
   if (file.empty() || !FileExists(file)) return "";
+  std::error_code error;
+  if (const uintmax_t size = std::filesystem::file_size(file, error); !error && size > kMaxMappingFile)
+    return "Gamepad mappings not read from \"" + file + "\": larger than 4 MB, so not a mapping file";
   try {
     const std::vector<uint8_t> text = ReadWholeFile(file);
+    if (text.empty()) return "";  // no lines, nothing to add (SDL calls that an invalid parameter)
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (rw == nullptr || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
       return "Gamepad mappings not read from \"" + file + "\": " + SDL_GetError();

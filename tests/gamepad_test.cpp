@@ -179,6 +179,44 @@ TEST(Gamepad, ControllersComeAndGoWhileTheLoopRuns) {
   EXPECT_EQ(loop.presses.size(), 4u) << "each press arrives once after opening again";
 }
 
+// A mapping file that is none (empty, binary, one endless line, far too large) costs at most
+// one line of the log, and the controllers play on.
+TEST(Gamepad, AHostileMappingFileSaysSoInOneLineAndThePadsPlayOn) {
+  TTempDir dir;
+  const std::string file = dir.Str() + "gamecontrollerdb.txt";
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+  const struct {
+    const char* Named;
+    std::string Content;
+    bool Refused;
+  } cases[] = {
+      {"empty", "", false},
+      {"binary", binary, false},
+      {"one endless line", std::string(1 << 20, 'x') + ",x,a:b0,platform:" + kMappingPlatform + ",", false},
+      {"far too large", std::string((4u << 20) + 1, '\n'), true},
+  };
+  TVirtualGamepad pad;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named);
+    std::ofstream(file, std::ios::binary) << c.Content;
+    PadLoop loop;
+    const std::string why = loop.Open(file);
+    EXPECT_EQ(why.empty(), !c.Refused) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+    if (c.Refused) {
+      EXPECT_NE(why.find(file), std::string::npos) << why;
+    }
+    loop.Turn();
+    EXPECT_EQ(loop.app.Gamepads().Count(), 1);
+    pad.Button(TPadButton::A, true);
+    loop.Turn();
+    pad.Button(TPadButton::A, false);
+    loop.Turn();
+    EXPECT_EQ(loop.presses, std::vector<TPadButton>{TPadButton::A});
+  }
+}
+
 TEST(Gamepad, APlayersMappingFileMakesAnUnknownJoystickAGamepad) {
   TTempDir dir;
   const std::string file = dir.Str() + "gamecontrollerdb.txt";
