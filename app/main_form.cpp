@@ -110,11 +110,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     Randomize();
     HideSystemCursor();
 
-    Shell.GuiTexture = new TAGFImage(&PDraw);
-    // An interface texture that fails to load simply draws nothing.
-    Shell.GuiTexture->LoadFromFile(NativePath(Shell.AppDir + "img\\tex0.tga"), 0, 0, 256, 256,
-                                   D3DFMT_A8R8G8B8);
-    Shell.GuiTexture->SetTransparentColor(255, 0, 255);
+    Shell.LoadGuiTexture();
 
     // Counted before each start: a start-up that fails half-way still gets its shutdown,
     // which releases whatever it had created.
@@ -183,11 +179,7 @@ void Tfmain::ReleaseAll() {
     stepDone();
   }
   scenesStarted_ = 0;
-  if (Shell.GuiTexture != nullptr) {
-    Shell.GuiTexture->ReleaseTextures();
-    delete Shell.GuiTexture;
-    Shell.GuiTexture = nullptr;
-  }
+  Shell.ReleaseGuiTexture();
   stepDone();
   PDraw.Finalize();
   stepDone();

@@ -31,16 +31,14 @@ class TTypicalFrame {
   explicit TTypicalFrame(std::unique_ptr<TPowerDraw> device) : device_(std::move(device)) {
     shell_.Device = device_.get();
     shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
-    shell_.GuiTexture = new TAGFImage(device_.get());
-    shell_.GuiTexture->LoadFromFile(shell_.AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-    shell_.GuiTexture->SetTransparentColor(255, 0, 255);
+    shell_.LoadGuiTexture();
     scene_.Start();
     BuildWorld();
     scene_.Process();
   }
   ~TTypicalFrame() {
     scene_.Stop();
-    delete shell_.GuiTexture;
+    shell_.ReleaseGuiTexture();
   }
   TPowerDraw& Device() { return *device_; }
   TShellResources& Shell() { return shell_; }

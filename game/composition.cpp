@@ -74,6 +74,12 @@ void QueueMinimapDot(TSprites& s, const TWorld& w, double x, double y, uint32_t 
         kBlendTexelColorAlpha);
 }
 
+// A bullet's 3 x 3 sprite, in its side's colour.
+void QueueBulletSprite(TSprites& s, const TRect& view, uint8_t owner, int32_t mapX, int32_t mapY) {
+  Queue(s, kDepthBullet, s.Gui, ScreenRect(view, mapX, mapY, 3, 3),
+        owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
+}
+
 }  // namespace
 
 void BeginFrame(TSprites& s) {
@@ -83,8 +89,7 @@ void BeginFrame(TSprites& s) {
 void QueueBullets(TSprites& s, const TWorld& w, const TBulletSightings& bullets) {
   for (int32_t i = 0; i < bullets.Count && !Crowded(s); ++i) {
     const TBulletSighting& b = bullets.Items[static_cast<size_t>(i)];
-    Queue(s, kDepthBullet, s.Gui, ScreenRect(w.ViewRect, b.X, b.Y, 3, 3),
-          b.Owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
+    QueueBulletSprite(s, w.ViewRect, b.Owner, b.X, b.Y);
   }
 }
 
@@ -99,8 +104,7 @@ void QueueBullet(TSprites& s, const TWorld& w, const TMapBullet& bullet) {
 
 void QueueBulletAt(TSprites& s, const TWorld& w, uint8_t owner, int32_t mapX, int32_t mapY) {
   if (Crowded(s)) return;
-  Queue(s, kDepthBullet, s.Gui, ScreenRect(w.ViewRect, mapX, mapY, 3, 3),
-        owner == 0 ? kPlayerBulletColor : kEnemyBulletColor, kSolidPatch, kBlendNone);
+  QueueBulletSprite(s, w.ViewRect, owner, mapX, mapY);
 }
 
 void QueueScenery(TSprites& s, const TWorld& w) {

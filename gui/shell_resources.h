@@ -22,6 +22,11 @@ struct TShellResources {
 
   TPowerDraw& PDraw() const;
 
+  // The interface texture from AppDir's "img\tex0.tga" on the device, magenta keyed out; a
+  // picture that fails to load simply draws nothing. Released with its device textures.
+  void LoadGuiTexture();
+  void ReleaseGuiTexture();
+
   // Where the game writes its quick save and its log: AppDir while the program's folder is
   // writable (the built game, a copy on a USB stick), otherwise the player's own data folder
   // (an installed game), found and created the first time it is needed. Empty when there is

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 #include <string>
 
@@ -89,15 +91,6 @@ std::string AbsoluteFolderIn(const char* variable) {
   return value != nullptr && value[0] == '/' ? value : "";
 }
 
-// Makes every missing folder of path (the player's own: 0700, as the XDG rules ask).
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 // $XDG_DATA_HOME/app/, or $HOME/.local/share/app/ when that is unset, empty or relative.
@@ -110,7 +103,10 @@ std::string PerUserFolder(const std::string& app) {
   }
   if (root.back() != '/') root += '/';
   const std::string folder = root + app;
-  MakeFolders(folder);
+  std::error_code error;
+  // The game's own folder is the player's alone (0700), as the XDG rules ask.
+  if (std::filesystem::create_directories(folder, error))
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return "";
   // Something else in the folder's place leaves nowhere to write; the log cannot say so.

@@ -77,9 +77,7 @@ class GameRenderTest : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(ImgPath("man.tga"))) << "build the vorlix_img target first";
     shell_.Device = device_.get();
     shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
-    shell_.GuiTexture = new TAGFImage(device_.get());
-    shell_.GuiTexture->LoadFromFile(shell_.AppDir + "img\\tex0.tga", 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-    shell_.GuiTexture->SetTransparentColor(255, 0, 255);
+    shell_.LoadGuiTexture();
     scene_.Start();
     World.PlayerHP = 1136;
     World.MouseX = 700;  // out of the way of what the tests look at
@@ -87,8 +85,7 @@ class GameRenderTest : public ::testing::Test {
   }
   void TearDown() override {
     scene_.Stop();
-    delete shell_.GuiTexture;
-    shell_.GuiTexture = nullptr;
+    shell_.ReleaseGuiTexture();
   }
 
   TFrame Render() {
