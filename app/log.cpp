@@ -5,10 +5,31 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+namespace {
+
+// A log that cannot be put aside grows on rather than lose the line.
+void PutAside(const std::string& path, const std::string& old) {
+  try {
+    RenameFile(path, old);
+  } catch (const EFileError&) {
+  }
+}
+
+}  // namespace
+
+std::string OldLogName(const std::string& fileName) {
+  const size_t name = fileName.find_last_of("\\/") + 1;  // 0 when there is no folder
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot <= name) return fileName + ".old";
+  return fileName.substr(0, dot) + ".old" + fileName.substr(dot);
+}
+
 void WriteLog(const std::string& fileName, const std::string& text) noexcept {
   if (fileName.empty()) return;
   try {
-    AppendToFile(NativePath(fileName), text);
+    const std::string path = NativePath(fileName);
+    if (FileSize(path) > kLogSizeLimit) PutAside(path, NativePath(OldLogName(fileName)));
+    AppendToFile(path, text);
   } catch (...) {
     // The log is the last resort for reporting; there is nowhere left to report to.
   }

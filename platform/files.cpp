@@ -157,10 +157,26 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 void AppendToFile(const std::string& path, const std::string& text) {
   const int fd = os::OpenForAppending(path);
   if (fd < 0) Fail("Cannot open", path, errno);
+  const int64_t before = os::RegularFileSize(fd);
   int err = 0;
   const bool ok = WriteAll(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &err);
+  // A write cut off part-way (a full disk) takes back what it wrote, so the next text does
+  // not run on from half of this one.
+  if (!ok && before >= 0) os::TruncateFile(fd, before);
   if (!os::CloseFile(fd) && ok) err = errno;
   if (!ok || err != 0) Fail("Cannot write", path, err);
+}
+
+int64_t FileSize(const std::string& path) {
+  const int fd = os::OpenForReading(path);
+  if (fd < 0) return -1;
+  const int64_t size = os::RegularFileSize(fd);
+  os::CloseFile(fd);
+  return size;
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  if (!os::RenameOver(from, to)) Fail("Cannot rename", from, errno);
 }
 
 void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -193,6 +209,6 @@ void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& b
     os::RemoveFile(temp);
     Fail("Cannot write", path, err);
   }
-  // The rename itself must survive a crash too.
-  os::FlushFolder(FolderOf(path));
+  // The rename itself must survive a crash too; until it is known to, the save is not done.
+  if (!os::FlushFolder(FolderOf(path))) Fail("Cannot write", path, errno);
 }

@@ -33,13 +33,22 @@ bool FileExists(const std::string& path);
 // Reads a whole file; throws EFileError naming the file when it cannot.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-// Adds text to the end of a file, creating it when there is none; throws EFileError.
+// Adds text to the end of a file, creating it when there is none: all of it, or none when the
+// write fails part-way (a full disk, say). Throws EFileError.
 void AppendToFile(const std::string& path, const std::string& text);
+
+// The size in bytes of a regular file; -1 when there is none.
+int64_t FileSize(const std::string& path);
+
+// Puts the file `from` in the place of `to` in one step, replacing it; throws EFileError.
+void RenameFile(const std::string& from, const std::string& to);
 
 // Writes a whole file crash-safely: a temporary file beside the target, flushed to disk,
 // then renamed over it. A replaced file keeps its mode; a new one gets what any new file
 // gets (0666 less the umask). On any failure the previous file is left as it was and
-// EFileError is thrown.
+// EFileError is thrown. That includes the folder failing to record the rename on disk: the new
+// file is in place then, but a crash could still bring the previous one back, so the write is
+// not reported as done.
 // Before writing, it removes the temporary files that earlier writes of the same file left when
 // the game was killed or crashed half-way: those of a process that is gone, or that now runs
 // another program. Another running copy of the game may be writing, and keeps its own.

@@ -26,14 +26,18 @@ long WriteSome(int fd, const void* data, size_t size);
 // The size of an open regular file, or -1 when it has none.
 int64_t RegularFileSize(int fd);
 bool FlushToDisk(int fd);
+// Cuts an open file back to `size` bytes.
+bool TruncateFile(int fd, int64_t size);
 bool CloseFile(int fd);
 bool RemoveFile(const std::string& path);
 // Puts `from` in the place of `to` in one step, replacing it if it exists.
 bool RenameOver(const std::string& from, const std::string& to);
 // Gives the new file fd the permissions `existing` has, where the system keeps such.
 void KeepModeOf(const std::string& existing, int fd);
-// Makes a finished rename in `folder` survive a crash, where the system needs asking.
-void FlushFolder(const std::string& folder);
+// Makes a finished rename in `folder` survive a crash, where the system needs asking. False
+// (errno set) when the system tried and failed; a file system that keeps its folders without
+// being asked counts as done.
+bool FlushFolder(const std::string& folder);
 bool IsRegularFile(const std::string& path);
 // The running program's own path; empty when the system will not say.
 std::string ExecutablePath();

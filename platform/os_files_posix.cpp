@@ -46,6 +46,7 @@ int64_t RegularFileSize(int fd) {
 }
 
 bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
+bool TruncateFile(int fd, int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 bool CloseFile(int fd) { return ::close(fd) == 0; }
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool RenameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
@@ -57,11 +58,17 @@ void KeepModeOf(const std::string& existing, int fd) {
   if (::stat(existing.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-void FlushFolder(const std::string& folder) {
+bool FlushFolder(const std::string& folder) {
+  // A folder we may write in but not read cannot be opened to ask; there is nothing more to do.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return true;
+  bool ok = ::fsync(fd) == 0;
+  // Some file systems cannot sync a folder and say so; theirs is not a failed write.
+  if (!ok && (errno == EINVAL || errno == ENOTSUP)) ok = true;
+  const int err = errno;
   ::close(fd);
+  errno = err;
+  return ok;
 }
 
 bool IsRegularFile(const std::string& path) {

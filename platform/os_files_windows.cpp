@@ -63,6 +63,7 @@ int64_t RegularFileSize(int fd) {
 }
 
 bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
+bool TruncateFile(int fd, int64_t size) { return ::_chsize_s(fd, size) == 0; }
 bool CloseFile(int fd) { return ::_close(fd) == 0; }
 bool RemoveFile(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
 
@@ -76,7 +77,8 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 // Windows keeps permissions in the folder's inheritable ACL, which the new file gets anyway.
 void KeepModeOf(const std::string&, int) {}
-void FlushFolder(const std::string&) {}
+// NTFS writes a rename's folder entry through its own journal.
+bool FlushFolder(const std::string&) { return true; }
 
 bool IsRegularFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());

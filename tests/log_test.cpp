@@ -99,6 +99,31 @@ TEST(WriteLog, TakesTheGamesBackslashNames) {
   EXPECT_EQ(ReadText(dir.Path() / "sub" / "log.txt"), "line");
 }
 
+TEST(WriteLog, AFullLogIsPutAsideAndANewOneBegun) {
+  TTempDir dir;
+  const auto file = dir.Path() / "log.txt";
+  const auto old = dir.Path() / "log.old.txt";
+  const std::string full(kLogSizeLimit + 1, 'a');
+  {
+    std::ofstream(file, std::ios::binary) << std::string(kLogSizeLimit, 'x');
+    WriteLog(file.string(), "at the limit\r\n");  // not past it yet: kept
+    EXPECT_EQ(std::filesystem::file_size(file), kLogSizeLimit + 14);
+    EXPECT_FALSE(std::filesystem::exists(old));
+  }
+  std::ofstream(file, std::ios::binary) << full;
+  std::ofstream(old, std::ios::binary) << "the one before";
+  WriteLog(file.string(), "fresh\r\n");
+  EXPECT_EQ(ReadText(file), "fresh\r\n");
+  EXPECT_EQ(ReadText(old), full);  // only one old log is kept
+}
+
+TEST(OldLogName, GoesBeforeTheExtension) {
+  EXPECT_EQ(OldLogName("log.txt"), "log.old.txt");
+  EXPECT_EQ(OldLogName("C:\\Games\\vorlix\\log.txt"), "C:\\Games\\vorlix\\log.old.txt");
+  EXPECT_EQ(OldLogName("/home/a.b/log"), "/home/a.b/log.old");
+  EXPECT_EQ(OldLogName("log"), "log.old");
+}
+
 TEST(WriteLog, AnUnwritableLogLosesTheLineSilently) {
   TTempDir dir;
   // A regular file where a folder should be, and a folder where the file should be.
