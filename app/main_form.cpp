@@ -320,6 +320,7 @@ TFormEvents Tfmain::Events() {
   events.OnDeactivate = [this] { FormDeactivate(); };
   events.OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   events.OnClose = [this] { FormClose(); };
+  events.OnSoundDeviceChange = [this](const std::string& line) { WriteLog(LogPath(Shell), LogLine("> " + line)); };
   events.Pad.OnButtonDown = [this](TPadButton button) { FormPadButtonDown(button); };
   events.Pad.OnSticks = [this](const TPadSticks& sticks) { FormPadSticks(sticks); };
   events.Pad.OnRemoved = [this] { FormPadRemoved(); };

@@ -77,6 +77,23 @@ bool IsOpen() {
   return gMixer != nullptr;
 }
 
+std::string DeviceRemoved(uint32_t device) {
+  if (!gDevice || !gDevice->IsOpen() || gDevice->Id() != device) return "";
+  gDevice->Lose();
+  return "Sound is off: the audio device was removed";
+}
+
+std::string DeviceAdded() {
+  if (!gDevice || !gDevice->Lost()) return "";
+  // A device that will not open is tried again when the next one comes.
+  if (std::string why = gDevice->Reopen(); !why.empty()) return "Sound is still off: " + why;
+  return "Sound is on again: an audio device was added";
+}
+
+uint32_t DeviceId() {
+  return gDevice ? gDevice->Id() : 0;
+}
+
 void Play(int sound, float gain, float pan, TSoundGroup group) {
   if (gMixer) gMixer->Play(sound, gain, pan, group);
 }

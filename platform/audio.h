@@ -24,6 +24,15 @@ void MixOffline(int16_t* stereoFrames, int frameCount);
 void Close();
 bool IsOpen();
 
+// The message loop's side: SDL's news of sound devices coming and going. When the open device
+// goes away (a headset pulled out), it is closed and the game plays on silent; when a device
+// comes while ours is gone, the default device is opened again and the sounds go on where the
+// mixer holds them. Each returns one line for the log when the game's sound changed, else "".
+std::string DeviceRemoved(uint32_t device);
+std::string DeviceAdded();
+// SDL's id of the open device (what its removal names); 0 when there is none.
+uint32_t DeviceId();
+
 // Starts `sound` once at `gain` (0..1, linear) and `pan` (-1 left, 0 centre, 1 right).
 void Play(int sound, float gain, float pan, TSoundGroup group);
 // Starts `sound` looping, centred, until its group is stopped.

@@ -20,29 +20,46 @@ std::string TAudioDevice::Open(TMixer& mixer) {
   Close();
   // The audio subsystem is started on its own, so a machine without sound still gets video.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  mixer_ = &mixer;
+  const std::string why = OpenDevice();
+  if (!why.empty()) {
+    mixer_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return why;
+}
+
+std::string TAudioDevice::OpenDevice() {
   SDL_AudioSpec want{};
   want.freq = kWavRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = kAudioBufferFrames;
   want.callback = Pull;
-  want.userdata = &mixer;
+  want.userdata = mixer_;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    const std::string reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return reason;
-  }
+  if (device == 0) return SDL_GetError();
   device_ = device;
   SDL_PauseAudioDevice(device_, 0);
   return "";
 }
 
-void TAudioDevice::Close() {
+void TAudioDevice::Lose() {
   if (device_ == 0) return;
   // Closing waits for the device's thread, so no Mix is running or will run after this.
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+}
+
+std::string TAudioDevice::Reopen() {
+  if (!Lost()) return "";
+  return OpenDevice();
+}
+
+void TAudioDevice::Close() {
+  if (mixer_ == nullptr) return;
+  Lose();
+  mixer_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -23,7 +23,19 @@ class TAudioDevice {
   // Stops the device: once this returns the mixer is no longer called.
   void Close();
   bool IsOpen() const { return device_ != 0; }
+  // SDL's id of the open device, which its removal event names; 0 when none is open.
+  unsigned Id() const { return device_; }
+
+  // The open device went away (a headset pulled out): it is closed, and the mixer waits with
+  // everything it was playing. SDL keeps watching for devices meanwhile.
+  void Lose();
+  bool Lost() const { return mixer_ != nullptr && device_ == 0; }
+  // After a loss, opens the default device again for the same mixer; as Open.
+  std::string Reopen();
 
  private:
+  std::string OpenDevice();
+
+  TMixer* mixer_ = nullptr;  // while open or lost
   unsigned device_ = 0;
 };

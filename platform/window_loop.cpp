@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/letterbox.h"
@@ -344,6 +345,15 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer&
         altUsed_ = false;
       }
       break;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED: {
+      // Microphones come and go too; the game only plays.
+      if (e.adevice.iscapture) break;
+      const std::string line =
+          e.type == SDL_AUDIODEVICEREMOVED ? Audio::DeviceRemoved(e.adevice.which) : Audio::DeviceAdded();
+      if (!line.empty() && form.OnSoundDeviceChange) form.OnSoundDeviceChange(line);
+      break;
+    }
     default:
       gamepads_.Dispatch(e, form.Pad);
       break;

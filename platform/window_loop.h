@@ -27,6 +27,8 @@ struct TFormEvents {
   std::function<void()> OnDeactivate;
   std::function<void(bool&)> OnCloseQuery;
   std::function<void()> OnClose;
+  // A sound device came or went and the game's sound changed with it: one line for the log.
+  std::function<void(const std::string&)> OnSoundDeviceChange;
   TPadEvents Pad;
 };
 

@@ -77,20 +77,13 @@ std::vector<int16_t> ReadSamples(const std::string& path) {
   return samples;
 }
 
-// The disk driver writes what the device would play: the sound, hard left, arrives intact on
-// the left channel with the right silent.
-TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
-  const std::string out = dir_.Str() + "device.raw";
-  SetEnv("SDL_AUDIODRIVER", "disk");
-  SetEnv("SDL_DISKAUDIOFILE", out.c_str());
-  ASSERT_EQ(Audio::Open({tone_, ambience_}), "");
-  EXPECT_TRUE(Audio::IsOpen());
-  Audio::Play(0, 1.0f, -1.0f, TSoundGroup::World);
-
-  const std::vector<int16_t> expected = Signature();
+// What the disk driver has written once the signature sound, played hard left, has had time to
+// reach it (real time: the sound lasts 50 ms; a slow machine gets a few seconds); `start` is
+// where the first sound begins. Closes the sound output.
+std::vector<int16_t> DeviceOutput(const std::string& out, size_t* start) {
+  const size_t frames = Signature().size();
   std::vector<int16_t> samples;
-  size_t start = 0;
-  // Real time: the sound lasts 50 ms; allow a slow machine a few seconds.
+  *start = 0;
 #ifdef _WIN32
   // On Windows SDL opens the file without sharing it, so nothing can read it while the device
   // writes: once half a second has been written (48000 frames of 4 bytes a second), the device
@@ -103,24 +96,59 @@ TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
   }
   Audio::Close();
   samples = ReadSamples(out);
-  while (start + 1 < samples.size() && samples[start] == 0) start += 2;
+  while (*start + 1 < samples.size() && samples[*start] == 0) *start += 2;
 #else
   for (int wait = 0; wait < 300; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     samples = ReadSamples(out);
-    start = 0;
-    while (start + 1 < samples.size() && samples[start] == 0) start += 2;
-    if (samples.size() >= start + 2 * expected.size()) break;
+    *start = 0;
+    while (*start + 1 < samples.size() && samples[*start] == 0) *start += 2;
+    if (samples.size() >= *start + 2 * frames) break;
   }
   Audio::Close();
 #endif
-  EXPECT_FALSE(Audio::IsOpen());
+  return samples;
+}
+
+// The signature sound, hard left, arrived intact on the left channel with the right silent.
+void ExpectSignatureAt(const std::vector<int16_t>& samples, size_t start) {
+  const std::vector<int16_t> expected = Signature();
   ASSERT_GE(samples.size(), start + 2 * expected.size()) << "the device wrote too little";
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(samples[start + 2 * i], expected[i]) << "frame " << i;
     ASSERT_EQ(samples[start + 2 * i + 1], 0) << "frame " << i;
   }
   EXPECT_EQ(samples[start + 2 * expected.size()], 0) << "the sound ends";
+}
+
+// The disk driver writes what the device would play.
+TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
+  const std::string out = dir_.Str() + "device.raw";
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", out.c_str());
+  ASSERT_EQ(Audio::Open({tone_, ambience_}), "");
+  EXPECT_TRUE(Audio::IsOpen());
+  Audio::Play(0, 1.0f, -1.0f, TSoundGroup::World);
+  size_t start = 0;
+  const std::vector<int16_t> samples = DeviceOutput(out, &start);
+  EXPECT_FALSE(Audio::IsOpen());
+  ExpectSignatureAt(samples, start);
+}
+
+// A sound played while the device is gone waits in the mixer and is heard on the device that
+// comes next (the disk driver starts its file afresh).
+TEST_F(AudioTest, ASoundPlayedWhileTheDeviceIsGoneIsHeardOnTheNextOne) {
+  const std::string out = dir_.Str() + "device.raw";
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", out.c_str());
+  ASSERT_EQ(Audio::Open({tone_, ambience_}), "");
+  ASSERT_NE(Audio::DeviceRemoved(Audio::DeviceId()), "");
+  Audio::Play(0, 1.0f, -1.0f, TSoundGroup::World);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(Audio::DeviceAdded(), "Sound is on again: an audio device was added");
+  size_t start = 0;
+  const std::vector<int16_t> samples = DeviceOutput(out, &start);
+  ExpectSignatureAt(samples, start);
 }
 
 // No device: one line says why, and every call is harmless.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/error_report.h"
 #include "platform/power_draw.h"
 #include "platform/window_loop.h"
@@ -313,6 +314,56 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
   EXPECT_FALSE(rig.Step());
   EXPECT_EQ(rig.calls, "QC");
 
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A headset pulled out and put back: the loop closes the lost device and opens the default one
+// when a device comes back, with a log line each; a microphone and another program's device
+// change nothing.
+TEST(MessageLoop, FollowsTheSoundDeviceGoingAndComing) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  TTempDir dir;
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", (dir.Str() + "out.raw").c_str());
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  ASSERT_EQ(Audio::Open({}), "");
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::string log;
+  rig.form.OnSoundDeviceChange = [&](const std::string& line) { log += line + ";"; };
+  auto push = [](Uint32 type, Uint32 which, bool capture) {
+    SDL_Event e{};
+    e.type = type;
+    e.adevice.which = which;
+    e.adevice.iscapture = capture;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  const uint32_t ours = Audio::DeviceId();
+  ASSERT_NE(ours, 0u);
+  push(SDL_AUDIODEVICEADDED, 0, false);  // ours is there: nothing to do
+  push(SDL_AUDIODEVICEREMOVED, ours + 1, false);
+  push(SDL_AUDIODEVICEREMOVED, ours, true);  // a microphone with the same number
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Audio::DeviceId(), ours);
+
+  push(SDL_AUDIODEVICEREMOVED, ours, false);
+  push(SDL_AUDIODEVICEADDED, 0, true);  // a microphone is no way out
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(log, "Sound is off: the audio device was removed;");
+  EXPECT_EQ(Audio::DeviceId(), 0u);
+  EXPECT_TRUE(Audio::IsOpen()) << "the mixer waits for a device";
+
+  push(SDL_AUDIODEVICEADDED, 0, false);
+  push(SDL_AUDIODEVICEADDED, 1, false);  // already taken care of
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(log, "Sound is off: the audio device was removed;Sound is on again: an audio device was added;");
+  EXPECT_NE(Audio::DeviceId(), 0u);
+
+  Audio::Close();
+  UnsetEnv("SDL_AUDIODRIVER");
+  UnsetEnv("SDL_DISKAUDIOFILE");
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
