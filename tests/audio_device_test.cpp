@@ -81,7 +81,6 @@ std::vector<int16_t> ReadSamples(const std::string& path) {
 // reach it (real time: the sound lasts 50 ms; a slow machine gets a few seconds); `start` is
 // where the first sound begins. Closes the sound output.
 std::vector<int16_t> DeviceOutput(const std::string& out, size_t* start) {
-  const size_t frames = Signature().size();
   std::vector<int16_t> samples;
   *start = 0;
 #ifdef _WIN32
@@ -103,7 +102,7 @@ std::vector<int16_t> DeviceOutput(const std::string& out, size_t* start) {
     samples = ReadSamples(out);
     *start = 0;
     while (*start + 1 < samples.size() && samples[*start] == 0) *start += 2;
-    if (samples.size() >= *start + 2 * frames) break;
+    if (samples.size() >= *start + 2 * Signature().size()) break;
   }
   Audio::Close();
 #endif
