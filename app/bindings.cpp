@@ -1,5 +1,7 @@
 #include "app/bindings.h"
 
+#include <algorithm>
+
 #include "platform/gamepad.h"
 #include "platform/types.h"
 
@@ -40,6 +42,15 @@ std::optional<TActionKind> TBindings::Find(TInputContext context, TInput input) 
   }
   if (const auto wildcard = Wildcard(input)) return Exact(*this, context, *wildcard);
   return std::nullopt;
+}
+
+bool operator==(const TBindings& a, const TBindings& b) {
+  if (a.Items.size() != b.Items.size()) return false;
+  const auto count = [](const std::vector<TBinding>& items, const TBinding& x) {
+    return std::count(items.begin(), items.end(), x);
+  };
+  return std::all_of(a.Items.begin(), a.Items.end(),
+                     [&](const TBinding& x) { return count(a.Items, x) == count(b.Items, x); });
 }
 
 TBindings DefaultBindings() {

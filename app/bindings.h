@@ -50,6 +50,9 @@ struct TBindings {
   // The action the input means on the screen, if any: a binding of the input itself comes
   // before the same without Alt, and that before a binding of "any key" or "any button".
   std::optional<TActionKind> Find(TInputContext context, TInput input) const;
+
+  // The same bindings, in whatever order.
+  friend bool operator==(const TBindings& a, const TBindings& b);
 };
 
 // The game's controls as the README gives them.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 VORLIX_BUILD_PACKAGES=(
   build-essential cmake pkg-config ccache
-  libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev zlib1g-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev zlib1g-dev libinih-dev
   fonts-dejavu-core fonts-liberation
 )
 VORLIX_TEST_PACKAGES=(

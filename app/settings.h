@@ -1,0 +1,51 @@
+// What the player can set: sound, display, difficulty, accessibility, the gamepad and the
+// controls. The defaults are the game as it plays without any settings.
+#pragma once
+
+#include <cstdint>
+
+#include "app/bindings.h"
+
+enum class TDifficulty : uint8_t { Easy, Normal, Hard };
+// How the 800 x 600 picture fills a larger screen: scaled smoothly to the largest size that
+// keeps its shape; by whole-number multiples only, sharp, with bars round it; or filling the
+// screen's width or height, whichever comes first, keeping its shape.
+enum class TScaling : uint8_t { Smooth, Sharp, Fill };
+
+inline constexpr int kVolumeStep = 10;  // percent
+
+struct TSettings {
+  // Sound, in percent: 0 to 100 in steps of kVolumeStep.
+  int MasterVolume = 100;
+  int EffectsVolume = 100;
+  int AmbienceVolume = 100;
+
+  // Display
+  bool FullScreen = true;
+  bool VSync = true;
+  int FrameCap = 0;  // frames a second at most; 0 for no cap, else 60, 120 or 144
+  TScaling Scaling = TScaling::Smooth;
+  bool ShowFps = true;
+
+  // The next NEW GAME's map
+  TDifficulty Difficulty = TDifficulty::Normal;
+
+  // Accessibility
+  bool ReducedFlashing = false;
+  bool HoldToFire = false;
+  bool MinimapShapes = false;
+  bool PauseOnFocusLoss = false;
+
+  // Gamepad
+  int StickDeadZone = 25;   // percent of a full push
+  int AimDistance = 280;    // pixels from the player at a full push
+  bool Rumble = true;
+  int RumbleStrength = 50;  // percent
+
+  TBindings Bindings = DefaultBindings();
+
+  friend bool operator==(const TSettings&, const TSettings&) = default;
+};
+
+// The frame caps the player can choose.
+inline constexpr int kFrameCaps[] = {0, 60, 120, 144};
