@@ -47,7 +47,7 @@ struct TCall {
   TSoundGroup Group;
 };
 
-void Issue(TMixer& mixer, const TCall& c) {
+void Send(TMixer& mixer, const TCall& c) {
   switch (c.Kind) {
     case TCall::Play:
       return mixer.Play(c.Sound, c.Gain, c.Pan, c.Group);
@@ -92,11 +92,11 @@ std::vector<TCall> RandomCalls(int count, uint32_t seed) {
   return calls;
 }
 
-// The game thread issues its calls at a changing pace, waiting only when the ring is full (so
+// The game thread makes its calls at a changing pace, waiting only when the ring is full (so
 // nothing is dropped), while the audio thread mixes block after block, each of random size,
-// and notes after each how many commands had landed.
-// A second mixer, on one thread, is then given exactly those commands before each block: its
-// output must be the same, sample for sample.
+// and notes after each how many commands had landed. A second mixer, on one thread, is then
+// given exactly those commands before each block: its output must be the same, sample for
+// sample.
 TEST(MixerThreads, OutputIsTheSameCommandsAppliedAtTheBlocksWhereTheyLanded) {
   const std::vector<TCall> calls = RandomCalls(8000, 2024);
   const uint32_t total = uint32_t(calls.size());
@@ -107,7 +107,7 @@ TEST(MixerThreads, OutputIsTheSameCommandsAppliedAtTheBlocksWhereTheyLanded) {
     uint32_t burst = 0, pace = 0;
     for (const TCall& call : calls) {
       while (live.CommandsQueued() - live.CommandsApplied() >= kMixerRingSize) std::this_thread::yield();
-      Issue(live, call);
+      Send(live, call);
       if (burst == 0) {
         // Now and then a burst at full speed, enough to fill the ring; mostly commands
         // trickling in while the audio thread mixes; between bursts, now and then a rest.
@@ -147,7 +147,7 @@ TEST(MixerThreads, OutputIsTheSameCommandsAppliedAtTheBlocksWhereTheyLanded) {
   std::vector<int16_t> out;
   size_t next = 0, at = 0;
   for (size_t b = 0; b < blocks.size(); ++b) {
-    while (next < landed[b]) Issue(replay, calls[next++]);
+    while (next < landed[b]) Send(replay, calls[next++]);
     out.assign(2 * size_t(blocks[b]), 0);
     replay.Mix(out.data(), blocks[b]);
     ASSERT_TRUE(std::equal(out.begin(), out.end(), output.begin() + std::ptrdiff_t(at)))
