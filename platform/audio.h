@@ -1,6 +1,8 @@
 // The game's sound output. Calls come from the game's thread and only queue a command for the
 // mixer, which runs on the audio device's own thread: nothing here waits for the audio thread,
-// and the audio thread never sees the game. While sound is off (never opened, no device, a
+// and the audio thread never sees the game. If the audio thread falls behind (or the device is
+// gone) long enough, new sounds are dropped, but a stop, pause, resume or mute never is: it
+// takes effect as soon as the mixer runs again. While sound is off (never opened, no device, a
 // sound file that could not be read, or after Close) every call does nothing.
 #pragma once
 

@@ -66,7 +66,7 @@ void TMixer::Play(int sound, float gain, float pan, TSoundGroup group) {
   c.Sound = sound;
   c.Gain = Q15(CleanGain(gain));
   ChannelGains(sounds_[sound].Channels, gain, pan, c.Left, c.Right);
-  Queue(c);
+  QueueSound(c);
 }
 
 void TMixer::PlayLoop(int sound, float gain, TSoundGroup group) {
@@ -77,36 +77,99 @@ void TMixer::PlayLoop(int sound, float gain, TSoundGroup group) {
   c.Sound = sound;
   c.Gain = Q15(CleanGain(gain));
   ChannelGains(sounds_[sound].Channels, gain, 0.0f, c.Left, c.Right);
-  Queue(c);
+  QueueSound(c);
 }
 
 void TMixer::StopGroup(TSoundGroup group) {
   if (static_cast<int>(group) >= kGroups) return;
-  Queue(TCommand{TCommandKind::Stop, static_cast<uint8_t>(group)});
+  TCommand c{TCommandKind::Stop, static_cast<uint8_t>(group)};
+  c.Stop = stops_[c.Group].load(std::memory_order_relaxed) + 1;
+  ChangeState(c);
 }
 
 void TMixer::PauseGroup(TSoundGroup group) {
   if (static_cast<int>(group) >= kGroups) return;
-  Queue(TCommand{TCommandKind::Pause, static_cast<uint8_t>(group)});
+  ChangeState(TCommand{TCommandKind::Pause, static_cast<uint8_t>(group)});
 }
 
 void TMixer::ResumeGroup(TSoundGroup group) {
   if (static_cast<int>(group) >= kGroups) return;
-  Queue(TCommand{TCommandKind::Resume, static_cast<uint8_t>(group)});
+  ChangeState(TCommand{TCommandKind::Resume, static_cast<uint8_t>(group)});
 }
 
 void TMixer::SetMuted(bool muted) {
-  Queue(TCommand{muted ? TCommandKind::Mute : TCommandKind::Unmute});
+  ChangeState(TCommand{muted ? TCommandKind::Mute : TCommandKind::Unmute});
 }
 
-void TMixer::Queue(const TCommand& command) {
-  const uint32_t head = head_.load(std::memory_order_relaxed);
-  if (head - tail_.load(std::memory_order_acquire) >= kMixerRingSize) {
+// While the audio thread has still to catch up with the wanted state, a new sound would come
+// after changes of state that are not in the ring: it is dropped like one that finds no room.
+void TMixer::QueueSound(const TCommand& command) {
+  if (overflow_.load(std::memory_order_acquire) != 0 || !TryQueue(command))
     dropped_.fetch_add(1, std::memory_order_relaxed);
-    return;
-  }
+}
+
+// The wanted state is updated after the command is queued: the audio thread reads it only
+// once overflow_ is set, which happens later still (release), and by then it has the command
+// from the ring too. The acquire load pairs with the audio thread's clearing of overflow_, so
+// a command queued now is applied after the catch-up that came before it.
+void TMixer::ChangeState(const TCommand& command) {
+  const bool queued = overflow_.load(std::memory_order_acquire) == 0 && TryQueue(command);
+  Want(command);
+  if (queued) return;
+  // Version 0 means no overflow; a wrap past 2^32 changes during one stall is not guarded.
+  if (++lastVersion_ == 0) ++lastVersion_;
+  overflow_.store(lastVersion_, std::memory_order_release);
+}
+
+bool TMixer::TryQueue(const TCommand& command) {
+  const uint32_t head = head_.load(std::memory_order_relaxed);
+  if (head - tail_.load(std::memory_order_acquire) >= kMixerRingSize) return false;
   ring_[head % kMixerRingSize] = command;
   head_.store(head + 1, std::memory_order_release);
+  return true;
+}
+
+void TMixer::Want(const TCommand& c) {
+  switch (c.Kind) {
+    case TCommandKind::Play:
+    case TCommandKind::PlayLoop:
+      break;
+    case TCommandKind::Stop:
+      stops_[c.Group].store(c.Stop, std::memory_order_relaxed);
+      wantedPaused_[c.Group].store(false, std::memory_order_relaxed);
+      break;
+    case TCommandKind::Pause:
+    case TCommandKind::Resume:
+      wantedPaused_[c.Group].store(c.Kind == TCommandKind::Pause, std::memory_order_relaxed);
+      break;
+    case TCommandKind::Mute:
+    case TCommandKind::Unmute:
+      wantedMuted_.store(c.Kind == TCommandKind::Mute, std::memory_order_relaxed);
+      break;
+  }
+}
+
+void TMixer::ApplyQueued() {
+  uint32_t tail = tail_.load(std::memory_order_relaxed);
+  const uint32_t head = head_.load(std::memory_order_acquire);
+  for (; tail != head; ++tail) Apply(ring_[tail % kMixerRingSize]);
+  tail_.store(tail, std::memory_order_release);
+}
+
+// Everything the ring held before the overflow has been applied: the wanted state now says
+// the rest. A group whose stop count moved is stopped (once, however often it was asked).
+void TMixer::CatchUp(uint32_t version) {
+  for (int group = 0; group < kGroups; ++group) {
+    const uint32_t stops = stops_[group].load(std::memory_order_relaxed);
+    if (stops != stopsApplied_[group]) {
+      StopVoices(group);
+      stopsApplied_[group] = stops;
+    }
+    paused_[group] = wantedPaused_[group].load(std::memory_order_relaxed);
+  }
+  muted_ = wantedMuted_.load(std::memory_order_relaxed);
+  // Release: the game thread that sees the overflow cleared queues after this catch-up.
+  overflow_.compare_exchange_strong(version, 0, std::memory_order_release, std::memory_order_relaxed);
 }
 
 void TMixer::Apply(const TCommand& c) {
@@ -116,10 +179,8 @@ void TMixer::Apply(const TCommand& c) {
       Start(c);
       break;
     case TCommandKind::Stop:
-      // A stopped group starts afresh: empty and not paused.
-      for (TVoice& v : voices_)
-        if (v.Group == c.Group) v.Active = false;
-      paused_[c.Group] = false;
+      StopVoices(c.Group);
+      stopsApplied_[c.Group] = c.Stop;
       break;
     case TCommandKind::Pause:
       paused_[c.Group] = true;
@@ -134,6 +195,13 @@ void TMixer::Apply(const TCommand& c) {
       muted_ = false;
       break;
   }
+}
+
+// A stopped group starts afresh: empty and not paused.
+void TMixer::StopVoices(int group) {
+  for (TVoice& v : voices_)
+    if (v.Group == group) v.Active = false;
+  paused_[group] = false;
 }
 
 // A new sound takes a free voice, or else the voice of the quietest sound playing (the
@@ -165,10 +233,11 @@ void TMixer::Start(const TCommand& c) {
 }
 
 void TMixer::Mix(int16_t* stereoOut, int frames) {
-  uint32_t tail = tail_.load(std::memory_order_relaxed);
-  const uint32_t head = head_.load(std::memory_order_acquire);
-  for (; tail != head; ++tail) Apply(ring_[tail % kMixerRingSize]);
-  tail_.store(tail, std::memory_order_release);
+  // The overflow is read before the ring: everything queued before it was set is then in
+  // view, and nothing is queued after it until CatchUp clears it.
+  const uint32_t overflow = overflow_.load(std::memory_order_acquire);
+  ApplyQueued();
+  if (overflow != 0) CatchUp(overflow);
 
   for (int done = 0; done < frames; done += kChunk)
     MixChunk(stereoOut + 2 * done, std::min(kChunk, frames - done));

@@ -1,8 +1,17 @@
 // The game's own mixer: up to kMixerVoices sounds at once, summed in integers so the same
 // commands give the same samples on every compiler and machine. The game thread queues
-// commands through a lock-free ring; the audio thread applies them at the start of each Mix
-// and then mixes. Mix never allocates, locks or waits, and reads nothing but the mixer's own
-// state and the sounds, which are fixed at construction.
+// commands through a lock-free single-producer, single-consumer ring; the audio thread applies
+// them at the start of each Mix and then mixes. Mix never allocates, locks or waits, and reads
+// nothing but the mixer's own state and the sounds, which are fixed at construction.
+//
+// A new sound may be lost, a change of state (stop, pause, resume, mute) never is. The game
+// side also keeps the state it wants: whether sound is muted, whether each group is paused, and
+// how many times each group has been stopped. When a change of state finds the ring full (the
+// audio thread stalled, or the device gone), the game side marks the wanted state as newer
+// than the ring and queues nothing more: new sounds are dropped, changes of state only update
+// the wanted state. The audio thread's next Mix applies the ring up to that point, so every
+// sound queued before a stop is stopped by it, then takes over the wanted state, and only then
+// lets the game side queue again: a sound played after a resume is heard.
 #pragma once
 
 #include <array>
@@ -24,9 +33,11 @@ class TMixer {
   TMixer(const TMixer&) = delete;
   TMixer& operator=(const TMixer&) = delete;
 
-  // The game thread's side. Each call queues one command; a full ring drops it and counts it.
-  // Gains are clamped to 0..1 and pans to -1..1 (a NaN counts as 0); an unknown sound index
-  // or group queues nothing.
+  // The game thread's side: one thread only. Each call queues one command. A Play or PlayLoop
+  // that finds the ring full, or comes while the audio thread has still to catch up with the
+  // wanted state, is dropped and counted; a change of state is never lost (see above). Gains
+  // are clamped to 0..1 and pans to -1..1 (a NaN counts as 0); an unknown sound index or group
+  // queues nothing.
   void Play(int sound, float gain, float pan, TSoundGroup group);
   void PlayLoop(int sound, float gain, TSoundGroup group);
   void StopGroup(TSoundGroup group);
@@ -38,10 +49,12 @@ class TMixer {
   // frames.
   void Mix(int16_t* stereoOut, int frames);
 
-  // Readable from any thread. Commands are numbered from 0 in queue order: a command numbered
-  // n has been applied once CommandsApplied() > n (both counts wrap at 2^32).
+  // Readable from any thread. Commands that go through the ring are numbered from 0 in queue
+  // order: a command numbered n has been applied once CommandsApplied() > n (both counts wrap
+  // at 2^32). A change of state made while the ring is overflowed takes no number.
   uint32_t CommandsQueued() const { return head_.load(std::memory_order_acquire); }
   uint32_t CommandsApplied() const { return tail_.load(std::memory_order_acquire); }
+  // New sounds dropped so far.
   uint32_t DroppedCommands() const { return dropped_.load(std::memory_order_relaxed); }
   // Voices sounding or held by a pause, as of the end of the last Mix.
   int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
@@ -65,6 +78,7 @@ class TMixer {
     int32_t Gain = 0;  // Q15, before the pan: what voice stealing compares
     int32_t Left = 0;  // Q15 channel gains
     int32_t Right = 0;
+    uint32_t Stop = 0;  // a Stop: its group's stop count once it is done
   };
   struct TVoice {
     bool Active = false;
@@ -82,10 +96,17 @@ class TMixer {
   static constexpr int kGroups = 2;
   static constexpr int kChunk = 256;  // frames summed per pass over the voices
 
-  void Queue(const TCommand& command);
   bool CheckedSound(int sound) const;
+  void QueueSound(const TCommand& command);
+  void ChangeState(const TCommand& command);
+  bool TryQueue(const TCommand& command);
+  void Want(const TCommand& command);
+
+  void ApplyQueued();
+  void CatchUp(uint32_t version);
   void Apply(const TCommand& command);
   void Start(const TCommand& command);
+  void StopVoices(int group);
   void MixChunk(int16_t* out, int frames);
   void MixVoice(TVoice& voice, int frames);
 
@@ -98,10 +119,24 @@ class TMixer {
   std::atomic<uint32_t> dropped_{0};
   std::atomic<int> activeVoices_{0};
 
+  // The wanted state, written by the game thread only. The audio thread reads it only while
+  // overflow_ is set, and then after the ring: a command that went through the ring is already
+  // part of it.
+  std::atomic<bool> wantedMuted_{false};
+  std::array<std::atomic<bool>, kGroups> wantedPaused_{};
+  std::array<std::atomic<uint32_t>, kGroups> stops_{};  // StopGroup calls so far
+  // 0 while the ring holds every change of state; otherwise the version of the wanted state
+  // the audio thread has to catch up with. The game thread sets a new version with every
+  // change it makes meanwhile; the audio thread clears it only if the version it applied is
+  // still the newest, so a change that lands while it reads is applied on the next Mix.
+  std::atomic<uint32_t> overflow_{0};
+  uint32_t lastVersion_ = 0;  // the game thread's own count behind overflow_
+
   // The audio thread's own state.
   std::array<TVoice, kMixerVoices> voices_{};
   std::array<bool, kGroups> paused_{};
   bool muted_ = false;
+  std::array<uint32_t, kGroups> stopsApplied_{};  // the stop count each group has been stopped up to
   uint64_t started_ = 0;
   int64_t limiterGain_ = int64_t(1) << 30;  // Q30
   std::array<int32_t, 2 * kChunk> sum_{};

@@ -4,7 +4,8 @@
 # it (installed, played as an ordinary user and purged: needs root), the Windows build with its
 # tests under Wine (scripts/build-windows.sh), then the unit tests and the replays again under
 # AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
-# compilers give the same game and the same data files), then each fuzzer briefly.
+# compilers give the same game and the same data files), the mixer and audio tests under
+# ThreadSanitizer, then each fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -33,6 +34,17 @@ cmake --build build-sanitize -j"$jobs"
 for file in build/img/* build/snd/*; do cmp "$file" "build-sanitize/${file#build/}"; done
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -LE e2e -j"$jobs"
+
+echo "== ThreadSanitizer build with clang: the mixer and audio tests (label audio)"
+CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_TSAN=ON -DVORLIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target mixer_test mixer_threads_test audio_device_test
+# clang 14's ThreadSanitizer cannot place its shadow memory when the kernel randomizes more than
+# 28 bits of the address space (newer kernels' default): there the tests run with address
+# randomization off.
+tsan_run=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then tsan_run=(setarch "$(uname -m)" -R); fi
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "${tsan_run[@]}" \
+  ctest --test-dir build-tsan --output-on-failure -L audio -j"$jobs"
 
 if [ -x fuzz/run.sh ]; then
   echo "== Fuzzers, ${VORLIX_FUZZ_SECONDS:-30} s each"

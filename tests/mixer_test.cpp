@@ -282,9 +282,9 @@ TEST(Mixer, MutedOutputIsSilentWhileSoundsGoOn) {
   EXPECT_EQ(mixer.ActiveVoices(), 1);
 }
 
-TEST(Mixer, AFullRingDropsCommandsAndCountsThem) {
-  TMixer mixer({Level(100, 1000)});
-  for (uint32_t i = 0; i < kMixerRingSize + 44; ++i) mixer.StopGroup(kWorld);
+TEST(Mixer, AFullRingDropsNewSoundsAndCountsThem) {
+  TMixer mixer({Level(100, 1000), Level(100, 50)});
+  for (uint32_t i = 0; i < kMixerRingSize + 44; ++i) mixer.Play(1, 1.0f, 1.0f, kWorld);
   EXPECT_EQ(mixer.CommandsQueued(), kMixerRingSize);
   EXPECT_EQ(mixer.DroppedCommands(), 44u);
   mixer.Play(0, 1.0f, -1.0f, kWorld);  // dropped too: the ring is still full
@@ -300,11 +300,138 @@ TEST(Mixer, AFullRingDropsCommandsAndCountsThem) {
   EXPECT_TRUE(mixer.Applied(play));
   EXPECT_EQ(mixer.DroppedCommands(), 45u);
   // Unknown sounds and groups queue nothing.
-  mixer.Play(1, 1.0f, 0.0f, kWorld);
+  mixer.Play(2, 1.0f, 0.0f, kWorld);
   mixer.Play(-1, 1.0f, 0.0f, kWorld);
   mixer.PlayLoop(std::numeric_limits<int>::max(), 1.0f, kWorld);
   mixer.StopGroup(static_cast<TSoundGroup>(7));
+  mixer.PauseGroup(static_cast<TSoundGroup>(2));
   EXPECT_EQ(mixer.CommandsQueued(), play + 1);
+}
+
+// The audio thread stalls (no Mix) while the game fills the ring with new sounds and then
+// changes state. A world sound sounds on the left (1000), an interface sound on the right
+// (500); the ring is filled with silent world sounds, which take the other 46 voices.
+struct TStalledMixer {
+  enum { kWorldSound, kInterfaceSound, kSilent };
+  TStalledMixer() {
+    mixer.Play(kWorldSound, 1.0f, -1.0f, kWorld);
+    mixer.Play(kInterfaceSound, 1.0f, 1.0f, kInterface);
+    Mix(mixer, 16);
+  }
+  void FillTheRing() {
+    while (mixer.CommandsQueued() - mixer.CommandsApplied() < kMixerRingSize)
+      mixer.Play(kSilent, 0.0f, 0.0f, kWorld);
+  }
+  TMixer mixer{{Level(48000, 1000), Level(48000, 500), Level(48000, 9)}};
+};
+
+TEST(Mixer, ChangesOfStateOnAFullRingAreNeverLost) {
+  using TCalls = void (*)(TMixer&);
+  const struct {
+    const char* name;
+    TCalls inRing;       // queued before the ring fills up
+    TCalls overflowing;  // made on the full ring
+    int left, right, voices;
+  } cases[] = {
+      {"stop the world: the sounds queued before the stop end too", nullptr,
+       [](TMixer& m) { m.StopGroup(kWorld); }, 0, 500, 1},
+      {"stop the interface", nullptr, [](TMixer& m) { m.StopGroup(kInterface); }, 1000, 0, kMixerVoices - 1},
+      {"pause the world", nullptr, [](TMixer& m) { m.PauseGroup(kWorld); }, 0, 500, kMixerVoices},
+      {"pause both, resume the world", nullptr,
+       [](TMixer& m) {
+         m.PauseGroup(kWorld);
+         m.PauseGroup(kInterface);
+         m.ResumeGroup(kWorld);
+       },
+       1000, 0, kMixerVoices},
+      {"pause the world, then stop it", nullptr,
+       [](TMixer& m) {
+         m.PauseGroup(kWorld);
+         m.StopGroup(kWorld);
+       },
+       0, 500, 1},
+      {"stop the world twice, then pause it", nullptr,
+       [](TMixer& m) {
+         m.StopGroup(kWorld);
+         m.StopGroup(kWorld);
+         m.PauseGroup(kWorld);
+       },
+       0, 500, 1},
+      {"mute", nullptr, [](TMixer& m) { m.SetMuted(true); }, 0, 0, kMixerVoices},
+      {"mute, unmute", nullptr,
+       [](TMixer& m) {
+         m.SetMuted(true);
+         m.SetMuted(false);
+       },
+       1000, 500, kMixerVoices},
+      {"the M key three times", nullptr,
+       [](TMixer& m) {
+         m.SetMuted(true);
+         m.SetMuted(false);
+         m.SetMuted(true);
+       },
+       0, 0, kMixerVoices},
+      {"a stop and a mute", nullptr,
+       [](TMixer& m) {
+         m.StopGroup(kWorld);
+         m.SetMuted(true);
+       },
+       0, 0, 1},
+      // What the ring holds is applied first, the changes made on the full ring after it.
+      {"a pause in the ring, the resume overflowing", [](TMixer& m) { m.PauseGroup(kWorld); },
+       [](TMixer& m) { m.ResumeGroup(kWorld); }, 1000, 500, kMixerVoices},
+      {"a mute in the ring, the unmute overflowing", [](TMixer& m) { m.SetMuted(true); },
+       [](TMixer& m) { m.SetMuted(false); }, 1000, 500, kMixerVoices},
+      // The silent sounds queued after the stop start: the catch-up does not stop them again.
+      {"a stop in the ring, the other group paused overflowing", [](TMixer& m) { m.StopGroup(kWorld); },
+       [](TMixer& m) { m.PauseGroup(kInterface); }, 0, 0, kMixerVoices},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStalledMixer stalled;
+    TMixer& mixer = stalled.mixer;
+    if (c.inRing) c.inRing(mixer);
+    stalled.FillTheRing();
+    c.overflowing(mixer);
+    // A new sound on the overflowed ring is dropped: it would come after changes of state
+    // that are not in the ring.
+    mixer.Play(TStalledMixer::kWorldSound, 1.0f, -1.0f, kWorld);
+    EXPECT_EQ(mixer.DroppedCommands(), 1u);
+
+    const std::vector<int16_t> out = Mix(mixer, 16);
+    EXPECT_EQ(out[0], c.left);
+    EXPECT_EQ(out[1], c.right);
+    EXPECT_EQ(out[30], c.left);
+    EXPECT_EQ(out[31], c.right);
+    EXPECT_EQ(mixer.ActiveVoices(), c.voices);
+    // Caught up, the state holds.
+    EXPECT_EQ(Mix(mixer, 16), out);
+  }
+}
+
+// Once the audio thread has caught up, commands go through the ring again, in order: a
+// sound played after a resume is heard. The ring may overflow again later.
+TEST(Mixer, AfterTheCatchUpTheRingTakesCommandsAgain) {
+  TStalledMixer stalled;
+  TMixer& mixer = stalled.mixer;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    stalled.FillTheRing();
+    mixer.PauseGroup(kWorld);
+    mixer.SetMuted(true);
+    EXPECT_EQ(Mix(mixer, 16)[1], 0);
+
+    mixer.SetMuted(false);
+    mixer.ResumeGroup(kWorld);
+    const uint32_t play = mixer.CommandsQueued();
+    mixer.Play(TStalledMixer::kWorldSound, 0.5f, -1.0f, kWorld);
+    EXPECT_EQ(mixer.CommandsQueued(), play + 1);
+    const std::vector<int16_t> out = Mix(mixer, 16);
+    EXPECT_TRUE(mixer.Applied(play));
+    EXPECT_EQ(out[0], 1000 + 500 * (round + 1)) << "the new sound joins the ones playing";
+    EXPECT_EQ(out[1], 500);
+  }
+  EXPECT_EQ(mixer.DroppedCommands(), 0u);
 }
 
 // Forty near-full-scale noise bursts starting in one block would sum to ten times full scale.
