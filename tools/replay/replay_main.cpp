@@ -10,6 +10,11 @@
 //   --sound   mixes the game's sounds offline all along (snd/ beside img/) and says at the end
 //             how much was mixed: the checkpoints must come out the same as without it.
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
+//   --ticks N   starts the tick count at N instead of where the replay says.
+//   --same-from-ticks N,N,...   also plays the replay from each of these tick counts and checks
+//             that every checkpoint comes out as in the first run once tick stamps are taken
+//             relative to each run's start (the same ticks, picture and world); exits with
+//             status 1 when one does not. Play must not depend on when the tick count wraps.
 //   --bot hunt|hunt-forever|approach FROM   authoring aid: from frame FROM on, plays by itself
 //             (hunt: walks to the nearest enemy and shoots it; hunt-forever: also quick-loads
 //             after the end; approach: walks up to the nearest enemy and never shoots) and prints its events as replay lines instead of
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
   int64_t botFrom = 0;
   bool withSound = false;
   std::set<int64_t> worldOnly;
+  std::optional<uint32_t> ticks;
+  std::vector<uint32_t> sameFrom;
   TReplaySound sound;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -120,6 +128,12 @@ int main(int argc, char** argv) {
     else if (a == "--world-only-at" && i + 1 < argc) {
       std::istringstream frames(argv[++i]);
       for (std::string frame; std::getline(frames, frame, ',');) worldOnly.insert(std::stoll(frame));
+    }
+    else if (a == "--ticks" && i + 1 < argc) ticks = static_cast<uint32_t>(std::stoull(argv[++i]));
+    else if (a == "--same-from-ticks" && i + 1 < argc) {
+      std::istringstream counts(argv[++i]);
+      for (std::string count; std::getline(counts, count, ',');)
+        sameFrom.push_back(static_cast<uint32_t>(std::stoull(count)));
     }
     else if (a == "--bot" && i + 2 < argc) {
       bot = argv[++i];
@@ -133,7 +147,8 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path path(file);
-    const TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
+    TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
+    if (ticks) replay.StartTicks = *ticks;
     std::vector<TCheckpoint> run;
     std::string lines, snapshots;
     TReplayDirector director;
@@ -161,7 +176,24 @@ int main(int argc, char** argv) {
       run.push_back(c);
       run.back().Pixels.clear();
       if (mode != "--check") run.back().Snapshot.clear();
+      if (sameFrom.empty()) run.back().RelativeSnapshot.clear();
     }, director, withSound ? &sound : nullptr);
+    for (const uint32_t start : sameFrom) {
+      TReplay moved = replay;
+      moved.StartTicks = start;
+      std::vector<TCheckpoint> other;
+      RunReplay(moved, data, [&](const TCheckpoint& c) {
+        other.push_back(c);
+        other.back().Pixels.clear();
+      });
+      const std::string report = CompareRelativeToStart(run, other);
+      if (!report.empty()) {
+        std::fprintf(stderr, "%s: from tick count %u against %u: %s", path.filename().string().c_str(), start,
+                     replay.StartTicks, report.c_str());
+        return 1;
+      }
+      std::printf("%s: the same from tick count %u\n", path.filename().string().c_str(), start);
+    }
     if (withSound) {
       std::fprintf(stderr, "sound: %lld frames mixed, loudest sample %d\n", static_cast<long long>(sound.Frames),
                    sound.Peak);
