@@ -15,9 +15,10 @@
 //             that every checkpoint comes out as in the first run once tick stamps are taken
 //             relative to each run's start (the same ticks, picture and world); exits with
 //             status 1 when one does not. Play must not depend on when the tick count wraps.
-//   --bot hunt|hunt-forever|approach FROM   authoring aid: from frame FROM on, plays by itself
+//   --bot hunt|hunt-forever|approach|pad-hunt FROM   authoring aid: from frame FROM on, plays by itself
 //             (hunt: walks to the nearest enemy and shoots it; hunt-forever: also quick-loads
-//             after the end; approach: walks up to the nearest enemy and never shoots) and prints its events as replay lines instead of
+//             after the end; approach: walks up to the nearest enemy and never shoots; pad-hunt:
+//             hunts with the gamepad's sticks and trigger) and prints its events as replay lines instead of
 //             the checkpoints, for pasting at the end of the replay.
 // The game's data comes from img/ beside this program unless --data says otherwise.
 #include <algorithm>
@@ -71,6 +72,41 @@ bool NearestEnemy(const TWorld& w, int32_t& dx, int32_t& dy, int32_t& leadX, int
   return best >= 0;
 }
 
+// A stick pushed all the way towards (dx, dy), as the controller reports it.
+TReplayEvent FullPush(TReplayEvent::TKind stick, int64_t frame, double dx, double dy) {
+  const double length = std::max(1.0, std::hypot(dx, dy));
+  TReplayEvent e;
+  e.Frame = frame;
+  e.Kind = stick;
+  e.X = static_cast<int32_t>(std::lround(dx / length * 32767));
+  e.Y = static_cast<int32_t>(std::lround(dy / length * 32767));
+  return e;
+}
+
+// The gamepad's hunt: the right stick aims where the nearest enemy will be, the trigger fires
+// six times a second while it is on the screen, and the left stick closes in from afar, backs
+// off when too near, and lets go between.
+std::vector<TReplayEvent> PadBot(int64_t frame, const TWorld& w) {
+  std::vector<TReplayEvent> out;
+  int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
+  if (!NearestEnemy(w, dx, dy, leadX, leadY)) return out;
+  const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
+  if (frame % 6 == 0 && onScreen) {
+    out.push_back(FullPush(TReplayEvent::PadRight, frame, leadX, leadY));
+    TReplayEvent pull;
+    pull.Frame = frame;
+    pull.Kind = TReplayEvent::PadButton;
+    pull.Button = TPadButton::RightTrigger;
+    out.push_back(pull);
+  }
+  if (frame % 90 == 0) {
+    const double distance = std::hypot(dx, dy);
+    const double sign = distance > 250 ? 1 : distance < 150 ? -1 : 0;
+    out.push_back(FullPush(TReplayEvent::PadLeft, frame, sign * dx, sign * dy));
+  }
+  return out;
+}
+
 std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame, TSceneId scene,
                               const TWorld& w) {
   std::vector<TReplayEvent> out;
@@ -89,6 +125,7 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
     if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
     return out;
   }
+  if (mode == "pad-hunt") return PadBot(frame, w);
   int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
   if (!NearestEnemy(w, dx, dy, leadX, leadY)) return out;
   const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
