@@ -77,6 +77,7 @@ class TTypicalFrame {
       e.TargetX = e.TargetY = -1;
       e.AnimInterval = 20;
       e.FireTick = clock_.Now();  // nobody shoots during the one composing tick
+      e.HasFired = true;
     }
     w.BloodSpots.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {

@@ -48,6 +48,12 @@ bool ElapsedAtLeast(uint32_t since, int64_t interval) {
   return int64_t{GetTickCount() - since} >= interval;
 }
 
+// An enemy that has not fired since the program started is ready at once: its FireTick of 0 is
+// no shot, and read as one it would hold fire for 450 ms after every wrap of the tick count.
+bool ReadyToFire(const TEnemy& e) {
+  return !e.HasFired || GetTickCount() - e.FireTick >= kEnemyFireInterval;
+}
+
 }  // namespace
 
 void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patches, const TPatchGrid* grid) {
@@ -81,9 +87,10 @@ void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patche
   const TArea seen = SoldierBody(stored.X, stored.Y);
   const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
                    int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
-  if (GetTickCount() - e.FireTick >= kEnemyFireInterval && roll == 2 && Overlaps(seen, view)) {
+  if (ReadyToFire(e) && roll == 2 && Overlaps(seen, view)) {
     if (LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y)) events.Queue(TSound::EnemyShot, e.X, e.Y, index);
     e.FireTick = GetTickCount();
+    e.HasFired = true;
   }
 
   if (e.TargetX == -1) {

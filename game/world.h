@@ -44,11 +44,12 @@ struct TEnemy : TSoldier {
   int32_t HP = 0;             // 1000 when placed; below 0 dying, then dead
   int32_t FaceAngle = 0;      // degrees, towards the player
   uint32_t FireTick = 0;      // last shot
+  bool HasFired = false;      // FireTick holds a shot (every tick count, 0 too, is a moment)
   friend bool operator==(const TEnemy&, const TEnemy&) = default;
 };
 
 // The lists keep every slot's content past Count: a slot reused later starts from what it held
-// (an enemy's FireTick survives a new game or a load), so copies and comparisons take them all.
+// (an enemy's last shot survives a new game or a load), so copies and comparisons take them all.
 struct TEnemyArray {
   std::array<TEnemy, kMaxEnemies> Items{};
   int32_t Count = 0;

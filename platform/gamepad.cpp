@@ -26,10 +26,6 @@ constexpr double kAxisFull = 32767.0;
 constexpr double kTriggerPress = 0.5;
 constexpr double kTriggerLetGo = 0.25;
 
-double AxisValue(Sint16 raw) {
-  return std::clamp(raw / kAxisFull, -1.0, 1.0);
-}
-
 struct TButtonName {
   SDL_GameControllerButton Sdl;
   TPadButton Pad;
@@ -225,6 +221,10 @@ bool PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to
 
 }  // namespace
 
+double PadAxisValue(int16_t raw) {
+  return std::clamp(raw / kAxisFull, -1.0, 1.0);
+}
+
 void TGamepads::Dispatch(const SDL_Event& e, const TPadEvents& to) {
   if (!open_) return;
   switch (e.type) {
@@ -242,7 +242,7 @@ void TGamepads::Dispatch(const SDL_Event& e, const TPadEvents& to) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* pad = Find(e.caxis.which);
-          pad != nullptr && PadAxis(*pad, e.caxis.axis, AxisValue(e.caxis.value), to))
+          pad != nullptr && PadAxis(*pad, e.caxis.axis, PadAxisValue(e.caxis.value), to))
         if (to.OnSticks) to.OnSticks(Combined());
       break;
     default:

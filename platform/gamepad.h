@@ -47,6 +47,9 @@ struct TPadSticks {
   friend bool operator==(const TPadSticks&, const TPadSticks&) = default;
 };
 
+// A stick's axis as the controller reports it (-32768 to 32767) as the game takes it: -1 to 1.
+double PadAxisValue(int16_t raw);
+
 // What the controllers tell the form. A controller plugged in needs no word: its buttons and
 // sticks simply start to arrive.
 struct TPadEvents {

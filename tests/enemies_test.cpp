@@ -113,6 +113,7 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
     World.Enemies.Count = World.Bullets.Count = 0;
     const int32_t i = StillEnemy(c.x, 900);
     World.Enemies.Items[i].FireTick = clock_.Now() - c.sinceLastShot;
+    World.Enemies.Items[i].HasFired = true;
     World.Enemies.Items[i].FaceAngle = 77;
     RandSeed(c.seed);
     UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
@@ -127,6 +128,38 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
     } else {
       EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now() - c.sinceLastShot);
     }
+  }
+}
+
+// The tick count wraps after 49.7 days of uptime; an enemy's rhythm must not notice.
+TEST_F(EnemiesTest, ShootsEvery450MillisecondsAcrossTheTickCountsWrap) {
+  const uint64_t two = SeedRolling(2);
+  const struct {
+    const char* what;
+    uint32_t now;
+    bool hasFired;
+    uint32_t lastShot;
+    bool shoots;
+  } cases[] = {
+      {"never fired, just after the wrap", 100, false, 0, true},
+      {"never fired, at the last tick before it", 0xFFFFFFFFu, false, 0, true},
+      {"449 ms since a shot before the wrap", 149, true, 0xFFFFFFFFu - 299, false},
+      {"450 ms since a shot before the wrap", 150, true, 0xFFFFFFFFu - 299, true},
+      {"449 ms since a shot at tick 0", 449, true, 0, false},
+      {"450 ms since a shot at tick 0", 450, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock_.Set(c.now);
+    World.Enemies.Count = World.Bullets.Count = 0;
+    const int32_t i = StillEnemy(1000, 900);
+    World.Enemies.Items[i].HasFired = c.hasFired;
+    World.Enemies.Items[i].FireTick = c.lastShot;
+    RandSeed(two);
+    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
+    EXPECT_EQ(World.Bullets.Count, c.shoots ? 1 : 0);
+    EXPECT_EQ(World.Enemies.Items[i].FireTick, c.shoots ? c.now : c.lastShot);
+    EXPECT_TRUE(World.Enemies.Items[i].HasFired || !c.shoots);
   }
 }
 
@@ -162,6 +195,7 @@ TEST_F(EnemiesTest, TheRollIsDrawnWhateverTheTimers) {
       World.Enemies.Count = World.Bullets.Count = 0;
       const int32_t i = StillEnemy(x, 1000);
       World.Enemies.Items[i].FireTick = clock_.Now() - since;
+      World.Enemies.Items[i].HasFired = true;
       RandSeed(SeedRolling(2));
       UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
       EXPECT_EQ(RandomBits(), next) << since << " ms, x " << x;

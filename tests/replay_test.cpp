@@ -39,7 +39,9 @@ TEST(Replay, ParsesEventsInFrameOrder) {
 
 TEST(Replay, RejectsWhatItDoesNotUnderstandNamingTheLine) {
   const char* bad[] = {"jump 3", "at x key F2", "at 3 key Banana", "at 3 left 1", "every 0 from 1 to 2 key P",
-                       "clock", "end 0", "start old", "seed 1 2"};
+                       "clock", "end 0", "start old", "seed 1 2", "ticks -1", "ticks 4294967296",
+                       "at 3 pad left 32768 0", "at 3 pad right 0", "at 3 pad button Turbo", "at 3 pad shake",
+                       "at 3 pad removed 1"};
   for (const char* line : bad) {
     try {
       ParseReplay(std::string("seed 1\n") + line + "\n", ".");
@@ -48,6 +50,20 @@ TEST(Replay, RejectsWhatItDoesNotUnderstandNamingTheLine) {
       EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Replay, ParsesTheTickCountAndTheGamepadAndWritesItsEventsBack) {
+  const TReplay r = ParseReplay(
+      "ticks 4294967295\nat 1 pad left -32768 32767\nat 2 pad right 0 -100\n"
+      "at 3 pad button RightTrigger\nat 4 pad removed\n",
+      ".");
+  EXPECT_EQ(r.StartTicks, 4294967295u);
+  EXPECT_EQ(ParseReplay("seed 1\n", ".").StartTicks, 1000000u) << "the count the older replays ran from";
+  ASSERT_EQ(r.Events.size(), 4u);
+  EXPECT_EQ(r.Events[2].Button, TPadButton::RightTrigger);
+  const char* lines[] = {"at 1 pad left -32768 32767", "at 2 pad right 0 -100", "at 3 pad button RightTrigger",
+                         "at 4 pad removed"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(EventLine(r.Events[i]), lines[i]);
 }
 
 TEST(Replay, TheSameScriptGivesTheSameHashesAndAnotherInputChangesThem) {
@@ -60,9 +76,26 @@ TEST(Replay, TheSameScriptGivesTheSameHashesAndAnotherInputChangesThem) {
   EXPECT_NE(a[2].World, c[2].World) << "a shot elsewhere changes the world after it";
 }
 
+TEST(Replay, RunsFromAnotherTickCountAreComparedWithTheirStampsTakenFromTheStart) {
+  const std::string script = "seed 3\ncheckpoint 20\nend 60\nat 2 left 600 400\nat 30 right 500 200\n";
+  const auto ordinary = RunScript(script);
+  TReplay wrapping = ParseReplay(script, ".");
+  wrapping.StartTicks = 4294967000u;  // wraps at frame 45
+  std::vector<TCheckpoint> wrapped;
+  RunReplay(wrapping, ProgramFolderForTests(), [&](const TCheckpoint& c) { wrapped.push_back(c); });
+  ASSERT_EQ(wrapped.size(), 3u);
+  EXPECT_NE(ordinary[2].World, wrapped[2].World) << "the stamps themselves differ";
+  EXPECT_EQ(CompareRelativeToStart(ordinary, wrapped), "");
+
+  const auto elsewhere = RunScript("seed 3\ncheckpoint 20\nend 60\nat 2 left 600 400\nat 30 right 520 200\n");
+  const std::string report = CompareRelativeToStart(ordinary, elsewhere);
+  EXPECT_NE(report.find("first difference at frame 40"), std::string::npos) << report;
+  EXPECT_NE(report.find("PlayerAimAngle: expected 315, got 310"), std::string::npos) << report;
+}
+
 TEST(Replay, AReportNamesTheFirstDifferingCheckpointAndItsVariables) {
-  TCheckpoint one{10, 10, 1, 2, "PlayerHP=5\nEnemies[0] HP=1000 WalkAngle=90\n", {}};
-  TCheckpoint two{20, 20, 3, 4, "PlayerHP=5\nEnemies[0] HP=1000 WalkAngle=90\n", {}};
+  TCheckpoint one{10, 10, 1, 2, "PlayerHP=5\nEnemies[0] HP=1000 WalkAngle=90\n", {}, {}};
+  TCheckpoint two{20, 20, 3, 4, "PlayerHP=5\nEnemies[0] HP=1000 WalkAngle=90\n", {}, {}};
   const std::string expectedLines = CheckpointLine(one) + "\n" + CheckpointLine(two) + "\n";
   const std::string snapshots =
       SnapshotBlock(one) + "== frame 20\nPlayerHP=4\nEnemies[0] HP=1000 WalkAngle=45\nBullets.Count=1\n";

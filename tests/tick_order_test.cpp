@@ -103,6 +103,7 @@ TEST_F(TickOrderTest, RandomDrawsGoPlayerThenEnemiesInOrderThenHits) {
   clock_.Advance(7);
   World.Enemies.Items[0].FireTick = clock_.Now() - 1000;
   World.Enemies.Items[1].FireTick = World.Enemies.Items[2].FireTick = clock_.Now();
+  World.Enemies.Items[1].HasFired = World.Enemies.Items[2].HasFired = true;
   BulletLandingAt(1, 998, 990);   // into the player, wherever its step takes it
   BulletLandingAt(0, 1698, 1690);  // into enemy 2, likewise
   UpdateViewRect(World);

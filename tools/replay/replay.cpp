@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -67,10 +68,72 @@ uint16_t KeyCode(const std::string& name, int line) {
   Fail(line, "unknown key \"" + name + "\"");
 }
 
+// The buttons by the names TPadButton gives them.
+const std::map<std::string, TPadButton>& PadButtonNames() {
+  using B = TPadButton;
+  static const std::map<std::string, TPadButton> kNames = {
+      {"A", B::A},
+      {"B", B::B},
+      {"X", B::X},
+      {"Y", B::Y},
+      {"Back", B::Back},
+      {"Guide", B::Guide},
+      {"Start", B::Start},
+      {"LeftStick", B::LeftStick},
+      {"RightStick", B::RightStick},
+      {"LeftShoulder", B::LeftShoulder},
+      {"RightShoulder", B::RightShoulder},
+      {"DPadUp", B::DPadUp},
+      {"DPadDown", B::DPadDown},
+      {"DPadLeft", B::DPadLeft},
+      {"DPadRight", B::DPadRight},
+      {"LeftTrigger", B::LeftTrigger},
+      {"RightTrigger", B::RightTrigger},
+      {"Other", B::Other}};
+  return kNames;
+}
+
+std::string PadButtonName(TPadButton button) {
+  for (const auto& [name, b] : PadButtonNames())
+    if (b == button) return name;
+  return "Other";
+}
+
+int32_t RawAxis(std::istringstream& in, int line, const char* what) {
+  const int64_t v = Number(in, line, what);
+  if (v < -32768 || v > 32767) Fail(line, "a stick's axis runs from -32768 to 32767");
+  return static_cast<int32_t>(v);
+}
+
+void ParsePadEvent(std::istringstream& in, int line, TReplayEvent& e) {
+  std::string kind;
+  if (!(in >> kind)) Fail(line, "expected a gamepad event");
+  if (kind == "left" || kind == "right") {
+    e.Kind = kind == "left" ? TReplayEvent::PadLeft : TReplayEvent::PadRight;
+    e.X = RawAxis(in, line, "x");
+    e.Y = RawAxis(in, line, "y");
+  } else if (kind == "button") {
+    std::string name;
+    if (!(in >> name)) Fail(line, "expected a button");
+    const auto it = PadButtonNames().find(name);
+    if (it == PadButtonNames().end()) Fail(line, "unknown button \"" + name + "\"");
+    e.Kind = TReplayEvent::PadButton;
+    e.Button = it->second;
+  } else if (kind == "removed") {
+    e.Kind = TReplayEvent::PadRemoved;
+  } else {
+    Fail(line, "unknown gamepad event \"" + kind + "\"");
+  }
+}
+
 TReplayEvent ParseEvent(std::istringstream& in, int line) {
   TReplayEvent e;
   std::string kind;
   if (!(in >> kind)) Fail(line, "expected an event");
+  if (kind == "pad") {
+    ParsePadEvent(in, line, e);
+    return e;
+  }
   if (kind == "key") {
     std::string name;
     if (!(in >> name)) Fail(line, "expected a key");
@@ -118,11 +181,12 @@ class TReplayFolder {
   fs::path path_;
 };
 
-// Recorded time: the tick count and the high-resolution counter both follow one clock.
+// Recorded time: the tick count and the high-resolution counter both follow one clock. The
+// tick count starts where the replay says and wraps as the system's does.
 class TReplayClock {
  public:
-  TReplayClock() {
-    SetTickSource([this] { return static_cast<uint32_t>(1000000 + micros_ / 1000); });
+  explicit TReplayClock(uint32_t startTicks) {
+    SetTickSource([this, startTicks] { return static_cast<uint32_t>(startTicks + micros_ / 1000); });
     SetCounterSource([this] { return micros_ * 1000; });
   }
   ~TReplayClock() {
@@ -135,7 +199,16 @@ class TReplayClock {
   uint64_t micros_ = 0;
 };
 
-void Deliver(Tfmain& form, const TReplayEvent& e) {
+// The one controller of a replay: its sticks as they were last reported.
+struct TReplayPad {
+  TPadSticks Sticks;
+};
+
+TStick StickOf(const TReplayEvent& e) {
+  return TStick{PadAxisValue(static_cast<int16_t>(e.X)), PadAxisValue(static_cast<int16_t>(e.Y))};
+}
+
+void Deliver(Tfmain& form, TReplayPad& pad, const TReplayEvent& e) {
   switch (e.Kind) {
     case TReplayEvent::Move:
       form.FormMouseMove(0, e.X, e.Y);
@@ -154,6 +227,20 @@ void Deliver(Tfmain& form, const TReplayEvent& e) {
       form.FormKeyDown(key, 0);
       break;
     }
+    case TReplayEvent::PadLeft:
+    case TReplayEvent::PadRight:
+      (e.Kind == TReplayEvent::PadLeft ? pad.Sticks.Left : pad.Sticks.Right) = StickOf(e);
+      form.FormPadSticks(pad.Sticks);
+      break;
+    case TReplayEvent::PadButton:
+      form.FormPadButtonDown(e.Button);
+      break;
+    case TReplayEvent::PadRemoved:
+      // As the platform tells it of the only controller: its sticks go, then the controller.
+      pad.Sticks = TPadSticks{};
+      form.FormPadSticks(pad.Sticks);
+      form.FormPadRemoved();
+      break;
   }
 }
 
@@ -192,6 +279,10 @@ TReplay ParseReplay(const std::string& text, const std::string& folder) {
         r.FrameMicros.push_back(static_cast<uint32_t>(us));
       }
       if (r.FrameMicros.empty()) Fail(line, "expected frame durations");
+    } else if (word == "ticks") {
+      const int64_t ticks = Number(in, line, "a tick count");
+      if (ticks < 0 || ticks > int64_t{std::numeric_limits<uint32_t>::max()}) Fail(line, "a tick count runs from 0 to 4294967295");
+      r.StartTicks = static_cast<uint32_t>(ticks);
     } else if (word == "checkpoint") {
       r.Checkpoint = Number(in, line, "an interval");
       if (r.Checkpoint <= 0) Fail(line, "the interval must be positive");
@@ -246,7 +337,8 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
                TReplaySound* sound) {
   TReplayFolder folder(programFolder);
   if (!replay.SaveFile.empty()) fs::copy_file(replay.SaveFile, folder.Path() / "auto.vsf");
-  TReplayClock clock;
+  TReplayClock clock(replay.StartTicks);
+  TReplayPad pad;
   SetErrorBoxesEnabled(false);
 
   TApplication application;
@@ -280,17 +372,17 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
     TReplayEvent load;
     load.Kind = TReplayEvent::KeyPress;
     load.Key = VK_F3;
-    Deliver(form, load);
+    Deliver(form, pad, load);
   }
 
   size_t next = 0;
   for (int64_t frame = 1; frame <= replay.End; ++frame) {
     clock.Advance(replay.FrameMicros[static_cast<size_t>(frame - 1) % replay.FrameMicros.size()]);
     for (; next < replay.Events.size() && replay.Events[next].Frame <= frame; ++next) {
-      Deliver(form, replay.Events[next]);
+      Deliver(form, pad, replay.Events[next]);
     }
     if (director) {
-      for (const TReplayEvent& e : director(frame, form.CurrentScene(), world)) Deliver(form, e);
+      for (const TReplayEvent& e : director(frame, form.CurrentScene(), world)) Deliver(form, pad, e);
     }
     const bool checkpoint = frame % replay.Checkpoint == 0 || frame == replay.End;
     // Only checkpoint frames are drawn for real; the others run every drawing call but
@@ -305,6 +397,8 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
     c.Ticks = ticks;
     c.Snapshot = WorldSnapshotText(form.CurrentScene(), form.Game(), &form.Shell.GuiTexture);
     c.World = Fnv1a64(c.Snapshot.data(), c.Snapshot.size());
+    c.RelativeSnapshot =
+        WorldSnapshotText(form.CurrentScene(), form.Game(), &form.Shell.GuiTexture, replay.StartTicks);
     c.Pixels = form.PDraw.ReadPixels();
     c.Picture = Fnv1a64(c.Pixels.data(), c.Pixels.size());
     onCheckpoint(c);
@@ -322,6 +416,14 @@ std::string EventLine(const TReplayEvent& e) {
       return s + "right " + std::to_string(e.X) + " " + std::to_string(e.Y);
     case TReplayEvent::KeyPress:
       return s + "key " + std::to_string(e.Key);
+    case TReplayEvent::PadLeft:
+    case TReplayEvent::PadRight:
+      return s + (e.Kind == TReplayEvent::PadLeft ? "pad left " : "pad right ") + std::to_string(e.X) + " " +
+             std::to_string(e.Y);
+    case TReplayEvent::PadButton:
+      return s + "pad button " + PadButtonName(e.Button);
+    case TReplayEvent::PadRemoved:
+      return s + "pad removed";
   }
   return s;
 }
@@ -429,6 +531,24 @@ std::string CompareWithExpected(const std::vector<TCheckpoint>& actual, const st
                                   : "variables that differ at frame " + std::to_string(actual[i].Frame) + ":\n" + changes;
       }
     }
+    return report;
+  }
+  return {};
+}
+
+std::string CompareRelativeToStart(const std::vector<TCheckpoint>& reference, const std::vector<TCheckpoint>& other) {
+  if (reference.size() != other.size()) {
+    return std::to_string(reference.size()) + " checkpoints against " + std::to_string(other.size()) + "\n";
+  }
+  for (size_t i = 0; i < reference.size(); ++i) {
+    const TCheckpoint& a = reference[i];
+    const TCheckpoint& b = other[i];
+    if (a.Frame == b.Frame && a.Ticks == b.Ticks && a.Picture == b.Picture && a.RelativeSnapshot == b.RelativeSnapshot)
+      continue;
+    std::string report = "first difference at frame " + std::to_string(a.Frame) + ":\n";
+    if (a.Ticks != b.Ticks) report += "  ticks run: " + std::to_string(a.Ticks) + ", then " + std::to_string(b.Ticks) + "\n";
+    if (a.Picture != b.Picture) report += "  the picture differs\n";
+    report += DescribeFieldChanges(a.RelativeSnapshot, b.RelativeSnapshot);
     return report;
   }
   return {};

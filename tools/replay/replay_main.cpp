@@ -10,9 +10,15 @@
 //   --sound   mixes the game's sounds offline all along (snd/ beside img/) and says at the end
 //             how much was mixed: the checkpoints must come out the same as without it.
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
-//   --bot hunt|hunt-forever|approach FROM   authoring aid: from frame FROM on, plays by itself
+//   --ticks N   starts the tick count at N instead of where the replay says.
+//   --same-from-ticks N,N,...   also plays the replay from each of these tick counts and checks
+//             that every checkpoint comes out as in the first run once tick stamps are taken
+//             relative to each run's start (the same ticks, picture and world); exits with
+//             status 1 when one does not. Play must not depend on when the tick count wraps.
+//   --bot hunt|hunt-forever|approach|pad-hunt FROM   authoring aid: from frame FROM on, plays by itself
 //             (hunt: walks to the nearest enemy and shoots it; hunt-forever: also quick-loads
-//             after the end; approach: walks up to the nearest enemy and never shoots) and prints its events as replay lines instead of
+//             after the end; approach: walks up to the nearest enemy and never shoots; pad-hunt:
+//             hunts with the gamepad's sticks and trigger) and prints its events as replay lines instead of
 //             the checkpoints, for pasting at the end of the replay.
 // The game's data comes from img/ beside this program unless --data says otherwise.
 #include <algorithm>
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,6 +72,41 @@ bool NearestEnemy(const TWorld& w, int32_t& dx, int32_t& dy, int32_t& leadX, int
   return best >= 0;
 }
 
+// A stick pushed all the way towards (dx, dy), as the controller reports it.
+TReplayEvent FullPush(TReplayEvent::TKind stick, int64_t frame, double dx, double dy) {
+  const double length = std::max(1.0, std::hypot(dx, dy));
+  TReplayEvent e;
+  e.Frame = frame;
+  e.Kind = stick;
+  e.X = static_cast<int32_t>(std::lround(dx / length * 32767));
+  e.Y = static_cast<int32_t>(std::lround(dy / length * 32767));
+  return e;
+}
+
+// The gamepad's hunt: the right stick aims where the nearest enemy will be, the trigger fires
+// six times a second while it is on the screen, and the left stick closes in from afar, backs
+// off when too near, and lets go between.
+std::vector<TReplayEvent> PadBot(int64_t frame, const TWorld& w) {
+  std::vector<TReplayEvent> out;
+  int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
+  if (!NearestEnemy(w, dx, dy, leadX, leadY)) return out;
+  const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
+  if (frame % 6 == 0 && onScreen) {
+    out.push_back(FullPush(TReplayEvent::PadRight, frame, leadX, leadY));
+    TReplayEvent pull;
+    pull.Frame = frame;
+    pull.Kind = TReplayEvent::PadButton;
+    pull.Button = TPadButton::RightTrigger;
+    out.push_back(pull);
+  }
+  if (frame % 90 == 0) {
+    const double distance = std::hypot(dx, dy);
+    const double sign = distance > 250 ? 1 : distance < 150 ? -1 : 0;
+    out.push_back(FullPush(TReplayEvent::PadLeft, frame, sign * dx, sign * dy));
+  }
+  return out;
+}
+
 std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t frame, TSceneId scene,
                               const TWorld& w) {
   std::vector<TReplayEvent> out;
@@ -83,6 +125,7 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
     if (mode == "hunt-forever" && frame % 200 == 0) add(TReplayEvent::KeyPress, 0, 0, VK_F3);
     return out;
   }
+  if (mode == "pad-hunt") return PadBot(frame, w);
   int32_t dx = 0, dy = 0, leadX = 0, leadY = 0;
   if (!NearestEnemy(w, dx, dy, leadX, leadY)) return out;
   const bool onScreen = dx > -390 && dx < 390 && dy > -290 && dy < 290;
@@ -110,6 +153,8 @@ int main(int argc, char** argv) {
   int64_t botFrom = 0;
   bool withSound = false;
   std::set<int64_t> worldOnly;
+  std::optional<uint32_t> ticks;
+  std::vector<uint32_t> sameFrom;
   TReplaySound sound;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -120,6 +165,12 @@ int main(int argc, char** argv) {
     else if (a == "--world-only-at" && i + 1 < argc) {
       std::istringstream frames(argv[++i]);
       for (std::string frame; std::getline(frames, frame, ',');) worldOnly.insert(std::stoll(frame));
+    }
+    else if (a == "--ticks" && i + 1 < argc) ticks = static_cast<uint32_t>(std::stoull(argv[++i]));
+    else if (a == "--same-from-ticks" && i + 1 < argc) {
+      std::istringstream counts(argv[++i]);
+      for (std::string count; std::getline(counts, count, ',');)
+        sameFrom.push_back(static_cast<uint32_t>(std::stoull(count)));
     }
     else if (a == "--bot" && i + 2 < argc) {
       bot = argv[++i];
@@ -133,7 +184,8 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path path(file);
-    const TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
+    TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
+    if (ticks) replay.StartTicks = *ticks;
     std::vector<TCheckpoint> run;
     std::string lines, snapshots;
     TReplayDirector director;
@@ -161,7 +213,24 @@ int main(int argc, char** argv) {
       run.push_back(c);
       run.back().Pixels.clear();
       if (mode != "--check") run.back().Snapshot.clear();
+      if (sameFrom.empty()) run.back().RelativeSnapshot.clear();
     }, director, withSound ? &sound : nullptr);
+    for (const uint32_t start : sameFrom) {
+      TReplay moved = replay;
+      moved.StartTicks = start;
+      std::vector<TCheckpoint> other;
+      RunReplay(moved, data, [&](const TCheckpoint& c) {
+        other.push_back(c);
+        other.back().Pixels.clear();
+      });
+      const std::string report = CompareRelativeToStart(run, other);
+      if (!report.empty()) {
+        std::fprintf(stderr, "%s: from tick count %u against %u: %s", path.filename().string().c_str(), start,
+                     replay.StartTicks, report.c_str());
+        return 1;
+      }
+      std::printf("%s: the same from tick count %u\n", path.filename().string().c_str(), start);
+    }
     if (withSound) {
       std::fprintf(stderr, "sound: %lld frames mixed, loudest sample %d\n", static_cast<long long>(sound.Frames),
                    sound.Peak);

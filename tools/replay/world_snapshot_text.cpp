@@ -2,6 +2,7 @@
 // fixed hexadecimal form of our own (no printf %a, whose form differs between C libraries), so
 // the text, and with it the hash, is the same on every platform.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "game/world.h"
@@ -53,6 +54,25 @@ std::string Real(long double v) {
 
 std::string Int(int64_t v) { return std::to_string(v); }
 
+// How tick stamps are written: as the game holds them, or as the milliseconds from an origin
+// (negative before it), so that runs started from different tick counts read alike.
+struct TStamps {
+  std::optional<uint32_t> Origin;
+  std::string operator()(uint32_t stamp) const {
+    return Origin ? Int(static_cast<int32_t>(stamp - *Origin)) : Int(stamp);
+  }
+  // A stamp the game reads only while `read` holds.
+  std::string Readable(uint32_t stamp, bool read) const { return Origin && !read ? "none" : (*this)(stamp); }
+};
+
+// The last shot. HasFired goes with a non-zero FireTick in every game but one whose enemy fired
+// at tick 0 exactly; only such a stamp says so, so the text of every other world stays as it was.
+std::string FireTick(const TEnemy& e, const TStamps& stamp) {
+  const std::string text = stamp.Readable(e.FireTick, e.HasFired);
+  if (stamp.Origin || e.HasFired == (e.FireTick != 0)) return text;
+  return text + (e.HasFired ? ",fired" : ",unfired");
+}
+
 struct TLines {
   std::string text;
   void Var(const char* name, const std::string& value) { text += std::string(name) + "=" + value + "\n"; }
@@ -67,12 +87,12 @@ std::string MapObject(const char* list, int32_t i, const TMapObject& o) {
          " Pattern=" + Int(o.Pattern) + "\n";
 }
 
-std::string Enemy(int32_t i, const TEnemy& e) {
+std::string Enemy(int32_t i, const TEnemy& e, const TStamps& stamp) {
   return "Enemies[" + Int(i) + "] HP=" + Int(e.HP) + " X=" + Real(e.X) + " Y=" + Real(e.Y) +
          " Speed=" + Real(e.Speed) + " TargetX=" + Int(e.TargetX) + " TargetY=" + Int(e.TargetY) +
-         " StepTick=" + Int(e.StepTick) + " Frame=" + Int(e.Frame) + " AnimTick=" + Int(e.AnimTick) +
+         " StepTick=" + stamp(e.StepTick) + " Frame=" + Int(e.Frame) + " AnimTick=" + stamp(e.AnimTick) +
          " AnimInterval=" + Int(e.AnimInterval) + " WalkAngle=" + Int(e.WalkAngle) +
-         " FaceAngle=" + Int(e.FaceAngle) + " FireTick=" + Int(e.FireTick) + "\n";
+         " FaceAngle=" + Int(e.FaceAngle) + " FireTick=" + FireTick(e, stamp) + "\n";
 }
 
 std::string Bullet(int32_t i, const TMapBullet& b) {
@@ -80,9 +100,9 @@ std::string Bullet(int32_t i, const TMapBullet& b) {
          " X=" + Real(b.X) + " Y=" + Real(b.Y) + " Travelled=" + Real(b.Travelled) + "\n";
 }
 
-std::string Blood(int32_t i, const TBloodSpot& s) {
+std::string Blood(int32_t i, const TBloodSpot& s, const TStamps& stamp) {
   return "BloodSpots[" + Int(i) + "] X=" + Int(s.X) + " Y=" + Int(s.Y) + " Angle=" + Int(s.Angle) +
-         " Tick=" + Int(s.Tick) + "\n";
+         " Tick=" + stamp(s.Tick) + "\n";
 }
 
 const char* ImageName(TAGFImage* const* image, const TGameTextures& t, TAGFImage* const* gui) {
@@ -110,8 +130,10 @@ std::string DrawItem(int32_t i, const TZBufferItem& item, const TGameTextures& t
 
 }  // namespace
 
-std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage* const* gui) {
+std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage* const* gui,
+                              std::optional<uint32_t> tickOrigin) {
   const TWorld& w = game.World;
+  const TStamps stamp{tickOrigin};
   TLines l;
   l.Var("Scene", Int(static_cast<int64_t>(scene)));
   l.Var("RandomState", Hex(RandomState(), 16));
@@ -125,16 +147,16 @@ std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage*
   l.Var("ClickRefused", Int(w.ClickRefused));
   l.Var("ClickX", Int(w.ClickX));
   l.Var("ClickY", Int(w.ClickY));
-  l.Var("ClickTick", Int(w.ClickTick));
+  l.Var("ClickTick", stamp.Readable(w.ClickTick, w.ClickRefused));
   l.Var("PlayerHP", Int(w.PlayerHP));
   l.Var("PlayerX", Real(w.Player.X));
   l.Var("PlayerY", Real(w.Player.Y));
   l.Var("PlayerSpeed", Real(w.Player.Speed));
   l.Var("PlayerTargetX", Int(w.Player.TargetX));
   l.Var("PlayerTargetY", Int(w.Player.TargetY));
-  l.Var("PlayerStepTick", Int(w.Player.StepTick));
+  l.Var("PlayerStepTick", stamp(w.Player.StepTick));
   l.Var("PlayerFrame", Int(w.Player.Frame));
-  l.Var("PlayerAnimTick", Int(w.Player.AnimTick));
+  l.Var("PlayerAnimTick", stamp(w.Player.AnimTick));
   l.Var("PlayerAnimInterval", Int(w.Player.AnimInterval));
   l.Var("PlayerWalkAngle", Int(w.Player.WalkAngle));
   l.Var("PlayerAimAngle", Int(w.PlayerAimAngle));
@@ -148,12 +170,12 @@ std::string WorldSnapshotText(TSceneId scene, const TGameScene& game, TAGFImage*
     l.text += MapObject("RoughPatches", i, w.RoughPatches[i]);
   for (int32_t i = 0; i < w.TreeCount && i < kMaxMapObjects; ++i) l.text += MapObject("Trees", i, w.Trees[i]);
   l.Var("Enemies.Count", Int(w.Enemies.Count));
-  for (int32_t i = 0; i < w.Enemies.Count && i < kMaxEnemies; ++i) l.text += Enemy(i, w.Enemies.Items[i]);
+  for (int32_t i = 0; i < w.Enemies.Count && i < kMaxEnemies; ++i) l.text += Enemy(i, w.Enemies.Items[i], stamp);
   l.Var("Bullets.Count", Int(w.Bullets.Count));
   for (int32_t i = 0; i < w.Bullets.Count && i < kMaxBullets; ++i) l.text += Bullet(i, w.Bullets.Items[i]);
   l.Var("BloodSpots.Count", Int(w.BloodSpots.Count));
   for (int32_t i = 0; i < w.BloodSpots.Count && i < kMaxBloodSpots; ++i)
-    l.text += Blood(i, w.BloodSpots.Items[static_cast<size_t>(i)]);
+    l.text += Blood(i, w.BloodSpots.Items[static_cast<size_t>(i)], stamp);
   if (const TPDR_ZBuffer* list = &game.DrawList(); list->Ready()) {
     l.Var("DrawList.Count", Int(list->Count()));
     TZBufferItem item;
