@@ -62,7 +62,8 @@ void CheckStreamEnd(TInflater& inf, size_t& inLeft) {
     if (rc == Z_MEM_ERROR) throw std::bad_alloc();
     if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
     if (rc == Z_DATA_ERROR)
-      throw EStreamError("DecompressStream: the stream's checksum or end is wrong (" + ZlibMessage(inf.z, rc) + ")");
+      throw EStreamError("DecompressStream: the stream's checksum or end is wrong (" +
+                         ZlibMessage(inf.z, rc) + ")");
     if (rc == Z_BUF_ERROR && inf.z.avail_in == 0 && inLeft == 0)
       throw EStreamError("DecompressStream: the data ends before the stream's end and checksum");
     if (rc == Z_BUF_ERROR)

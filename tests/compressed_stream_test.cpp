@@ -137,7 +137,8 @@ TEST(DecompressStream, ReadsAStreamMadeAtAnyLevelAndNeverInflatesPastTheLength) 
     DecompressStream(declared68);
     ADD_FAILURE() << "accepted";
   } catch (const EStreamError& e) {
-    EXPECT_NE(std::string(e.what()).find("more bytes than its length field says"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("more bytes than its length field says"), std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(declared68.Bytes(), bytes);
 }
