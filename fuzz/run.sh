@@ -43,7 +43,8 @@ mkdir -p fuzz/artifacts
 status=0
 for t in "${targets[@]}"; do
   log="fuzz/artifacts/$t.log"
-  if "$build/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+  # The kept inputs seed every run too; new finds go to fuzz/corpus/ only.
+  if "$build/$t" "fuzz/corpus/$t" "fuzz/regressions/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -artifact_prefix="fuzz/artifacts/$t-" -print_final_stats=1 >"$log" 2>&1; then
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*' || echo "?")

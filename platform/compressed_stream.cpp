@@ -44,6 +44,34 @@ std::string ZlibMessage(const z_stream& z, int code) {
   return "zlib error " + std::to_string(code);
 }
 
+// After the announced bytes are out, the stream must end there with its checksum intact.
+// The output window is closed (avail_out 0), so whatever the stream still holds is never
+// inflated: a stream longer than its length field is refused without a byte more of output.
+void CheckStreamEnd(TInflater& inf, size_t& inLeft) {
+  uint8_t none = 0;
+  for (;;) {
+    inf.z.next_out = &none;
+    inf.z.avail_out = 0;
+    if (inf.z.avail_in == 0 && inLeft > 0) {
+      inf.z.avail_in = ChunkOf(inLeft);
+      inLeft -= inf.z.avail_in;
+    }
+    const int rc = inflate(&inf.z, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) return;
+    if (rc == Z_OK) continue;  // it read more of the input: the end may still come
+    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+    if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
+    if (rc == Z_DATA_ERROR)
+      throw EStreamError("DecompressStream: the stream's checksum or end is wrong (" +
+                         ZlibMessage(inf.z, rc) + ")");
+    if (rc == Z_BUF_ERROR && inf.z.avail_in == 0 && inLeft == 0)
+      throw EStreamError("DecompressStream: the data ends before the stream's end and checksum");
+    if (rc == Z_BUF_ERROR)
+      throw EStreamError("DecompressStream: the stream holds more bytes than its length field says");
+    throw EStreamError("DecompressStream: " + ZlibMessage(inf.z, rc));
+  }
+}
+
 }  // namespace
 
 int32_t CompressStream(TMemoryStream& stream) {
@@ -102,38 +130,39 @@ int32_t DecompressStream(TMemoryStream& stream) {
   const size_t firstSize = std::max<size_t>(size_t{64} * 1024, packed.size() * 8);
   std::vector<uint8_t> plain(std::min<size_t>(n, firstSize));
   size_t produced = 0;
-  if (n > 0) {
-    TInflater inf;
-    if (inflateInit(&inf.z) != Z_OK) throw std::bad_alloc();
-    inf.open = true;
-    inf.z.next_in = const_cast<Bytef*>(packed.data() + kLengthFieldSize);
-    size_t inLeft = packed.size() - kLengthFieldSize;
-    // The output window never reaches past n bytes, so inflate can never produce more than we
-    // asked for, however large the stream claims to be.
-    while (produced < n) {
-      if (produced == plain.size()) plain.resize(std::min<size_t>(n, plain.size() * 2));
-      inf.z.next_out = plain.data() + produced;
-      inf.z.avail_out = static_cast<uInt>(plain.size() - produced);  // <= kMaxDecompressedSize
-      if (inf.z.avail_in == 0) {
-        if (inLeft == 0) throw EStreamError("DecompressStream: the data ends before the declared length");
-        inf.z.avail_in = ChunkOf(inLeft);
-        inLeft -= inf.z.avail_in;
-      }
-      const uInt before = inf.z.avail_out;
-      const int rc = inflate(&inf.z, Z_NO_FLUSH);
-      produced += before - inf.z.avail_out;
-      // Once the n bytes are out, what zlib found after them (a bad or missing checksum,
-      // damage further on) is no concern of ours: those bytes were never asked for.
-      if (produced == n) break;
-      if (rc == Z_STREAM_END)
-        throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
-      if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-      if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
-      if (rc != Z_OK && rc != Z_BUF_ERROR) throw EStreamError("DecompressStream: " + ZlibMessage(inf.z, rc));
-      if (rc == Z_BUF_ERROR && inf.z.avail_in > 0 && inf.z.avail_out > 0)
-        throw EStreamError("DecompressStream: the inflater made no progress");
+  TInflater inf;
+  if (inflateInit(&inf.z) != Z_OK) throw std::bad_alloc();
+  inf.open = true;
+  inf.z.next_in = const_cast<Bytef*>(packed.data() + kLengthFieldSize);
+  size_t inLeft = packed.size() - kLengthFieldSize;
+  bool ended = false;
+  // The output window never reaches past n bytes, so inflate can never produce more than we
+  // asked for, however large the stream claims to be.
+  while (produced < n) {
+    if (produced == plain.size()) plain.resize(std::min<size_t>(n, plain.size() * 2));
+    inf.z.next_out = plain.data() + produced;
+    inf.z.avail_out = static_cast<uInt>(plain.size() - produced);  // <= kMaxDecompressedSize
+    if (inf.z.avail_in == 0) {
+      if (inLeft == 0) throw EStreamError("DecompressStream: the data ends before the declared length");
+      inf.z.avail_in = ChunkOf(inLeft);
+      inLeft -= inf.z.avail_in;
     }
+    const uInt before = inf.z.avail_out;
+    const int rc = inflate(&inf.z, Z_NO_FLUSH);
+    produced += before - inf.z.avail_out;
+    if (rc == Z_STREAM_END && produced == n) ended = true;
+    if (produced == n) break;
+    if (rc == Z_STREAM_END)
+      throw EStreamError("DecompressStream: the stream holds fewer bytes than its length field says");
+    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+    if (rc == Z_NEED_DICT) throw EStreamError("DecompressStream: the stream needs a preset dictionary");
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EStreamError("DecompressStream: " + ZlibMessage(inf.z, rc));
+    if (rc == Z_BUF_ERROR && inf.z.avail_in > 0 && inf.z.avail_out > 0)
+      throw EStreamError("DecompressStream: the inflater made no progress");
   }
+  // A save damaged on the disk must not load as if it were whole: the checksum over the
+  // plain bytes is the only thing that can tell, so it is always checked.
+  if (!ended) CheckStreamEnd(inf, inLeft);
   stream.Assign(std::move(plain));
   return 0;
 }

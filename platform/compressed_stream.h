@@ -16,10 +16,12 @@ struct EStreamError : std::runtime_error {
 // Replaces the content by its compressed form. Returns 0.
 int32_t CompressStream(TMemoryStream& stream);
 
-// Replaces the compressed content by exactly the number of plain bytes its length field
-// announces; bytes the inflater does not need are never looked at. Throws EStreamError
-// (the stream keeps its content) when the length field is cut, the data is no zlib stream
-// or it ends before that many bytes came out. Returns 0.
+// Replaces the compressed content by the plain bytes, exactly as many as its length field
+// announces. The zlib stream must end right after them with its Adler-32 checksum intact;
+// anything after the stream's end is never looked at, and nothing beyond the announced
+// length is ever inflated. Throws EStreamError (the stream keeps its content) when the
+// length field is cut, the data is no zlib stream, it ends before that many bytes came out
+// or before its checksum, it holds more than that many, or the checksum is wrong. Returns 0.
 int32_t DecompressStream(TMemoryStream& stream);
 
 // The most a length field may announce; larger claims are refused before any allocation.

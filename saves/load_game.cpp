@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "platform/compressed_stream.h"
 #include "platform/files.h"
 #include "platform/memory_stream.h"
@@ -5,7 +7,11 @@
 #include "saves/saved_game_format.h"
 
 void LoadGame(TWorld& world, const std::string& fileName) {
-  TMemoryStream stream(ReadWholeFile(NativePath(fileName)));
+  LoadGameFromBytes(world, ReadWholeFile(NativePath(fileName)), fileName);
+}
+
+void LoadGameFromBytes(TWorld& world, std::vector<uint8_t> fileBytes, const std::string& fileName) {
+  TMemoryStream stream(std::move(fileBytes));
   TSavedGame game;
   try {
     DecompressStream(stream);

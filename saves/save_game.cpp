@@ -4,12 +4,16 @@
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"
 
-void SaveGame(const TWorld& world, const std::string& fileName) {
+std::vector<uint8_t> SavedGameFileBytes(const TWorld& world) {
   TMemoryStream stream(EncodeSavedGame(CaptureWorld(world)));
   CompressStream(stream);
+  return stream.Bytes();
+}
+
+void SaveGame(const TWorld& world, const std::string& fileName) {
   // Through a temporary file and a rename, so a failed or interrupted save never costs the
   // player the previous quick save.
-  WriteWholeFileSafely(NativePath(fileName), stream.Bytes());
+  WriteWholeFileSafely(NativePath(fileName), SavedGameFileBytes(world));
 }
 
 TGameHost QuickSaveHost() {

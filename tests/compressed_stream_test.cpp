@@ -65,24 +65,6 @@ TEST(CompressStream, TakesTheWholeContentWhateverThePosition) {
   EXPECT_EQ(atEnd.Bytes(), plain);
 }
 
-TEST(DecompressStream, AShortLengthFieldGivesTheFirstBytes) {
-  const std::vector<uint8_t> plain = GameLikeBytes(1000);
-  TMemoryStream s(plain);
-  CompressStream(s);
-  std::vector<uint8_t> bytes = s.Bytes();
-  bytes[0] = 10;
-  bytes[1] = bytes[2] = bytes[3] = 0;
-  s.Assign(bytes);
-  DecompressStream(s);
-  EXPECT_EQ(s.Bytes(), std::vector<uint8_t>(plain.begin(), plain.begin() + 10));
-
-  // A zero length gives an empty stream, whatever follows.
-  bytes[0] = 0;
-  s.Assign(bytes);
-  DecompressStream(s);
-  EXPECT_EQ(s.Size(), 0u);
-}
-
 TEST(DecompressStream, FailuresKeepContentAndPosition) {
   TMemoryStream good(GameLikeBytes(3000));
   CompressStream(good);
@@ -96,6 +78,14 @@ TEST(DecompressStream, FailuresKeepContentAndPosition) {
   std::vector<uint8_t> corrupt = packed;
   corrupt[4] = 0x78;
   corrupt[5] = 0x00;  // header check bits wrong
+  std::vector<uint8_t> shorter = packed;
+  shorter[0] -= 1;  // the stream holds one byte more than the length says
+  std::vector<uint8_t> zeroLength = packed;
+  zeroLength[0] = zeroLength[1] = zeroLength[2] = zeroLength[3] = 0;
+  std::vector<uint8_t> badChecksum = packed;
+  badChecksum.back() ^= 0x01;
+  std::vector<uint8_t> checksumCut(packed.begin(), packed.end() - 1);
+  std::vector<uint8_t> noChecksum(packed.begin(), packed.end() - 4);
   std::vector<uint8_t> hugeLength = packed;
   hugeLength[3] = 0xFF;
   std::vector<uint8_t> justOverLimit = packed;
@@ -109,6 +99,11 @@ TEST(DecompressStream, FailuresKeepContentAndPosition) {
       {"all zero after the length", allZero},
       {"cut in half", cut},
       {"length one too large", longer},
+      {"length one too small", shorter},
+      {"length zero before a stream with content", zeroLength},
+      {"checksum wrong", badChecksum},
+      {"checksum's last byte cut", checksumCut},
+      {"checksum missing", noChecksum},
       {"bad zlib header", corrupt},
       {"length near 4 GiB", hugeLength},
       {"length just over the limit", justOverLimit},
@@ -122,18 +117,30 @@ TEST(DecompressStream, FailuresKeepContentAndPosition) {
   }
 }
 
-TEST(DecompressStream, StopsAtTheLengthOfAStreamMadeAtAnyLevel) {
-  // 8 MiB of zeros at level 1 (a level our writer never uses); declaring 68 bytes gives
-  // exactly 68 zeros.
+TEST(DecompressStream, ReadsAStreamMadeAtAnyLevelAndNeverInflatesPastTheLength) {
+  // 8 MiB of zeros at level 1 (a level our writer never uses).
   const std::vector<uint8_t> zeros(8u << 20, 0);
   std::vector<uint8_t> bytes(4 + compressBound(static_cast<uLong>(zeros.size())));
   uLongf packedLen = static_cast<uLongf>(bytes.size() - 4);
   ASSERT_EQ(compress2(bytes.data() + 4, &packedLen, zeros.data(), static_cast<uLong>(zeros.size()), 1), Z_OK);
   bytes.resize(4 + packedLen);
+  bytes[2] = 0x80;  // 8 MiB
+  TMemoryStream whole(bytes);
+  DecompressStream(whole);
+  EXPECT_EQ(whole.Bytes(), zeros);
+
+  // Declaring 68 bytes of it is refused once the 68 are out: the rest is never inflated.
   bytes[0] = 68;
-  TMemoryStream s(bytes);
-  DecompressStream(s);
-  EXPECT_EQ(s.Bytes(), std::vector<uint8_t>(68, 0));
+  bytes[2] = 0;
+  TMemoryStream declared68(bytes);
+  try {
+    DecompressStream(declared68);
+    ADD_FAILURE() << "accepted";
+  } catch (const EStreamError& e) {
+    EXPECT_NE(std::string(e.what()).find("more bytes than its length field says"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(declared68.Bytes(), bytes);
 }
 
 // The quick-save containers from Python's zlib. Those refused for what their payload says are
@@ -147,13 +154,12 @@ TEST(DecompressStream, PythonMadeSaves) {
       {"valid_1152.sav", 68},
       {"valid_patches_trees.sav", 204},
       {"junk_after_stream.sav", 68},
-      {"inflate_bomb_64MiB.sav", 68},
-      {"len_too_small.sav", 64},
-      {"len_zero.sav", 0},
       {"payload_not_int_aligned.sav", 67},
-      // The stream ends with all the bytes out before its checksum is reached: accepted.
-      {"truncated_last_byte.sav", 68},
-      {"bad_adler32.sav", 68},
+      // The length field says less than the stream holds.
+      {"inflate_bomb_64MiB.sav", -1},
+      {"len_too_small.sav", -1},
+      {"len_zero.sav", -1},
+      // (The two samples whose checksum is damaged are pinned in saves_test.cpp.)
       {"empty.sav", -1},
       {"short_header.sav", -1},
       {"header_only.sav", -1},

@@ -324,22 +324,18 @@ TEST_F(SavesTest, HostileSampleFilesAreRejectedWithTheWorldUnchanged) {
   }
 }
 
-TEST_F(SavesTest, DamagedChecksumSamplesEitherFailCleanlyOrLoadTheSampleWorld) {
-  LoadGame(World, TestDataPath("saves/valid_1152.sav"));
-  const TWorldSnapshot reference = TakeWorldSnapshot(World);
+// Every byte of these records still inflates, but the stream's checksum is wrong or cut:
+// a save damaged on the disk is refused, never loaded as if it were whole.
+TEST_F(SavesTest, DamagedChecksumSamplesAreRejectedWithTheWorldUnchanged) {
   for (const char* file : {"truncated_last_byte.sav", "bad_adler32.sav"}) {
     SCOPED_TRACE(file);
-    World = TWorld{};
-    const TWorldSnapshot blank = TakeWorldSnapshot(World);
-    bool loaded = true;
+    const std::string path = TestDataPath(std::string("saves/") + file);
+    ExpectRejectedWithWorldUnchanged(path);
     try {
-      LoadGame(World, TestDataPath(std::string("saves/") + file));
-    } catch (const std::exception&) {
-      loaded = false;
+      LoadGame(World, path);
+    } catch (const EStreamError& e) {
+      EXPECT_NE(std::string(e.what()).find("checksum"), std::string::npos) << e.what();
     }
-    const std::vector<std::string> changed =
-        WorldDifferences(loaded ? reference : blank, TakeWorldSnapshot(World));
-    EXPECT_TRUE(changed.empty()) << "changed: " << JoinNames(changed);
   }
 }
 

@@ -2,6 +2,7 @@
 // that must show an operation left the world exactly as it was.
 #pragma once
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,36 +13,35 @@ using TWorldSnapshot = TWorld;
 
 inline TWorldSnapshot TakeWorldSnapshot(const TWorld& w) { return w; }
 
-// The names of the members in which the two worlds differ; empty when they are equal.
-inline std::vector<std::string> WorldDifferences(const TWorld& a, const TWorld& b) {
+// One member of the world by name, for the comparison below.
+struct TWorldField {
+  const char* Name;
+  bool (*Same)(const TWorld& a, const TWorld& b);
+};
+
+#define VORLIX_WORLD_FIELD(f) TWorldField{#f, [](const TWorld& a, const TWorld& b) { return a.f == b.f; }}
+inline constexpr TWorldField kWorldFields[] = {
+    VORLIX_WORLD_FIELD(MapWidth),       VORLIX_WORLD_FIELD(MapHeight),      VORLIX_WORLD_FIELD(GroundTiles),
+    VORLIX_WORLD_FIELD(RoughPatches),   VORLIX_WORLD_FIELD(RoughCount),     VORLIX_WORLD_FIELD(Trees),
+    VORLIX_WORLD_FIELD(TreeCount),      VORLIX_WORLD_FIELD(ClickRefused),   VORLIX_WORLD_FIELD(ClickX),
+    VORLIX_WORLD_FIELD(ClickY),         VORLIX_WORLD_FIELD(ClickTick),      VORLIX_WORLD_FIELD(Player),
+    VORLIX_WORLD_FIELD(PlayerHP),       VORLIX_WORLD_FIELD(PlayerAimAngle), VORLIX_WORLD_FIELD(Enemies),
+    VORLIX_WORLD_FIELD(Bullets),        VORLIX_WORLD_FIELD(BloodSpots),     VORLIX_WORLD_FIELD(ViewRect),
+    VORLIX_WORLD_FIELD(ShowItemBounds), VORLIX_WORLD_FIELD(GameWon),        VORLIX_WORLD_FIELD(GameLost),
+    VORLIX_WORLD_FIELD(MouseX),         VORLIX_WORLD_FIELD(MouseY),
+};
+#undef VORLIX_WORLD_FIELD
+
+// The names of the listed members in which the two worlds differ; empty only when they are
+// ==. Worlds that differ where no listed member does (a member added to TWorld and not to the
+// list) give "differs elsewhere", so such a comparison never passes as equal.
+inline std::vector<std::string> WorldDifferences(const TWorld& a, const TWorld& b,
+                                                 std::span<const TWorldField> fields = kWorldFields) {
   std::vector<std::string> out;
   if (a == b) return out;
-#define VORLIX_COMPARE_FIELD(f) \
-  if (!(a.f == b.f)) out.push_back(#f)
-  VORLIX_COMPARE_FIELD(MapWidth);
-  VORLIX_COMPARE_FIELD(MapHeight);
-  VORLIX_COMPARE_FIELD(GroundTiles);
-  VORLIX_COMPARE_FIELD(RoughPatches);
-  VORLIX_COMPARE_FIELD(RoughCount);
-  VORLIX_COMPARE_FIELD(Trees);
-  VORLIX_COMPARE_FIELD(TreeCount);
-  VORLIX_COMPARE_FIELD(ClickRefused);
-  VORLIX_COMPARE_FIELD(ClickX);
-  VORLIX_COMPARE_FIELD(ClickY);
-  VORLIX_COMPARE_FIELD(ClickTick);
-  VORLIX_COMPARE_FIELD(Player);
-  VORLIX_COMPARE_FIELD(PlayerHP);
-  VORLIX_COMPARE_FIELD(PlayerAimAngle);
-  VORLIX_COMPARE_FIELD(Enemies);
-  VORLIX_COMPARE_FIELD(Bullets);
-  VORLIX_COMPARE_FIELD(BloodSpots);
-  VORLIX_COMPARE_FIELD(ViewRect);
-  VORLIX_COMPARE_FIELD(ShowItemBounds);
-  VORLIX_COMPARE_FIELD(GameWon);
-  VORLIX_COMPARE_FIELD(GameLost);
-  VORLIX_COMPARE_FIELD(MouseX);
-  VORLIX_COMPARE_FIELD(MouseY);
-#undef VORLIX_COMPARE_FIELD
+  for (const TWorldField& f : fields)
+    if (!f.Same(a, b)) out.push_back(f.Name);
+  if (out.empty()) out.push_back("differs elsewhere");
   return out;
 }
 
