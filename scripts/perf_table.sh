@@ -2,7 +2,7 @@
 # Runs the benchmarks and measures a running game, then prints one table against the goals:
 # start-up time, tick time on the largest and the extreme maps, frames per second of a busy
 # frame offscreen (software) and in a window under Xvfb, the running game's peak memory with
-# the software renderer, and its processor use while vsync paces it.
+# the software renderer, and its processor use while vsync paces it, out of focus and minimised.
 # Usage: scripts/perf_table.sh [build dir]   (needs a Release build with benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,25 +49,38 @@ run_game() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove --window "$wid" 400 200 click 1
   sleep 2
-  local t0 t1
-  t0=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
-  sleep 5
-  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
-  local hwm
+  local hwm focused unfocused minimised
+  focused=$(cpu_percent)
   hwm=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+  # The focus handed to the desktop (the root window: Xvfb runs no window manager), then the
+  # window taken off the screen as X does with a minimised one.
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')" 2>/dev/null || true
+  sleep 0.5
+  unfocused=$(cpu_percent)
+  xdotool windowunmap "$wid" 2>/dev/null || true
+  sleep 0.5
+  minimised=$(cpu_percent)
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
   rm -rf "$work/game"
-  echo "$hwm $(( (t1 - t0) * 100 / $(getconf CLK_TCK) / 5 ))"
+  echo "$hwm $focused $unfocused $minimised"
+}
+# The processor time the game used over five seconds, in percent of one core.
+cpu_percent() {
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  sleep 5
+  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  echo $(( (t1 - t0) * 100 / $(getconf CLK_TCK) / 5 ))
 }
 read -r soft_kb _ <<<"$(run_game software windowed novsync)"  # SDL draws into the window surface
-read -r _ vsync_cpu <<<"$(run_game opengl windowed)"
+read -r _ vsync_cpu unfocused_cpu minimised_cpu <<<"$(run_game opengl windowed)"
 
-python3 - "$work/bench.json" "$soft_kb" "$vsync_cpu" <<'PY'
+python3 - "$work/bench.json" "$soft_kb" "$vsync_cpu" "$unfocused_cpu" "$minimised_cpu" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-soft_kb, vsync_cpu = int(sys.argv[2]), int(sys.argv[3])
+soft_kb, vsync_cpu, unfocused_cpu, minimised_cpu = (int(a) for a in sys.argv[2:6])
 def value(name, field):
     runs = [b for b in data["benchmarks"]
             if b["name"] == name or b["name"].startswith(name + "/iterations")]
@@ -94,6 +107,8 @@ row("mixing 32 voices, share of one core", value("BM_MixOneSecond32Voices", "cor
 row("sound latency, event to device buffer (max)", value("BM_PlayLatency", "max_ms"), "ms", "<= 25 ms", lambda v: v <= 25)
 row("peak memory, software renderer", soft_kb / 1024.0, "MB", "< 64 MB", lambda v: v < 64)
 row("processor use with vsync on", vsync_cpu, "%", "low", lambda v: v < 50)
+row("  out of focus", unfocused_cpu, "%", "< 5 %", lambda v: v < 5)
+row("  minimised", minimised_cpu, "%", "< 5 %", lambda v: v < 5)
 w = [max(len(str(r[i])) for r in rows + [("what", "measured", "goal", "met")]) for i in range(4)]
 print(" | ".join(h.ljust(w[i]) for i, h in enumerate(("what", "measured", "goal", "met"))))
 print("-+-".join("-" * x for x in w))
