@@ -12,6 +12,7 @@ constexpr uint64_t kIncrement = 1442695040888963407ull;
 // The program's one generator: the game draws every random number from it, in one order, so
 // that a seed replays a game; process-wide as the Random(n) that every part of the game calls.
 uint64_t state = 0x853c49e6748fea9bull;
+uint64_t lastSeed = 0;
 
 }  // namespace
 
@@ -29,11 +30,14 @@ int32_t Random(int32_t n) {
 }
 
 void RandSeed(uint64_t seed) {
+  lastSeed = seed;
   state = 0;
   RandomBits();
   state += seed;
   RandomBits();
 }
+
+uint64_t LastSeed() { return lastSeed; }
 
 uint64_t RandomState() { return state; }
 

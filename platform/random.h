@@ -13,6 +13,10 @@ void Randomize();
 // Seeds the generator with a known value (tests, replays).
 void RandSeed(uint64_t seed);
 
+// The seed of the last RandSeed or Randomize: a test whose world came from the clock names it
+// when it fails, so that the world can be made again.
+uint64_t LastSeed();
+
 // The generator's whole state, for replays that hash it.
 uint64_t RandomState();
 

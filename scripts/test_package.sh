@@ -109,10 +109,8 @@ e2e_check menu "no menu title" "$E2E_MENU_TITLE"
 e2e_check menu "no red NEW GAME entry" "$E2E_NEW_GAME_RED"
 
 e2e_click 400 200 1
-sleep 0.5
-e2e_shot game
 # Earth over most of the screen away from the HUD (a tree or a patch may cover some of it).
-e2e_check game "NEW GAME shows no map" "count(200, 0, 800, 400, lambda r, g, b: r > 60 and g > 50) > 100000"
+e2e_wait_check game "NEW GAME shows no map" "count(200, 0, 800, 400, lambda r, g, b: r > 60 and g > 50) > 100000"
 e2e_key F2
 e2e_wait_file "$player_dir/auto.vsf" "F2 wrote no $player_dir/auto.vsf"
 [ "$(stat -c %U "$player_dir/auto.vsf")" = "$user" ] || fail "auto.vsf does not belong to $user"
@@ -121,30 +119,22 @@ e2e_wait_file "$player_dir/auto.vsf" "F2 wrote no $player_dir/auto.vsf"
 # what F3 loads, with the player's minimap dot at 3 + 400 * 192 / 2304 = 36 across, 438 down.
 e2e_write_calm_save "$player_dir/auto.vsf"
 chown "$user" "$player_dir/auto.vsf"
-e2e_key F3
-e2e_shot calm
+e2e_quick_load_written calm
 read -r x0 y0 <<<"$(e2e_minimap_dot calm)"
-[ $(((x0 - 36) * (x0 - 36) + (y0 - 438) * (y0 - 438))) -le 4 ] ||
-  fail "F3 did not load the save in $player_dir (minimap dot at $x0,$y0)"
 
 # Save there, walk away, and load: the player is back where he was saved.
 rm "$player_dir/auto.vsf"
 e2e_key F2
 e2e_wait_file "$player_dir/auto.vsf" "the second F2 wrote no auto.vsf"
 e2e_click 700 300 1
-sleep 0.8
-e2e_shot walked
+e2e_wait_walked_right walked "$x0"
 read -r x1 y1 <<<"$(e2e_minimap_dot walked)"
-[ "$x1" -gt $((x0 + 5)) ] || fail "the player did not walk right (minimap dot $x0,$y0 -> $x1,$y1)"
 e2e_key F3
-e2e_shot loaded
-read -r x2 y2 <<<"$(e2e_minimap_dot loaded)"
-[ $(((x2 - x0) * (x2 - x0) + (y2 - y0) * (y2 - y0))) -le 4 ] ||
-  fail "F3 did not bring the player back to $x0,$y0 (dot at $x2,$y2, walked to $x1,$y1)"
+e2e_until 5 'e2e_shot loaded && e2e_dot_near loaded "$x0" "$y0"' ||
+  fail "F3 did not bring the player back to $x0,$y0 (dot at $(e2e_minimap_dot loaded), walked to $x1,$y1)"
 
 e2e_key Escape
-e2e_shot menu_again
-e2e_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
+e2e_wait_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
 e2e_click 400 310 1
 # The game is the player's, not this shell's child: its status comes from the runner.
 e2e_until 10 '! kill -0 "$E2E_GAME_PID" 2>/dev/null' || fail "QUIT did not end the game within 10 s"

@@ -249,9 +249,9 @@ TEST_F(BulletsTest, BloodIsDrawnOnceMoreOnTheTickItExpires) {
 }
 
 TEST_F(BulletsTest, BloodSpotRecordAndAFullList) {
-  RandSeed(3);
-  const int32_t angle = Random(360);
-  const uint32_t after = RandomBits();
+  // From seed 3 the angle is 255 and the generator's next output 2880989984 (written down once).
+  const int32_t angle = 255;
+  const uint32_t after = 2880989984u;
   RandSeed(3);
   CreateBloodSpot(World, 2.5, -2.5);
   EXPECT_EQ(World.BloodSpots.Items[0].X, 2);  // halves to even

@@ -27,13 +27,10 @@ class EnemiesTest : public TWorldTest {
   }
 };
 
-// The first seed whose first Random(3) gives `roll`.
-uint64_t SeedRolling(int32_t roll) {
-  for (uint64_t seed = 1;; ++seed) {
-    RandSeed(seed);
-    if (Random(3) == roll) return seed;
-  }
-}
+// Seeds whose first draw, the enemy's roll Random(3), gives 2 (it fires) and 1 (it does not),
+// worked out once from the generator.
+constexpr uint64_t kSeedRollingTwo = 2;
+constexpr uint64_t kSeedRollingOne = 6;
 
 }  // namespace
 
@@ -91,8 +88,8 @@ TEST_F(EnemiesTest, StaysInsideTheMarginAndDropsItsTarget) {
 }
 
 TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
-  const uint64_t two = SeedRolling(2);
-  const uint64_t one = SeedRolling(1);
+  const uint64_t two = kSeedRollingTwo;
+  const uint64_t one = kSeedRollingOne;
   const struct {
     const char* what;
     double x;
@@ -133,7 +130,7 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
 
 // The tick count wraps after 49.7 days of uptime; an enemy's rhythm must not notice.
 TEST_F(EnemiesTest, ShootsEvery450MillisecondsAcrossTheTickCountsWrap) {
-  const uint64_t two = SeedRolling(2);
+  const uint64_t two = kSeedRollingTwo;
   const struct {
     const char* what;
     uint32_t now;
@@ -165,7 +162,7 @@ TEST_F(EnemiesTest, ShootsEvery450MillisecondsAcrossTheTickCountsWrap) {
 
 TEST_F(EnemiesTest, VisibilityUsesThePositionBeforeTheMarginCorrection) {
   // Stored at x = 50 (box 38..61), corrected to 100 (box 88..111) in the same update.
-  const uint64_t two = SeedRolling(2);
+  const uint64_t two = kSeedRollingTwo;
   const struct {
     int32_t viewLeft;
     bool shoots;
@@ -186,17 +183,16 @@ TEST_F(EnemiesTest, VisibilityUsesThePositionBeforeTheMarginCorrection) {
 }
 
 TEST_F(EnemiesTest, TheRollIsDrawnWhateverTheTimers) {
-  // Only the roll is drawn by a still enemy, shooting or not.
-  RandSeed(SeedRolling(2));
-  Random(3);
-  const uint32_t next = RandomBits();
+  // Only the roll is drawn by a still enemy, shooting or not: the generator's next output is
+  // its second from the seed (written down once).
+  const uint32_t next = 2338043315u;
   for (uint32_t since : {0u, 449u, 450u, 100000u}) {
     for (double x : {1000.0, 300.0}) {
       World.Enemies.Count = World.Bullets.Count = 0;
       const int32_t i = StillEnemy(x, 1000);
       World.Enemies.Items[i].FireTick = clock_.Now() - since;
       World.Enemies.Items[i].HasFired = true;
-      RandSeed(SeedRolling(2));
+      RandSeed(kSeedRollingTwo);
       UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
       EXPECT_EQ(RandomBits(), next) << since << " ms, x " << x;
     }
@@ -204,15 +200,11 @@ TEST_F(EnemiesTest, TheRollIsDrawnWhateverTheTimers) {
 }
 
 TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
-  // Replay the draws of an update to know the first target, then put a patch's refused
-  // rectangle (px - 10, py - 10, 90, 60), borders included, just on or just off it.
+  // From seed 12 an enemy standing at (1000, 1000) picks (679, 1251) first and (780, 1102)
+  // next (written down once). A patch's refused rectangle (px - 10, py - 10, 90, 60), borders
+  // included, is put just on or just off the first pick.
   const uint64_t seed = 12;
-  RandSeed(seed);
-  Random(3);
-  const int32_t tx1 = 1000 - 400 + Random(800);
-  const int32_t ty1 = 1000 - 300 + Random(600);
-  const int32_t tx2 = 1000 - 400 + Random(800);
-  const int32_t ty2 = 1000 - 300 + Random(600);
+  const int32_t tx1 = 679, ty1 = 1251, tx2 = 780, ty2 = 1102;
   const struct {
     const char* where;
     int32_t px, py;
@@ -293,8 +285,7 @@ TEST_F(EnemiesTest, DyingAdvancesOneFramePerTickUpTo52) {
   e.FaceAngle = 10;
   e.FireTick = 0;
   const TEnemy before = e;
-  RandSeed(5);
-  const uint32_t firstDraw = RandomBits();
+  const uint32_t firstDraw = 338748765u;  // seed 5's first output (written down once)
   std::vector<int32_t> frames;
   for (int32_t t = 0; t < 25; ++t) {
     clock_.Advance(t == 3 ? 10 : 100);  // a slow tick rate still gives one frame per tick

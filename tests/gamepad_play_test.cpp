@@ -400,6 +400,7 @@ TEST_F(GamepadPlay, AWholeGameFromTheMenuToYouWinWithTheGamepadAlone) {
   Press(TPadButton::A);  // the focus shows on NEW GAME
   Press(TPadButton::A);
   ASSERT_EQ(form->CurrentScene(), TSceneId::Game);
+  SCOPED_TRACE(SeedNote());  // the world NEW GAME made from the clock
   ASSERT_GT(GameWorld().Enemies.Count, 0);
 
   bool pulled = false;

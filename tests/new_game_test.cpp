@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/game_scene.h"
+#include "tests/test_support.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -24,6 +25,7 @@ std::vector<TPoint> Grid(int32_t across, int32_t down) {
 TEST_F(NewGameTest, GeneratedMapsFollowTheGrids) {
   std::set<int32_t> sides;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
     RandSeed(seed);
     GenerateWorld();
     const int32_t s = World.MapWidth;
@@ -126,6 +128,7 @@ TEST_F(NewGameTest, ReplacesTheGameButKeepsClickSpeedAndAngles) {
   World.Player.Frame = 9;
 
   NewGame(World);  // the real reseed: the map is unknown, its invariants are not
+  SCOPED_TRACE(SeedNote());
   EXPECT_FALSE(World.GameWon);
   EXPECT_FALSE(World.GameLost);
   EXPECT_FALSE(World.ShowItemBounds);
@@ -195,42 +198,78 @@ TEST_F(NewGameTest, AbsurdSidesStopAtATileLimit) {
   EXPECT_EQ(World.GroundTiles.back().Y, 0);  // the first row alone is longer than the limit
 }
 
-TEST_F(NewGameTest, DrawsComeInTheGeneratorsOrder) {
-  // The draws replayed by hand: side, then per cell the chance and, on success only, the
-  // pattern; x index outer, y index inner; patches, trees, enemies.
-  for (uint64_t seed : {5u, 6u, 7u}) {
-    RandSeed(seed);
-    const int32_t s = (Random(4) + 3) * 384;
+// Worlds of known seeds, written down once from the generator: any change to the order or
+// the number of its draws, to its grids or to its chances moves them. Two small maps in full,
+// and one of each size by its counts and the generator's next draw.
+TEST_F(NewGameTest, KnownSeedsGiveKnownWorlds) {
+  const struct {
+    uint64_t seed;
+    int32_t side;
     std::vector<TMapObject> rough, trees;
     std::vector<TPoint> enemies;
-    for (int32_t i = 0; i < s / 150; ++i) {
-      for (int32_t j = 0; j < s / 115; ++j) {
-        if (Random(9) == 8) rough.push_back(TMapObject{i * 150, j * 115, 4, Random(16)});
-      }
-    }
-    for (int32_t i = 0; i < s / 128; ++i) {
-      for (int32_t j = 0; j < s / 128; ++j) {
-        if (Random(17) == 16) trees.push_back(TMapObject{i * 128, j * 128, 24, Random(16)});
-      }
-    }
-    for (int32_t i = 1; i < s / 192; ++i) {
-      for (int32_t j = 1; j < s / 192; ++j) {
-        if (Random(5) == 4) enemies.push_back(TPoint{i * 192, j * 192});
-      }
-    }
-    const uint32_t next = RandomBits();
-
-    RandSeed(seed);
+  } full[] = {
+      {5,
+       1152,
+       {{0, 690, 4, 8}, {0, 805, 4, 7}, {150, 230, 4, 0}, {150, 460, 4, 7}, {300, 115, 4, 4}, {300, 345, 4, 5}},
+       {{0, 384, 24, 1}, {128, 1024, 24, 13}, {256, 1024, 24, 7}, {384, 384, 24, 0}, {768, 896, 24, 15}},
+       {{384, 576}, {768, 192}}},
+      {7,
+       1536,
+       {{0, 0, 4, 6},
+        {0, 690, 4, 14},
+        {300, 805, 4, 7},
+        {450, 230, 4, 3},
+        {750, 805, 4, 8},
+        {900, 805, 4, 2},
+        {1050, 345, 4, 10},
+        {1050, 575, 4, 11},
+        {1050, 1150, 4, 6},
+        {1050, 1380, 4, 5},
+        {1350, 115, 4, 15},
+        {1350, 230, 4, 2}},
+       {{640, 640, 24, 15},
+        {896, 896, 24, 11},
+        {896, 1152, 24, 15},
+        {1152, 128, 24, 2},
+        {1152, 1024, 24, 12},
+        {1280, 0, 24, 7},
+        {1408, 384, 24, 10}},
+       {{384, 384}, {576, 576}, {576, 960}, {768, 960}, {1152, 192}, {1344, 192}}},
+  };
+  for (const auto& c : full) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    RandSeed(c.seed);
     GenerateWorld();
-    EXPECT_EQ(World.MapWidth, s);
-    EXPECT_EQ(std::vector<TMapObject>(World.RoughPatches.begin(), World.RoughPatches.begin() + World.RoughCount), rough);
-    EXPECT_EQ(std::vector<TMapObject>(World.Trees.begin(), World.Trees.begin() + World.TreeCount), trees);
+    EXPECT_EQ(World.MapWidth, c.side);
+    EXPECT_EQ(std::vector<TMapObject>(World.RoughPatches.begin(), World.RoughPatches.begin() + World.RoughCount),
+              c.rough);
+    EXPECT_EQ(std::vector<TMapObject>(World.Trees.begin(), World.Trees.begin() + World.TreeCount), c.trees);
     std::vector<TPoint> placed;
     for (int32_t i = 0; i < World.Enemies.Count; ++i) {
       placed.push_back(
           TPoint{static_cast<int32_t>(World.Enemies.Items[i].X), static_cast<int32_t>(World.Enemies.Items[i].Y)});
     }
-    EXPECT_EQ(placed, enemies);
-    EXPECT_EQ(RandomBits(), next) << "the generator draws nothing more";
+    EXPECT_EQ(placed, c.enemies);
+  }
+
+  const struct {
+    uint64_t seed;
+    int32_t side, rough, trees, enemies;
+    uint32_t nextDraw;  // the generator draws nothing more than the world takes
+  } counted[] = {
+      {4, 1152, 8, 9, 1, 4046577739u},
+      {1, 1536, 17, 8, 11, 1813690732u},
+      {3, 1920, 19, 17, 18, 3612823014u},
+      {2, 2304, 40, 16, 21, 3307142790u},
+  };
+  for (const auto& c : counted) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    RandSeed(c.seed);
+    GenerateWorld();
+    EXPECT_EQ(World.MapWidth, c.side);
+    EXPECT_EQ(World.RoughCount, c.rough);
+    EXPECT_EQ(World.TreeCount, c.trees);
+    EXPECT_EQ(World.Enemies.Count, c.enemies);
+    EXPECT_EQ(RandomBits(), c.nextDraw);
   }
 }

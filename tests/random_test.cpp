@@ -47,11 +47,11 @@ TEST(Pcg32, RandSeedGivesTheReferenceSequence) {
     TReferencePcg32 ref(seed, kDefaultStreamSeq);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(RandomBits(), ref.Next()) << "seed " << seed << " draw " << i;
   }
-  // Pinned so that a change of stream or output function cannot pass unnoticed.
+  // Written down once, so that a change of stream or output function made to the reference
+  // and the game alike cannot pass unnoticed.
   RandSeed(42);
-  const uint32_t pinned[] = {RandomBits(), RandomBits(), RandomBits()};
-  TReferencePcg32 ref(42, kDefaultStreamSeq);
-  for (uint32_t v : pinned) EXPECT_EQ(v, ref.Next());
+  const uint32_t pinned[] = {0xc2f57bd6, 0x6b07c4a9, 0x72b7b29b};
+  for (uint32_t v : pinned) EXPECT_EQ(RandomBits(), v);
 }
 
 TEST(Random, StaysInRangeAndMapsByMultiplyShift) {

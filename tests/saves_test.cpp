@@ -194,6 +194,7 @@ TEST_F(SavesTest, SaveThenLoadRestoresTheSavedPartAndRestartsTheRest) {
 
 TEST_F(SavesTest, FreshGameSavesItsDocumentedLength) {
   NewGame(World);
+  SCOPED_TRACE(SeedNote());
   SaveGame(World, TempFile("auto.vsf"));
   const std::vector<uint8_t> file = ReadBytes(TempFile("auto.vsf"));
   const size_t expected =

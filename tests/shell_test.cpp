@@ -472,6 +472,7 @@ TEST_F(ShellTest, ProcessAndRenderFollowTheSceneId) {
   // Id 2: the tick generates a game, which switches to the game scene.
   Show(f, TSceneId::NewGame);
   f.PTimerProcess();
+  SCOPED_TRACE(SeedNote());  // the world NEW GAME made from the clock
   EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
 
   // Ids without a scene: a frame with only the counter, no tick, no input handler.

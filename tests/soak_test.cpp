@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -12,12 +13,14 @@
 #include "game/bullets.h"
 #include "game/game_scene.h"
 #include "game/walk.h"
+#include "gui/action.h"
 #include "tests/world_test_kit.h"
 
 namespace {
 
 int64_t SoakTicks() {
-  // CI may shorten the run (the sanitizer build is many times slower).
+  // The build shortens the run where the game runs many times slower (the sanitizer build and
+  // the Windows build under Wine; see VORLIX_SHORT_SLOW_TESTS in CMakeLists.txt).
   if (const char* env = std::getenv("VORLIX_SOAK_TICKS")) {
     const int64_t n = std::strtoll(env, nullptr, 10);
     if (n > 0) return n;
@@ -25,8 +28,13 @@ int64_t SoakTicks() {
   return 1000000;
 }
 
-// The resident set of this process in kilobytes, from /proc (0 where there is none).
+// The resident set of this process in kilobytes, from /proc; 0 where there is none. A Windows
+// build does not look: Windows has no /proc, and what Wine's drive mapping would find under
+// that name is no measure a Windows program can rely on.
 int64_t ResidentKb() {
+#ifdef _WIN32
+  return 0;
+#else
   std::ifstream status("/proc/self/status");
   std::string key;
   int64_t kb = 0;
@@ -37,6 +45,7 @@ int64_t ResidentKb() {
     }
   }
   return kb;
+#endif
 }
 
 bool Finite(long double v) {
@@ -59,28 +68,15 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
   for (int64_t t = 0; t < ticks; ++t) {
     if (t == ticks / 10) earlyKb = ResidentKb();  // once the lists have filled up
     clock_.Advance(5 + roll(5));  // about 7 ms a tick, 150 ticks a second
-    if (roll(8) == 0) {
-      World.MouseX = roll(800);
-      World.MouseY = roll(600);
-    }
-    if (!World.GameWon && !World.GameLost) {
-      if (roll(300) == 0) {  // a left click, refused near the edges as the scene does
-        World.ClickRefused = true;
-        World.ClickX = World.ViewRect.Left + World.MouseX;
-        World.ClickY = World.ViewRect.Top + World.MouseY;
-        World.ClickTick = clock_.Now();
-        if (World.ClickX >= 50 && World.ClickX <= World.MapWidth - 50 && World.ClickY >= 50 && World.ClickY <= World.MapHeight - 50) {
-          World.ClickRefused = false;
-          World.Player.TargetX = World.ClickX;
-          World.Player.TargetY = World.ClickY;
-          World.Player.Speed = 2.0;
-          World.Player.AnimInterval = 10;
-        }
-      }
-      if (roll(20) == 0) {
-        shots += LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
-                              static_cast<long double>(World.ViewRect.Top) + 300);
-      }
+    // The player's input through the scene's own handlers, as the binding table hands it on:
+    // the mouse moving, a left click (refused near the map's edge) and a right click. After
+    // the end of a game the scene itself ignores the clicks.
+    if (roll(8) == 0) game_.Act(PointAction(TActionKind::Aim, TPoint{roll(800), roll(600)}));
+    if (roll(300) == 0) game_.Act(PointAction(TActionKind::WalkTo, TPoint{World.MouseX, World.MouseY}));
+    if (roll(20) == 0) {
+      const int32_t before = World.Bullets.Count;
+      game_.Act(Command(TActionKind::Fire));
+      shots += World.Bullets.Count > before ? 1 : 0;
     }
 
     game_.Process();
@@ -119,8 +115,14 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
   // The tick allocates nothing, so the process stays the same size from the first tenth of
   // the run to its end.
   const int64_t lateKb = ResidentKb();
-  RecordProperty("resident_kb_growth", std::to_string(lateKb - earlyKb));
-  EXPECT_LT(lateKb - earlyKb, 4096) << "resident set grew from " << earlyKb << " kB to " << lateKb << " kB";
+  if (earlyKb > 0 && lateKb > 0) {
+    RecordProperty("resident_kb_growth", std::to_string(lateKb - earlyKb));
+    EXPECT_LT(lateKb - earlyKb, 4096) << "resident set grew from " << earlyKb << " kB to " << lateKb << " kB";
+  } else {
+    // Said out loud, so that a run without the measurement is not taken for one with it.
+    RecordProperty("resident_kb_growth", "not measured");
+    std::printf("[   NOTE   ] no resident set to read on this system: its growth was not measured\n");
+  }
   EXPECT_GT(shots, ticks / 40);
   EXPECT_GT(maxBullets, 10);
   EXPECT_GT(maxBlood, 0);

@@ -2,7 +2,7 @@
 // relations the player hears (the own shot loudest, the ambience far below it, a hit on the
 // player unlike a hit on an enemy, the win rising and the loss falling); gunshots that are
 // bursts and not beeps; an ambience that loops without a seam; WAV files that are well formed
-// and the same on every build. The measuring tools are checked on known signals first.
+// and the bytes committed for them. The measuring tools are checked on known signals first.
 #include "tools/sound/sounds.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <complex>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "game/sound_files.h"
@@ -327,15 +329,44 @@ TEST_F(SoundsTest, FilesAreWellFormedWavesOfTheSamples) {
   }
 }
 
-TEST_F(SoundsTest, EveryBuildWritesTheSameBytes) {
-  const std::vector<TAssetFile> first = BuildSoundFiles(), second = BuildSoundFiles();
+// The sounds' bytes as this synthesizer made them when they were last changed on purpose: any
+// change to the synthesis, the sound design or the WAV writer changes one, and a build that
+// makes other bytes (another compiler, other optimisations) fails here as well as in the test
+// command's comparison of two builds' snd/. Change the table only with the sounds, in the same
+// commit. Written files hold the built bytes.
+TEST_F(SoundsTest, TheSynthesizerMakesTheCommittedBytes) {
+  const std::map<std::string, std::string> committed = {
+      {"ambience.wav", "2c741aee89f55326316a568b25ee406ee958ce856cd59e55aba2a7f2b581dcb2"},
+      {"button_hover.wav", "82b14208cd1f67180cced008b86516f4da70b1418500b7300df80bdf0d630504"},
+      {"button_press.wav", "ca11b81efe968200fd3d8f2d2842dd004208f84c0d22cd3259c862b345ecae71"},
+      {"death.wav", "7e8b487ff73539e21b5ff6483e30839c07ffe3f0de8a30d64bce1b1070011e18"},
+      {"enemy_hit.wav", "1ef077a1aa919f3e23f57bc13a24c9e5783b8d2a92893331ff79ee1cea7d73f0"},
+      {"enemy_shot.wav", "5d708e1d4d3cb7fd45087f66e8e364b93979018421727c02e264d391ba450aa5"},
+      {"lose.wav", "6a5822730b24f0e5a081ece62daf36d0ddff0173b9947992d1aca06ec299222a"},
+      {"player_hit.wav", "bf646f65e6fadf2b9540565f15aa60aeb6bb2bff6ec2d24e2dba5f7a468ea0b7"},
+      {"refused.wav", "97d6425022c81e97b8d0706c3e43483cc0775ebddf1cbd1acce1ef9f1e0c6fa5"},
+      {"shot.wav", "7c58f66cfc277b70e75cf4e9b62a270e2b97035b0c90fdba1edcaacb219b4124"},
+      {"step.wav", "cb68e3c638ac327d6e73596013fb03da6bb3bc89ba1df757a260513964dcbc0e"},
+      {"win.wav", "b0f3eb3e382a0d6b4f9b275124d820bdf936df49b295ca367e50f93cf3c4a9e5"},
+  };
+  const std::vector<TAssetFile> files = BuildSoundFiles();
   TTempDir dir;
   WriteSoundFiles(dir.Str() + "snd");
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(first[i].Bytes, second[i].Bytes) << first[i].Name;
-    EXPECT_EQ(ReadBytes(dir.Str() + "snd/" + first[i].Name), first[i].Bytes) << first[i].Name;
+  std::set<std::string> names;
+  for (const TAssetFile& file : files) {
+    SCOPED_TRACE(file.Name);
+    names.insert(file.Name);
+    EXPECT_EQ(ReadBytes(dir.Str() + "snd/" + file.Name), file.Bytes);
+#ifndef _WIN32
+    // A Windows build's snd/ is a Linux build's, where the synthesizer runs: the maths
+    // library's last bits are each system's own, so the bytes are pinned on Linux only.
+    ASSERT_TRUE(committed.count(file.Name));
+    EXPECT_EQ(Sha256Hex(file.Bytes), committed.at(file.Name));
+#endif
   }
+  std::set<std::string> committedNames;
+  for (const auto& entry : committed) committedNames.insert(entry.first);
+  EXPECT_EQ(names, committedNames);
 }
 
 TEST(WavWriter, EdgeCases) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/power_draw.h"
+#include "platform/random.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -16,6 +17,8 @@
 std::string TestDataPath(const std::string& relative) { return std::string(VORLIX_TESTDATA_DIR) + "/" + relative; }
 
 std::string ImgPath(const std::string& name) { return std::string(VORLIX_IMG_DIR) + "/" + name; }
+
+std::string SeedNote() { return "seed " + std::to_string(LastSeed()); }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,10 @@ std::string ImgPath(const std::string& name);           // build/img/<name>
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string Sha256Hex(const std::vector<uint8_t>& bytes);
 
+// "seed N" for SCOPED_TRACE after NEW GAME seeded the generator from the clock: a failure then
+// names the seed, and RandSeed(N) with GenerateWorld makes the same world again.
+std::string SeedNote();
+
 // A fresh empty folder under the system temp dir, removed with its content on destruction.
 class TTempDir {
  public:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "game/bullets.h"
@@ -31,23 +30,9 @@ class TickOrderTest : public TPlayfieldTest {
   TPatchGrid grid_;
 };
 
-// The walk step's jitter: two draws per axis.
-void WalkJitter() {
-  for (int32_t i = 0; i < 4; ++i) Random(2);
-}
-
-// The first seed whose Random(3) after `skipped` walk-jitter draws gives 2, the roll that fires.
-uint64_t SeedFiringAfter(int32_t skipped) {
-  for (uint64_t seed = 1;; ++seed) {
-    RandSeed(seed);
-    for (int32_t i = 0; i < skipped; ++i) Random(2);
-    if (Random(3) == 2) return seed;
-  }
-}
-
-bool Near(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t d) {
-  return std::abs(ax - bx) <= d && std::abs(ay - by) <= d;
-}
+// A seed whose enemy roll fires (Random(3) gives 2), with or without the player's walk jitter
+// (four Random(2)) drawn first; worked out once from the generator.
+constexpr uint64_t kFiringSeed = 2;
 
 }  // namespace
 
@@ -56,46 +41,19 @@ TEST_F(TickOrderTest, RandomDrawsGoPlayerThenEnemiesInOrderThenHits) {
   // first pick landing on a rough patch; then an enemy bullet hits the player and a player
   // bullet hits enemy 2. What lands in the world (the shot, the targets, the blood angles)
   // and the generator's final state tell whether each took its draws in this order.
-  struct TExpected {
-    uint64_t seed = 0;
-    TMapObject patch;
-    int32_t tx1 = 0, ty1 = 0, tx2 = 0, ty2 = 0;
-    int32_t hitAngle0 = 0, hitAngle1 = 0;
-    uint64_t state = 0;
-  };
+  // Seed 3, its draws worked out once: the player's walk jitter (4 draws), enemy 0's roll of
+  // 2 (it fires) and jitter, enemy 1's roll, a first pick at (445, 1690), which the patch
+  // below refuses, and the pick it keeps, its jitter, enemy 2's roll, pick and jitter, then a
+  // blood angle for each hit. Enemy 1's first pick lies well off the targets and the patch
+  // far from every soldier, so the patch refuses that one pick and blocks no step.
+  const uint64_t seed = 3;
+  const TMapObject patch{425, 1670, 4, 0};
+  const TPoint kept1{586, 1633}, kept2{2091, 1479};
+  const int32_t hitAngles[] = {42, 167};
+  const uint64_t finalState = 17273996592058627934ull;
   const TPoint enemyAt[] = {{1200, 900}, {700, 1500}, {1700, 1700}};
-  auto expect = [&](uint64_t seed) {
-    TExpected x;
-    x.seed = seed;
-    RandSeed(seed);
-    WalkJitter();                      // the player
-    const int32_t roll0 = Random(3);  // enemy 0, which has a target
-    WalkJitter();
-    Random(3);  // enemy 1: a refused pick, then the one it keeps
-    const int32_t refusedX = enemyAt[1].X - 400 + Random(800);
-    const int32_t refusedY = enemyAt[1].Y - 300 + Random(600);
-    x.patch = TMapObject{refusedX - 20, refusedY - 20, 4, 0};
-    x.tx1 = enemyAt[1].X - 400 + Random(800);
-    x.ty1 = enemyAt[1].Y - 300 + Random(600);
-    WalkJitter();
-    Random(3);  // enemy 2
-    x.tx2 = enemyAt[2].X - 400 + Random(800);
-    x.ty2 = enemyAt[2].Y - 300 + Random(600);
-    WalkJitter();
-    x.hitAngle0 = Random(360);
-    x.hitAngle1 = Random(360);
-    x.state = RandomState();
-    // Keep to seeds where enemy 0 fires, the kept picks lie well off the patch, and the patch
-    // lies far from every soldier, so it refuses that one pick and blocks no step.
-    bool usable = roll0 == 2 && !Near(x.tx1, x.ty1, refusedX, refusedY, 100) &&
-                  !Near(x.tx2, x.ty2, refusedX, refusedY, 100) && !Near(x.patch.X, x.patch.Y, 1000, 1000, 200);
-    for (const TPoint& e : enemyAt) usable = usable && !Near(x.patch.X, x.patch.Y, e.X, e.Y, 200);
-    return usable ? x : TExpected{};
-  };
-  TExpected x;
-  for (uint64_t seed = 1; x.seed == 0; ++seed) x = expect(seed);
 
-  World.RoughPatches[0] = x.patch;
+  World.RoughPatches[0] = patch;
   World.RoughCount = 1;
   Walk(World.Player, 1300, 1000, 270);
   for (const TPoint& at : enemyAt) AddEnemy(at.X, at.Y);
@@ -107,20 +65,20 @@ TEST_F(TickOrderTest, RandomDrawsGoPlayerThenEnemiesInOrderThenHits) {
   BulletLandingAt(1, 998, 990);   // into the player, wherever its step takes it
   BulletLandingAt(0, 1698, 1690);  // into enemy 2, likewise
   UpdateViewRect(World);
-  RandSeed(x.seed);
+  RandSeed(seed);
   Tick();
 
   EXPECT_EQ(World.Enemies.Items[0].FireTick, clock_.Now()) << "enemy 0's roll";
-  EXPECT_EQ(World.Enemies.Items[1].TargetX, x.tx1);
-  EXPECT_EQ(World.Enemies.Items[1].TargetY, x.ty1);
-  EXPECT_EQ(World.Enemies.Items[2].TargetX, x.tx2);
-  EXPECT_EQ(World.Enemies.Items[2].TargetY, x.ty2);
+  EXPECT_EQ(World.Enemies.Items[1].TargetX, kept1.X);
+  EXPECT_EQ(World.Enemies.Items[1].TargetY, kept1.Y);
+  EXPECT_EQ(World.Enemies.Items[2].TargetX, kept2.X);
+  EXPECT_EQ(World.Enemies.Items[2].TargetY, kept2.Y);
   ASSERT_EQ(World.BloodSpots.Count, 2);
   EXPECT_EQ(World.BloodSpots.Items[0].X, Rnd(World.Player.X)) << "hits in the order of the bullet list";
-  EXPECT_EQ(World.BloodSpots.Items[0].Angle, x.hitAngle0);
+  EXPECT_EQ(World.BloodSpots.Items[0].Angle, hitAngles[0]);
   EXPECT_EQ(World.BloodSpots.Items[1].X, Rnd(World.Enemies.Items[2].X));
-  EXPECT_EQ(World.BloodSpots.Items[1].Angle, x.hitAngle1);
-  EXPECT_EQ(RandomState(), x.state) << "no draw more or fewer";
+  EXPECT_EQ(World.BloodSpots.Items[1].Angle, hitAngles[1]);
+  EXPECT_EQ(RandomState(), finalState) << "no draw more or fewer";
 }
 
 TEST_F(TickOrderTest, AnEnemyIsSeenThroughTheViewAfterThePlayersStep) {
@@ -151,7 +109,7 @@ TEST_F(TickOrderTest, AnEnemyIsSeenThroughTheViewAfterThePlayersStep) {
     Walk(World.Enemies.Items[i], 589, 1500, 180);
     World.Enemies.Items[i].FireTick = clock_.Now() - 1000;
     clock_.Advance(7);
-    RandSeed(SeedFiringAfter(walks ? 4 : 0));
+    RandSeed(kFiringSeed);
     Tick();
     ASSERT_EQ(World.ViewRect.Left, c.viewLeft);
     EXPECT_EQ(World.Enemies.Items[i].FireTick == clock_.Now(), c.fires);
@@ -165,7 +123,7 @@ TEST_F(TickOrderTest, AnEnemyBulletMovesOnTheTickItIsFired) {
   World.Enemies.Items[i].FireTick = clock_.Now() - 1000;
   UpdateViewRect(World);
   clock_.Advance(7);
-  RandSeed(SeedFiringAfter(0));
+  RandSeed(kFiringSeed);
   Tick();
   ASSERT_EQ(World.Bullets.Count, 1);
 

@@ -10,6 +10,7 @@
 #include "game/game_scene.h"
 #include "game/angle_tables.h"
 #include "game/heading.h"
+#include "gui/action.h"
 #include "platform/numeric.h"
 #include "tests/world_test_kit.h"
 
@@ -24,12 +25,11 @@ class WalkTest : public TWorldTest {
     PlacePlayer(500, 500);
     AddEnemy(2000, 2000);  // someone left to fight, so the game keeps running
   }
-  // A left click inside the map, as the game scene's handler makes it.
+  // A left click on the map point (x, y), through the game scene's own handler: the screen
+  // point under it in the view the last tick left.
   void Click(int32_t x, int32_t y) {
-    World.Player.TargetX = x;
-    World.Player.TargetY = y;
-    World.Player.Speed = 2.0;
-    World.Player.AnimInterval = 10;
+    game_.Act(PointAction(TActionKind::WalkTo, TPoint{x - World.ViewRect.Left, y - World.ViewRect.Top}));
+    ASSERT_FALSE(World.ClickRefused) << x << "," << y;
   }
   void Step() {
     clock_.Advance(7);

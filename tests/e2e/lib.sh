@@ -286,6 +286,65 @@ e2e_check_paused() {
   e2e_check "$1" "$1: the game still drawn under the pause" "$E2E_GROUND_HIDDEN"
 }
 
+# ---------------------------------------------------------------------------------------------
+# Waiting for the game. A test waits for what it is about to check rather than for a fixed
+# time: a slow machine gets its time, a fast one goes on at once.
+
+# Takes screenshot NAME again until the predicate EXPR holds over it, for up to SECONDS (5 by
+# default); fails with MESSAGE if it never does.
+#   e2e_wait_check NAME MESSAGE EXPR [SECONDS]
+e2e_wait_check() {
+  local _shot="$1" _expr="$3"
+  e2e_until "${4:-5}" 'e2e_shot "$_shot" && e2e_passes "$_shot" "$_expr"' || fail "$2"
+}
+
+# NEW GAME from the menu: a click on its entry, then screenshot NAME (by default "game") once
+# the game's HUD shows; fails if no game comes.
+#   e2e_new_game [NAME]
+e2e_new_game() {
+  e2e_click 400 200 1
+  e2e_wait_check "${1:-game}" "NEW GAME did not start a game (no red HP text)" "$E2E_HUD"
+}
+
+# True when screenshot NAME's minimap dot lies within two pixels of (X, Y).
+#   e2e_dot_near NAME X Y
+e2e_dot_near() {
+  local x y
+  read -r x y <<<"$(e2e_minimap_dot "$1")"
+  [ "$x" -ge 0 ] && [ $(((x - $2) * (x - $2) + (y - $3) * (y - $3))) -le 4 ]
+}
+
+# F3, then screenshot NAME once the quick save of e2e_write_save is loaded: its player stands at
+# (400, 400) on a 2304 map, his minimap dot at 3 + 400 * 192 / 2304 = 36 across and 438 down.
+# Fails if he never stands there.
+#   e2e_quick_load_written NAME
+e2e_quick_load_written() {
+  local _loaded="$1"
+  e2e_key F3
+  e2e_until 5 'e2e_shot "$_loaded" && e2e_dot_near "$_loaded" 36 438' ||
+    fail "F3 did not load the quick save ($_loaded: the minimap dot at $(e2e_minimap_dot "$_loaded"))"
+}
+
+# After a click far to the player's right: screenshot NAME once his minimap dot lies more than
+# 5 pixels right of X0, where it was; fails if it never does within 5 seconds.
+#   e2e_wait_walked_right NAME X0
+e2e_wait_walked_right() {
+  local _walked="$1" _from="$2" _x _y
+  e2e_until 5 'e2e_shot "$_walked" && read -r _x _y <<<"$(e2e_minimap_dot "$_walked")" && [ "$_x" -gt $((_from + 5)) ]' ||
+    fail "the player did not walk right (minimap dot from x $_from to $(e2e_minimap_dot "$_walked"))"
+}
+
+# Screenshot NAME once the player, sent walking from minimap dot FROM ("x y"), has left it and
+# come to rest: two screenshots in a row with his dot in the same place. Fails if he does not
+# within 10 seconds.
+#   e2e_wait_rest NAME FROM
+e2e_wait_rest() {
+  local _rest="$1" _from="$2" _dot="" _prev=""
+  e2e_until 10 'e2e_shot "$_rest" && _dot="$(e2e_minimap_dot "$_rest")" && [ "$_dot" != "$_from" ] &&
+    [ "$_dot" = "$_prev" ] || { _prev="$_dot"; false; }' ||
+    fail "the player did not walk from $_from and come to rest (last at $_dot)"
+}
+
 # Prints the centre "x y" of the player's white minimap dot, or "-1 -1".
 e2e_minimap_dot() {
   python3 - "$E2E_WORK/$1.rgb" <<'PY'

@@ -10,11 +10,9 @@ for order in "novsync windowed" "windowed novsync"; do
   e2e_start_game $order
   read -r _ _ w h <<<"$(e2e_geometry)"
   [ "$w" = 800 ] && [ "$h" = 600 ] || fail "'$order' gave a ${w}x${h} window"
-  e2e_click 400 200 1
-  sleep 0.4
+  e2e_new_game
   e2e_key Escape
-  e2e_shot "menu_again"
-  e2e_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
+  e2e_wait_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
   e2e_click 400 310 1
   e2e_wait_exit 10 || fail "QUIT ended the game with status $?"
 done

@@ -24,8 +24,7 @@ leftovers() { find "$E2E_GAME_DIR" -maxdepth 1 -name 'auto.vsf.*-*.tmp' | wc -l;
 
 for round in 1 2 3 4 5 6 7 8; do
   e2e_start_game windowed
-  e2e_click 400 200 1  # NEW GAME
-  sleep 0.3
+  e2e_new_game
   e2e_key F3  # the calm world: nobody shoots, and the game cannot end before it is killed
   for _ in $(seq 40); do e2e_x xdotool key F2; done &
   presses=$!
@@ -41,8 +40,7 @@ echo "the kills left $(leftovers) temporary files"
 : >"$E2E_GAME_DIR/auto.vsf.2147483644-0.tmp"
 
 e2e_start_game windowed
-e2e_click 400 200 1
-sleep 0.3
+e2e_new_game
 e2e_key F3
 e2e_key F2
 e2e_until 3 '[ "$(leftovers)" = 0 ]' || fail "temporary files left after a save: $(ls "$E2E_GAME_DIR")"

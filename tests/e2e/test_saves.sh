@@ -7,10 +7,9 @@ e2e_start_xvfb
 e2e_start_game windowed
 save="$E2E_GAME_DIR/auto.vsf"
 
-e2e_click 400 200 1
-sleep 0.3
+e2e_new_game
 e2e_key F2
-[ -f "$save" ] || fail "F2 wrote no auto.vsf"
+e2e_wait_file "$save" "F2 wrote no auto.vsf"
 python3 - "$save" <<'PY' || fail "auto.vsf does not parse by the file layout"
 import struct, sys, zlib
 raw = open(sys.argv[1], "rb").read()
@@ -33,34 +32,31 @@ PY
 
 # Save in a calm world, walk away, load: the player is back where the save was made.
 e2e_write_calm_save
-e2e_key F3
+e2e_quick_load_written saved
+rm "$save"
 e2e_key F2
-e2e_shot saved
+e2e_wait_file "$save" "F2 wrote no auto.vsf in the calm world"
 read -r sx sy <<<"$(e2e_minimap_dot saved)"
 e2e_click 700 500 1
-sleep 0.8
-e2e_shot away
+e2e_wait_walked_right away "$sx"
 read -r ax ay <<<"$(e2e_minimap_dot away)"
-[ "$ax" -gt $((sx + 5)) ] || fail "the player did not walk away ($sx,$sy -> $ax,$ay)"
 e2e_key F3
-e2e_shot loaded
+e2e_until 5 'e2e_shot loaded && [ "$(e2e_minimap_dot loaded)" = "$sx $sy" ]' ||
+  fail "F3 did not bring the player back ($sx,$sy / $ax,$ay -> $(e2e_minimap_dot loaded))"
 read -r lx ly <<<"$(e2e_minimap_dot loaded)"
-[ "$lx" = "$sx" ] && [ "$ly" = "$sy" ] || fail "F3 did not bring the player back ($sx,$sy / $ax,$ay -> $lx,$ly)"
 
 # A damaged quick save: the error is reported, the game keeps running unchanged.
 printf 'this is no saved game' >"$save"
 e2e_key F3
-sleep 0.5
+e2e_until 5 'grep -q "auto.vsf" "$E2E_WORK/game.out"' ||
+  fail "no error reported for the damaged auto.vsf: $(cat "$E2E_WORK/game.out")"
 kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended on a damaged auto.vsf"
-grep -q "auto.vsf" "$E2E_WORK/game.out" || fail "no error reported for the damaged auto.vsf: $(cat "$E2E_WORK/game.out")"
 # Close the error box, if one is shown, and check the game still draws frames.
 for wid in $(e2e_x xdotool search --name 'Vorlix' 2>/dev/null); do
   [ "$wid" = "$E2E_WID" ] || { e2e_x xdotool windowfocus "$wid" 2>/dev/null || true; e2e_x xdotool key Return; }
 done
-sleep 0.5
 e2e_focus
-e2e_shot after_error
+e2e_wait_check after_error "the game is no longer drawn" "$E2E_HUD"
 read -r ex ey <<<"$(e2e_minimap_dot after_error)"
 [ "$ex" = "$lx" ] && [ "$ey" = "$ly" ] || fail "a damaged save changed the world ($lx,$ly -> $ex,$ey)"
-e2e_check after_error "the game is no longer drawn" "$E2E_HUD"
 echo "saves: ok"

@@ -48,17 +48,16 @@ write_save() {
 
 e2e_start_game windowed
 e2e_move 30 30  # away from the buttons (the pointer starts over QUIT)
-sleep 0.5
-[ -s "$MIX" ] || fail "the disk driver wrote nothing: no audio device was opened"
+e2e_until 5 '[ -s "$MIX" ]' || fail "the disk driver wrote nothing: no audio device was opened"
 quiet_menu=$(listen 0.5)
 [ "$quiet_menu" -eq 0 ] || fail "the menu is not silent before anything happens (loudest $quiet_menu)"
 tick=$(listen_to 0.4 e2e_move 400 200)  # onto NEW GAME
 [ "$tick" -gt 0 ] && [ "$tick" -lt 8000 ] || fail "no soft tick when the cursor enters a button (loudest $tick)"
 
-e2e_click 400 200 1  # NEW GAME
+e2e_new_game
 write_save 1136 1000 2200 2200  # one enemy far away: nothing shoots at the player
-e2e_key F3
-sleep 0.8
+e2e_quick_load_written calm
+sleep 0.8  # the button's press dies away
 ambience=$(listen 0.8)
 [ "$ambience" -gt 0 ] && [ "$ambience" -lt 4000 ] || fail "the ambience is missing or too loud (loudest $ambience)"
 
@@ -67,18 +66,18 @@ shot=$(listen_to 0.6 e2e_x xdotool click 3)
 [ "$shot" -gt 16000 ] || fail "a right click gave no loud shot (loudest $shot, ambience $ambience)"
 
 e2e_key p
-sleep 0.5
+e2e_wait_check paused "P did not pause the game" "$E2E_PAUSE_TEXT"
 before=$(mark)
 paused=$(listen 1)
 [ "$paused" -eq 0 ] || fail "the pause is not silent (loudest $paused)"
 [ "$(mark)" -gt $((before + 96000)) ] || fail "the device stopped playing in the pause"
 e2e_key space
-sleep 0.5
+e2e_wait_check resumed "a key did not resume the game" "$E2E_GROUND"
 resumed=$(listen 0.5)
 [ "$resumed" -gt 0 ] || fail "the ambience did not come back after the pause"
 
 e2e_key m
-sleep 0.5
+e2e_until 5 '[ "$(listen 0.2)" -eq 0 ]' || fail "M did not silence the ambience"
 muted=$(listen_to 0.8 e2e_x xdotool click 3)
 [ "$muted" -eq 0 ] || fail "M did not mute (loudest $muted)"
 e2e_key m
@@ -97,7 +96,7 @@ lose=$(listen_to 1.5 e2e_key F3)
 [ "$lose" -gt 5000 ] || fail "no sting after YOU LOOSE (loudest $lose)"
 
 e2e_key Escape
-sleep 0.5
+e2e_wait_check menu "Escape did not return to the menu" "$E2E_MENU_TITLE"
 menu=$(listen 0.8)
 [ "$menu" -eq 0 ] || fail "the game's sounds go on in the menu (loudest $menu)"
 
@@ -106,7 +105,7 @@ wait "$E2E_GAME_PID" 2>/dev/null || true
 E2E_GAME_PID=""
 rm -f "$MIX"
 e2e_start_game windowed nosound
-sleep 1
+e2e_wait_check menu_silent "no menu without sound" "$E2E_MENU_TITLE"  # start-up is over
 [ ! -e "$MIX" ] || fail "nosound still opened the audio device"
 [ ! -s "$E2E_GAME_DIR/log.txt" ] || fail "a run with sound off logged: $(cat "$E2E_GAME_DIR/log.txt")"
 echo "sound: ok (ambience $ambience, shot $shot, win $win, lose $lose)"

@@ -58,11 +58,11 @@ e2e_start_game windowed
 read -r WX WY WW WH <<<"$(wait_geometry 800 600)"
 
 # A calm game, the player walked a little and standing.
-e2e_click 400 200 1
-sleep 0.4
-e2e_key F3
+e2e_new_game
+e2e_quick_load_written calm
+read -r x0 _ <<<"$(e2e_minimap_dot calm)"
 e2e_click 700 300 1
-sleep 1.2
+e2e_wait_walked_right walking "$x0"
 last=""
 for _ in $(seq 1 20); do
   e2e_screen_shot window1 "$WX" "$WY" 800 600
@@ -140,8 +140,7 @@ e2e_screen_shot menu_1200 0 0 1200 900
 check_menu menu_1200
 check_letterbox menu_1200 0 0 1200 900 0 0 1200 900
 e2e_click 600 300 1
-sleep 0.4
-e2e_screen_shot game_1200 0 0 1200 900
+e2e_until 5 'e2e_screen_shot game_1200 0 0 1200 900 && e2e_passes game_1200 "$E2E_HUD"' || true
 e2e_check_game game_1200
 check_letterbox game_1200 0 0 1200 900 0 0 1200 900 edges
 echo "1200x900: the menu at 1.5; a click at 600,300 started a game"

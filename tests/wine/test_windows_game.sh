@@ -61,8 +61,7 @@ e2e_until 3 'e2e_shot linux_calm && [ "$(e2e_minimap_dot linux_calm)" = "35 437"
   fail "F3 did not load the calm world in the Linux game"
 rm "$E2E_GAME_DIR/auto.vsf"
 e2e_click 520 380 1
-sleep 3
-e2e_shot linux_walked
+e2e_wait_rest linux_walked "35 437"
 e2e_until 3 '[ -s "$E2E_GAME_DIR/auto.vsf" ]' e2e_key F2 || fail "the Linux game wrote no auto.vsf"
 e2e_shot linux_saved
 [ "$(e2e_minimap_dot linux_walked)" = "$(e2e_minimap_dot linux_saved)" ] || fail "the Linux player was still walking when saved"

@@ -7,8 +7,13 @@
 //   --data DIR   takes img/ from DIR instead of from beside this program.
 //   --world-only-at F,F,...   with --check, compares only the world hash at those frames
 //             (pictures with text in a face the system supplies, which differ between systems).
+//   --until F   with --check, plays only the first F frames (F a checkpoint's frame) and
+//             compares the checkpoints up to there: the long replays' shorter run in the slow
+//             builds.
 //   --sound   mixes the game's sounds offline all along (snd/ beside img/) and says at the end
-//             how much was mixed: the checkpoints must come out the same as without it.
+//             how much was mixed: the checkpoints must come out the same as without it, and
+//             with --check the loudest sample must be plainly audible (a mixer that gives
+//             silence fails).
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
 //   --ticks N   starts the tick count at N instead of where the replay says.
 //   --same-from-ticks N,N,...   also plays the replay from each of these tick counts and checks
@@ -40,6 +45,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the loudest sample of a replay's mix must reach: a quarter of full scale. Every replay
+// has a shot, a hit or a game's end within earshot, each louder than that; the wind alone
+// stays below it, and a mixer that gives silence or drops the sounds' gain stays far below.
+constexpr int kAudiblePeak = 8000;
 
 std::string ReadText(const fs::path& path) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path.string());
@@ -146,11 +156,23 @@ std::vector<TReplayEvent> Bot(const std::string& mode, int64_t from, int64_t fra
   return out;
 }
 
+// The expected checkpoint lines up to frame `last`.
+std::string ExpectedUpTo(const std::string& lines, int64_t last) {
+  std::istringstream in(lines);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    int64_t frame = 0;
+    if (std::sscanf(line.c_str(), "frame %lld", reinterpret_cast<long long*>(&frame)) == 1 && frame > last) break;
+    out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string mode, file, pictures, bot, data = ProgramFolder();
-  int64_t botFrom = 0;
+  int64_t botFrom = 0, until = 0;
   bool withSound = false;
   std::set<int64_t> worldOnly;
   std::optional<uint32_t> ticks;
@@ -162,6 +184,7 @@ int main(int argc, char** argv) {
     else if (a == "--sound") withSound = true;
     else if (a == "--pictures" && i + 1 < argc) pictures = argv[++i];
     else if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--until" && i + 1 < argc) until = std::stoll(argv[++i]);
     else if (a == "--world-only-at" && i + 1 < argc) {
       std::istringstream frames(argv[++i]);
       for (std::string frame; std::getline(frames, frame, ',');) worldOnly.insert(std::stoll(frame));
@@ -186,6 +209,14 @@ int main(int argc, char** argv) {
     const fs::path path(file);
     TReplay replay = ParseReplay(ReadText(path), path.parent_path().string());
     if (ticks) replay.StartTicks = *ticks;
+    if (until != 0) {
+      // Cut at a checkpoint, so that the shortened run's last line is one of the file's.
+      if (mode != "--check" || until < 0 || (until < replay.End && until % replay.Checkpoint != 0)) {
+        std::fprintf(stderr, "vorlix_replay: --until takes a checkpoint's frame, and only with --check\n");
+        return 2;
+      }
+      replay.End = std::min(replay.End, until);
+    }
     std::vector<TCheckpoint> run;
     std::string lines, snapshots;
     TReplayDirector director;
@@ -243,13 +274,22 @@ int main(int argc, char** argv) {
       WriteText(snapshot, snapshots);
       std::printf("recorded %s and %s\n", expected.string().c_str(), snapshot.string().c_str());
     } else if (mode == "--check") {
-      const std::string report = CompareWithExpected(run, ReadText(expected), ReadText(snapshot), worldOnly);
+      const std::string report =
+          CompareWithExpected(run, ExpectedUpTo(ReadText(expected), replay.End), ReadText(snapshot), worldOnly);
       if (!report.empty()) {
         std::fprintf(stderr, "%s: %s", path.filename().string().c_str(), report.c_str());
         return 1;
       }
-      std::printf("%s: every checkpoint matches%s\n", path.filename().string().c_str(),
-                  worldOnly.empty() ? "" : " (only the world at the listed frames)");
+      // Every replay plays sounds: a shot, a click or at least the wind. Silence all along means
+      // the mixer or the sounds are broken, however well the game played.
+      if (withSound && sound.Peak < kAudiblePeak) {
+        std::fprintf(stderr, "%s: the mix stayed silent (loudest sample %d, below %d)\n", path.filename().string().c_str(),
+                     sound.Peak, kAudiblePeak);
+        return 1;
+      }
+      std::printf("%s: every checkpoint matches%s%s\n", path.filename().string().c_str(),
+                  worldOnly.empty() ? "" : " (only the world at the listed frames)",
+                  until != 0 ? (" (up to frame " + std::to_string(replay.End) + ")").c_str() : "");
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlix_replay: %s\n", e.what());
