@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "platform/gamepad.h"
 
@@ -86,8 +87,15 @@ std::string KeyName(int32_t code) {
 }
 
 std::optional<int32_t> KeyFromName(std::string_view name) {
-  for (int32_t code = 1; code < 256; ++code)
-    if (SameName(KeyName(code), name)) return code;
+  // Every key's name, made once: names are looked up for each entry of a settings file.
+  static const std::vector<std::pair<std::string, int32_t>> names = [] {
+    std::vector<std::pair<std::string, int32_t>> all;
+    for (int32_t code = 1; code < 256; ++code) all.push_back({Lower(KeyName(code)), code});
+    return all;
+  }();
+  const std::string wanted = Lower(name);
+  for (const auto& [n, code] : names)
+    if (n == wanted) return code;
   return std::nullopt;
 }
 

@@ -144,6 +144,11 @@ const std::vector<TField>& Fields() {
 
 constexpr const char* kControls = "controls";
 
+const TBindings& Defaults() {
+  static const TBindings defaults = DefaultBindings();
+  return defaults;
+}
+
 std::string EntryName(std::string_view section, std::string_view name) {
   return "[" + std::string(section) + "] " + std::string(name);
 }
@@ -164,7 +169,7 @@ std::optional<TControl> ControlFromName(std::string_view name) {
   const auto action = ActionFromName(name.substr(dot + 1));
   if (!context || !action) return std::nullopt;
   // Only what the screen takes by default can be given other inputs.
-  for (const TBinding& b : DefaultBindings().Items)
+  for (const TBinding& b : Defaults().Items)
     if (b.Context == *context && b.Action == *action) return TControl{*context, *action};
   return std::nullopt;
 }
@@ -239,7 +244,7 @@ void SettleClashes(TBindings& table, std::vector<std::string>& problems) {
     settled.push_back(c);
     problems.push_back("settings.ini: " + EntryName(kControls, ControlName(c)) + ": \"" + InputName(b.Input) +
                        "\" already gives " + ActionName(other) + "; the default is used");
-    SetInputs(table, c, InputsOf(DefaultBindings(), c));
+    SetInputs(table, c, InputsOf(Defaults(), c));
   }
   for (const auto& [b, other] : Clashes(table)) {
     problems.push_back("settings.ini: " + EntryName(kControls, ControlName({b.Context, b.Action})) + ": \"" +
@@ -264,7 +269,7 @@ void ReadControl(TReader& r, std::string_view name, std::string_view value) {
   std::vector<TInput> inputs;
   if (auto why = ParseInputs(*control, value, inputs)) {
     r.File.Problems.push_back("settings.ini: " + EntryName(kControls, name) + ": " + *why + "; the default is used");
-    SetInputs(r.File.Settings.Bindings, *control, InputsOf(DefaultBindings(), *control));
+    SetInputs(r.File.Settings.Bindings, *control, InputsOf(Defaults(), *control));
     return;
   }
   SetInputs(r.File.Settings.Bindings, *control, inputs);
@@ -311,7 +316,7 @@ void WriteComment(std::string& out, std::string_view comment) {
 // Every screen and action the table can give other inputs, in the default table's order.
 std::vector<TControl> Controls() {
   std::vector<TControl> controls;
-  for (const TBinding& b : DefaultBindings().Items) {
+  for (const TBinding& b : Defaults().Items) {
     const TControl c{b.Context, b.Action};
     if (std::none_of(controls.begin(), controls.end(), [&](TControl o) { return !(o < c) && !(c < o); }))
       controls.push_back(c);
