@@ -12,6 +12,8 @@ constexpr uint64_t kIncrement = 1442695040888963407ull;
 // The program's one generator: the game draws every random number from it, in one order, so
 // that a seed replays a game; process-wide as the Random(n) that every part of the game calls.
 uint64_t state = 0x853c49e6748fea9bull;
+// The seed it was last given, part of the same state: a failure on a map made from the clock
+// can be made again from it.
 uint64_t lastSeed = 0;
 
 }  // namespace
