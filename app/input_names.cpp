@@ -22,9 +22,12 @@ constexpr TKeyName kKeyNames[] = {
     {38, "Up"},         {39, "Right"},       {40, "Down"},         {44, "Print Screen"}, {45, "Insert"},
     {46, "Delete"},     {91, "Left Windows"}, {92, "Right Windows"}, {93, "Menu"},       {96, "Keypad 0"},
     {106, "Keypad *"},  {107, "Keypad +"},   {109, "Keypad -"},    {110, "Keypad ."},   {111, "Keypad /"},
-    {144, "Num Lock"},  {145, "Scroll Lock"}, {186, ";"},          {187, "="},          {188, ","},
-    {189, "-"},         {190, "."},          {191, "/"},           {192, "`"},          {219, "["},
-    {220, "\\"},        {221, "]"},          {222, "'"},
+    {144, "Num Lock"},  {145, "Scroll Lock"},
+    // Punctuation by name: a comma separates inputs in the settings file, and a semicolon
+    // after a space begins a comment there.
+    {186, "Semicolon"}, {187, "Equals"},     {188, "Comma"},       {189, "Minus"},      {190, "Period"},
+    {191, "Slash"},     {192, "Backquote"},  {219, "Left Bracket"}, {220, "Backslash"}, {221, "Right Bracket"},
+    {222, "Quote"},
 };
 
 constexpr std::array<const char*, 18> kPadButtonNames = {

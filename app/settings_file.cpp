@@ -397,7 +397,8 @@ std::string SettingsText(const TSettings& settings, const std::vector<TForeignEn
     if (i == 0 || foreign[i - 1].Section != e.Section) {
       out += "\n[" + e.Section + "]\n";
     }
-    out += e.Name + " = " + e.Value + "\n";
+    // A value that begins with the comment mark is read back whole only without a space before it.
+    out += e.Name + (e.Value.starts_with(';') ? " =" : " = ") + e.Value + "\n";
   }
   return out;
 }

@@ -108,7 +108,7 @@ TEST(SettingsFile, EachKindOfFile) {
 TEST(SettingsFile, WhatIsWrittenReadsBackWithTheForeignEntries) {
   TSettingsFile first = ReadSettings(
       "[sound]\nmaster = 70\nbass = 3\n[display]\nscaling = fill\n[controls]\ngame.fire = Space, Pad A\n"
-      "menu.mute = Alt+M\n[future]\ncolour = blue\n");
+      "menu.mute = Alt+M\ngame.quick_save = Comma, Semicolon\n[future]\ncolour = blue\nmark =; not a comment\n");
   const std::string text = SettingsText(first.Settings, first.Foreign);
   const TSettingsFile second = ReadSettings(text);
   EXPECT_TRUE(second.Settings == first.Settings);
@@ -174,6 +174,7 @@ TEST(InputNames, EveryInputReadsBackFromItsName) {
   EXPECT_EQ(InputName(*InputFromName("  alt+enter ")), "Alt+Enter");
   EXPECT_EQ(InputName(*InputFromName("pad right trigger")), "Pad Right Trigger");
   EXPECT_EQ(InputName({TInputKind::Key, 113}), "F2");
+  EXPECT_EQ(InputName({TInputKind::Key, 188}), "Comma");  // the settings file's separator
   EXPECT_FALSE(InputFromName("Alt+Pad A").has_value());
   EXPECT_FALSE(InputFromName("").has_value());
 }
