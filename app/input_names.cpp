@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/text.h"
 #include "platform/gamepad.h"
 
 namespace {
@@ -64,20 +65,24 @@ constexpr std::pair<TInputContext, const char*> kContextNames[] = {
     {TInputContext::Pause, "pause"},
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   return Lower(a) == Lower(b);
+}
+
+// Lookups in a table of values and their names.
+template <typename T, size_t N>
+std::string NameIn(const std::pair<T, const char*> (&table)[N], T value) {
+  for (const auto& [v, name] : table)
+    if (v == value) return name;
+  return "?";
+}
+
+template <typename T, size_t N>
+std::optional<T> ValueIn(const std::pair<T, const char*> (&table)[N], std::string_view name) {
+  name = Trimmed(name);
+  for (const auto& [v, n] : table)
+    if (SameName(n, name)) return v;
+  return std::nullopt;
 }
 
 std::string KeyName(int32_t code) {
@@ -182,27 +187,17 @@ std::optional<TInput> InputFromName(std::string_view name) {
 }
 
 std::string ActionName(TActionKind action) {
-  for (const auto& [kind, name] : kActionNames)
-    if (kind == action) return name;
-  return "?";
+  return NameIn(kActionNames, action);
 }
 
 std::optional<TActionKind> ActionFromName(std::string_view name) {
-  name = Trimmed(name);
-  for (const auto& [kind, n] : kActionNames)
-    if (SameName(n, name)) return kind;
-  return std::nullopt;
+  return ValueIn(kActionNames, name);
 }
 
 std::string ContextName(TInputContext context) {
-  for (const auto& [c, name] : kContextNames)
-    if (c == context) return name;
-  return "?";
+  return NameIn(kContextNames, context);
 }
 
 std::optional<TInputContext> ContextFromName(std::string_view name) {
-  name = Trimmed(name);
-  for (const auto& [c, n] : kContextNames)
-    if (SameName(n, name)) return c;
-  return std::nullopt;
+  return ValueIn(kContextNames, name);
 }

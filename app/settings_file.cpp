@@ -7,26 +7,14 @@
 #include <cctype>
 #include <charconv>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 
 #include "app/input_names.h"
+#include "app/text.h"
 #include "platform/files.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<int> WholeNumber(std::string_view s) {
   s = Trimmed(s);
@@ -288,14 +276,11 @@ int OnEntry(void* user, const char* section, const char* name, const char* value
   }
   for (const TField& field : Fields()) {
     if (sectionName != field.Section || entryName != field.Name) continue;
-    TSettings candidate = r.File.Settings;
-    if (auto why = field.Read(candidate, value)) {
+    // A field takes a value only when it can use it.
+    if (auto why = field.Read(r.File.Settings, value)) {
       r.File.Problems.push_back("settings.ini: " + EntryName(sectionName, entryName) + ": \"" + std::string(Trimmed(value)) +
                                 "\" is " + *why + "; the default is used");
-      TSettings defaults;
-      field.Read(r.File.Settings, field.Write(defaults));
-    } else {
-      r.File.Settings = candidate;
+      field.Read(r.File.Settings, field.Write(TSettings{}));
     }
     return 1;
   }

@@ -41,11 +41,6 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-  const auto bytes = ReadBytes(path.string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Files may grow to `limit` bytes while it lives, as on a disk that fills up there; a write
 // that crosses the limit is cut short and the next one fails.
 class TFileSizeLimit {

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-  const auto bytes = ReadBytes(path.string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Pins the time zone and (where the C library's locale is what the system's formats come
 // from, as on Linux) the regional settings, so the date and time formats are known.
 class FixedRegion {

@@ -41,11 +41,6 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadText(const fs::path& path) {
-  const auto bytes = ReadBytes(path.string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // A program folder with img/ beside it: the build's generated files where they exist,
 // otherwise small stand-ins for the files start-up cannot do without.
 void FillProgramFolder(const TTempDir& dir) {

@@ -25,6 +25,11 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadText(const std::filesystem::path& path) {
+  const auto bytes = ReadBytes(path.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
 namespace {
 
 constexpr std::array<uint32_t, 64> kRoundConstants = {

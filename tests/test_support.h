@@ -15,6 +15,8 @@ class TPowerDraw;
 std::string TestDataPath(const std::string& relative);  // ../shared/testdata/<relative>
 std::string ImgPath(const std::string& name);           // build/img/<name>
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// A whole file's bytes as a string.
+std::string ReadText(const std::filesystem::path& path);
 std::string Sha256Hex(const std::vector<uint8_t>& bytes);
 
 // "seed N" for SCOPED_TRACE after NEW GAME seeded the generator from the clock: a failure then
