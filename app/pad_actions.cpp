@@ -15,6 +15,10 @@ void TPadActions::Deliver(const TAction& action, TActionSink& sink) {
   if (const auto after = sink.Cursor(); after && after != before) cursor_ = *after;
 }
 
+void TPadActions::SetTuning(const TPadTuning& tuning) {
+  tuning_ = WithinRanges(tuning);
+}
+
 void TPadActions::ButtonDown(TPadButton button, TActionSink& sink) {
   const auto kind =
       bindings_.Find(sink.Context(), TInput{TInputKind::PadButton, static_cast<int32_t>(button)});
@@ -40,7 +44,7 @@ void TPadActions::Lean(TStickState& stick, bool steps, TActionSink& sink) {
     lean = -1;
   else if (y >= kMenuStepLean)
     lean = 1;
-  else if (std::abs(y) <= kStickDeadZone)
+  else if (std::abs(y) <= tuning_.DeadZone)
     lean = 0;
   if (steps && lean != 0 && lean != stick.Lean)
     Deliver(TAction{lean > 0 ? TActionKind::MenuNext : TActionKind::MenuPrevious, TPoint{}}, sink);
@@ -64,13 +68,13 @@ void TPadActions::GameTick(const TWorld& w, TActionSink& sink) {
   for (int32_t i : {kLeftStick, kRightStick}) {
     TStickState& stick = sticks_[static_cast<size_t>(i)];
     if (Role(context, i) != TActionKind::WalkTo) continue;
-    if (const auto click = stick.Walk.Click(w, stick.Reading))
+    if (const auto click = stick.Walk.Click(w, stick.Reading, tuning_.DeadZone))
       Deliver(TAction{TActionKind::WalkTo, *click}, sink);
   }
 }
 
 void TPadActions::Aim(TStickState& stick, TActionSink& sink) {
-  const auto aim = AimCursor(stick.Reading);
+  const auto aim = AimCursor(stick.Reading, tuning_);
   if (!aim) {
     stick.LastAim.reset();
     return;

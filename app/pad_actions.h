@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/bindings.h"
+#include "app/pad_tuning.h"
 #include "app/stick_walk.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"
@@ -46,6 +47,11 @@ class TPadActions {
  public:
   explicit TPadActions(const TBindings& bindings) : bindings_(bindings) {}
 
+  // The dead zone and the aim's distance, kept inside their ranges; the sticks follow them from
+  // their next reading on.
+  void SetTuning(const TPadTuning& tuning);
+  const TPadTuning& Tuning() const { return tuning_; }
+
   void ButtonDown(TPadButton button, TActionSink& sink);
   void Sticks(const TPadSticks& sticks, TActionSink& sink);
   void Removed(TActionSink& sink);
@@ -68,6 +74,7 @@ class TPadActions {
   void Deliver(const TAction& action, TActionSink& sink);
 
   const TBindings& bindings_;
+  TPadTuning tuning_;
   std::array<TStickState, 2> sticks_{};  // kLeftStick, kRightStick
   TPoint cursor_{};                      // where the last mouse move or pad action put the cursor
   bool aiming_ = false;                  // a stick has the cursor

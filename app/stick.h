@@ -4,27 +4,25 @@
 
 #include <optional>
 
+#include "app/pad_tuning.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"
-
-// Readings within this share of the full throw count as the stick at rest: worn sticks do not
-// come back to the exact centre.
-inline constexpr double kStickDeadZone = 0.25;
 
 struct TStickPush {
   double X = 0, Y = 0;  // the direction as a unit vector, right and down positive
   double Strength = 0;  // 0 at the dead zone's edge, 1 at the full throw (and beyond, in a corner)
 };
 
-// The push, or nothing while the stick rests in its dead zone.
-std::optional<TStickPush> StickPush(TStick stick);
+// The push, or nothing while the stick rests in its dead zone (a share of the full throw).
+std::optional<TStickPush> StickPush(TStick stick, double deadZone);
 
 // The aim: the cursor stands around the screen centre, where the player is drawn, in the
-// stick's direction, from kAimNear pixels just past the dead zone to kAimFar at the full throw.
-// The far end keeps the whole cursor on the 800 x 600 screen in every direction.
+// stick's direction, from kAimNear pixels just past the dead zone to the tuning's AimFar at the
+// full throw. The whole cursor stays on the 800 x 600 screen: where the screen's edge comes
+// first, the cursor stops at it in the stick's direction. At the default 280 no edge is ever
+// that near.
 inline constexpr double kAimNear = 64;
-inline constexpr double kAimFar = 280;
-std::optional<TPoint> AimCursor(TStick stick);
+std::optional<TPoint> AimCursor(TStick stick, const TPadTuning& tuning);
 
 // The distance between two points, in pixels.
 double Distance(TPoint a, TPoint b);

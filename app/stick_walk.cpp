@@ -78,10 +78,10 @@ TPoint TargetInside(const TWorld& w, TPoint player, TPoint ahead, const TStickPu
 
 }  // namespace
 
-std::optional<TPoint> TStickWalk::Click(const TWorld& w, TStick stick) {
+std::optional<TPoint> TStickWalk::Click(const TWorld& w, TStick stick, double deadZone) {
   if (!ViewOnPlayer(w)) return std::nullopt;
   const TPoint player = RoundedPosition(w);
-  const auto push = StickPush(stick);
+  const auto push = StickPush(stick, deadZone);
   if (!push) {
     refused_ = false;
     if (!walking_) return std::nullopt;

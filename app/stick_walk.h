@@ -27,8 +27,9 @@ inline constexpr double kSlideLean = 0.34;
 
 class TStickWalk {
  public:
-  // The left click the stick makes before this tick, as a point of the screen, or nothing.
-  std::optional<TPoint> Click(const TWorld& w, TStick stick);
+  // The left click the stick makes before this tick, as a point of the screen, or nothing;
+  // deadZone is the share of the full throw that counts as the stick at rest.
+  std::optional<TPoint> Click(const TWorld& w, TStick stick, double deadZone);
 
  private:
   std::optional<TPoint> Refused(const TWorld& w, TPoint ahead, double heading);

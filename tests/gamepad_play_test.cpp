@@ -359,7 +359,7 @@ TEST_F(GamepadPlay, TheMouseTakesTheCursorBackUntilTheStickMovesAgain) {
   EXPECT_EQ(Cursor(), (TPoint{300, 200}));
   pad->RightStick(0.9, 0.4);
   Turn();
-  EXPECT_EQ(Cursor(), *AimCursor(TStick{0.9, 0.4}));
+  EXPECT_EQ(Cursor(), *AimCursor(TStick{0.9, 0.4}, TPadTuning{}));
 
   // Let go and pushed again, the stick has the cursor at once.
   form->FormMouseMove(0, 500, 100);

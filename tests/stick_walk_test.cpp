@@ -28,7 +28,7 @@ TEST(StickLaw, TheDeadZoneAndTheAimsDistance) {
       {{0, -0.26}, TPoint{400, 233}},    // just past it: kAimNear and a little
       {{0.625, 0}, TPoint{572, 300}},    // half way: (64 + 280) / 2 = 172
       {{-0.3, -0.4}, TPoint{318, 191}},  // a third of the way along (-0.6, -0.8): 136
-      {{1, 0}, TPoint{680, 300}},        // the full throw: kAimFar
+      {{1, 0}, TPoint{680, 300}},        // the full throw: the default far end, 280
       {{0, -1}, TPoint{400, 20}},
       {{0, 1}, TPoint{400, 580}},
       {{-1, 0}, TPoint{120, 300}},
@@ -36,7 +36,7 @@ TEST(StickLaw, TheDeadZoneAndTheAimsDistance) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stick.X << ", " << c.stick.Y);
-    const auto cursor = AimCursor(c.stick);
+    const auto cursor = AimCursor(c.stick, TPadTuning{});
     ASSERT_EQ(cursor.has_value(), c.cursor.has_value());
     if (cursor) {
       EXPECT_EQ(*cursor, *c.cursor);
@@ -51,7 +51,7 @@ TEST(StickLaw, TheUpperBodyTurnsWithTheStick) {
     for (const double deflection : {0.3, 0.6, 1.0, 1.3}) {
       const double a = degrees * std::numbers::pi / 180;
       const TStick stick{deflection * std::sin(a), -deflection * std::cos(a)};  // clockwise from up
-      const auto cursor = AimCursor(stick);
+      const auto cursor = AimCursor(stick, TPadTuning{});
       ASSERT_TRUE(cursor.has_value());
       EXPECT_TRUE(cursor->X >= 0 && cursor->X + 14 <= 800 && cursor->Y >= 0 && cursor->Y + 20 <= 600)
           << degrees << " degrees at " << deflection;
@@ -79,7 +79,7 @@ class StickWalkTest : public TPlayfieldTest {
   }
   // The gap between two ticks with the stick where it is, then the tick.
   void Tick(TStick stick) {
-    if (const auto click = walk.Click(World, stick)) {
+    if (const auto click = walk.Click(World, stick, TPadTuning{}.DeadZone)) {
       clicks.push_back(TPoint{World.ViewRect.Left + click->X, World.ViewRect.Top + click->Y});
       game_.Act(PointAction(TActionKind::WalkTo, *click));
     }
