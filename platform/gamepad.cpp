@@ -149,6 +149,20 @@ TGamepads::Pad* TGamepads::Find(int32_t instance) {
   return nullptr;
 }
 
+bool TGamepads::HasRumble() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](const auto& pad) {
+    return SDL_GameControllerHasRumble(pad->Controller) == SDL_TRUE;
+  });
+}
+
+void TGamepads::Rumble(double strength, uint32_t milliseconds) {
+  // Both motors alike: the low one's thud and the high one's buzz together feel like one knock.
+  const auto motor = static_cast<Uint16>(std::lround(std::clamp(strength, 0.0, 1.0) * 0xFFFF));
+  for (const auto& pad : pads_)
+    if (SDL_GameControllerHasRumble(pad->Controller))
+      SDL_GameControllerRumble(pad->Controller, motor, motor, milliseconds);
+}
+
 // Joysticks are announced too: one that only the player's mapping file makes a gamepad may be
 // announced as a joystick alone.
 void TGamepads::Add(int deviceIndex) {
@@ -258,8 +272,9 @@ Sint16 RawAxisValue(double value) {
 
 }  // namespace
 
-TVirtualGamepad::TVirtualGamepad() {
-  Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0, 0);
+TVirtualGamepad::TVirtualGamepad(TMotors motors) {
+  Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0, 0,
+         motors == TMotors::Rumble);
   if (joystick_ == nullptr) return;
   // A virtual trigger's axis runs the joystick's whole range, at rest at its minimum.
   Trigger(TPadButton::LeftTrigger, 0);
@@ -267,10 +282,16 @@ TVirtualGamepad::TVirtualGamepad() {
 }
 
 TVirtualGamepad::TVirtualGamepad(int32_t buttons) {
-  Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 4, buttons, 0x7a11, 0x0004);
+  Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 4, buttons, 0x7a11, 0x0004, false);
 }
 
-void TVirtualGamepad::Attach(int32_t type, int32_t axes, int32_t buttons, uint16_t vendor, uint16_t product) {
+int TVirtualGamepad::Rumbled(void* self, uint16_t low, uint16_t high) {
+  static_cast<TVirtualGamepad*>(self)->rumbles_.push_back(TRumble{low / 65535.0, high / 65535.0});
+  return 0;
+}
+
+void TVirtualGamepad::Attach(int32_t type, int32_t axes, int32_t buttons, uint16_t vendor, uint16_t product,
+                             bool motors) {
   subsystemUp_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
   if (!subsystemUp_) return;
   SDL_VirtualJoystickDesc d{};
@@ -281,6 +302,11 @@ void TVirtualGamepad::Attach(int32_t type, int32_t axes, int32_t buttons, uint16
   d.vendor_id = vendor;
   d.product_id = product;
   d.name = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "Virtual gamepad" : "Virtual joystick";
+  // SDL counts a virtual controller as one that rumbles when it has somewhere to send the rumble.
+  if (motors) {
+    d.userdata = this;
+    d.Rumble = Rumbled;
+  }
   const int index = SDL_JoystickAttachVirtualEx(&d);
   if (index >= 0) joystick_ = SDL_JoystickOpen(index);
 }

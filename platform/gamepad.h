@@ -77,6 +77,13 @@ class TGamepads {
   // Controllers in use now.
   int32_t Count() const;
 
+  // Whether a controller in use can rumble.
+  bool HasRumble() const;
+  // Starts every controller in use that can rumble shaking, both motors at strength (0 to 1),
+  // for the given time; a rumble already running is replaced. Returns at once: SDL stops the
+  // motors by itself when the time is up.
+  void Rumble(double strength, uint32_t milliseconds);
+
   // Turns a controller event into pad events; any other event is no concern of it.
   void Dispatch(const SDL_Event& e, const TPadEvents& to);
 
@@ -97,8 +104,10 @@ class TGamepads {
 // a real controller's.
 class TVirtualGamepad {
  public:
-  // A controller SDL knows as a gamepad, with every button and axis.
-  TVirtualGamepad();
+  // A controller SDL knows as a gamepad, with every button and axis, and rumble motors unless
+  // told otherwise.
+  enum class TMotors : uint8_t { Rumble, None };
+  explicit TVirtualGamepad(TMotors motors = TMotors::Rumble);
   // A joystick with four axes and `buttons` buttons that SDL knows no mapping for: only a
   // mapping line makes it a gamepad. Guid() is what such a line begins with.
   explicit TVirtualGamepad(int32_t buttons);
@@ -120,8 +129,17 @@ class TVirtualGamepad {
   void RawAxis(int32_t axis, double value);
   void RawButton(int32_t button, bool down);
 
+  // Each rumble SDL asked of the controller, as its low and high motors' strengths (0 to 1),
+  // SDL's own stop when a rumble's time is up included.
+  struct TRumble {
+    double Low = 0, High = 0;
+  };
+  const std::vector<TRumble>& Rumbles() const { return rumbles_; }
+
  private:
-  void Attach(int32_t type, int32_t axes, int32_t buttons, uint16_t vendor, uint16_t product);
+  void Attach(int32_t type, int32_t axes, int32_t buttons, uint16_t vendor, uint16_t product, bool motors);
+  static int Rumbled(void* self, uint16_t low, uint16_t high);
   struct _SDL_Joystick* joystick_ = nullptr;
   bool subsystemUp_ = false;
+  std::vector<TRumble> rumbles_;
 };

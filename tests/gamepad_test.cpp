@@ -140,6 +140,43 @@ TEST(Gamepad, TwoControllersEachStickFromTheOnePushedFurthest) {
   EXPECT_EQ(loop.sticks.back().Right, TStick{});
 }
 
+// A rumble goes to the controllers that can rumble, both motors at the strength asked, kept
+// between nothing and full; with no controller that can, it does nothing.
+TEST(Gamepad, ARumbleShakesEveryControllerThatCanAtTheStrengthAsked) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TGamepads& pads = loop.app.Gamepads();
+  EXPECT_FALSE(pads.HasRumble());
+  pads.Rumble(1, 150);  // no controller at all
+  TVirtualGamepad still(TVirtualGamepad::TMotors::None);
+  loop.Turn();
+  ASSERT_EQ(pads.Count(), 1);
+  EXPECT_FALSE(pads.HasRumble());
+  pads.Rumble(1, 150);
+
+  TVirtualGamepad shaking;
+  loop.Turn();
+  ASSERT_EQ(pads.Count(), 2);
+  EXPECT_TRUE(pads.HasRumble());
+  // SDL passes a rumble on only when its strength changes: each row differs from the one before.
+  const struct {
+    double strength;
+    double motors;
+  } cases[] = {{0.5, 32768 / 65535.0}, {1.7, 1}, {0.25, 16384 / 65535.0}, {1, 1}, {-0.2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.strength);
+    const size_t before = shaking.Rumbles().size();
+    pads.Rumble(c.strength, 150);
+    ASSERT_EQ(shaking.Rumbles().size(), before + 1);
+    EXPECT_EQ(shaking.Rumbles().back().Low, c.motors);
+    EXPECT_EQ(shaking.Rumbles().back().High, c.motors);
+  }
+
+  shaking.Unplug();
+  loop.Turn();
+  EXPECT_FALSE(pads.HasRumble()) << "the one that could is gone";
+}
+
 TEST(Gamepad, ControllersComeAndGoWhileTheLoopRuns) {
   PadLoop loop;
   TVirtualGamepad early;  // plugged in before the game looked
