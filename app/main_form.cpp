@@ -216,6 +216,10 @@ void Tfmain::PTimerProcess() {
   // The gamepad's sticks act between ticks, as a mouse would.
   if (scene == &game_) pad_.GameTick(game_.World, padSink_);
   scenes_.Apply(scenes_.Active()->Process());
+  // A hit on the player is felt in the hands as well as heard.
+  if (game_.PlayerHits() != hitsFelt_ && Rumble)
+    Application.Gamepads().Rumble(RumbleStrength / 100.0, kHitRumbleMilliseconds);
+  hitsFelt_ = game_.PlayerHits();
 }
 
 void Tfmain::PTimerRender() {

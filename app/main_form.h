@@ -12,6 +12,7 @@
 
 #include "app/bindings.h"
 #include "app/pad_actions.h"
+#include "app/pad_tuning.h"
 #include "app/scene_stack.h"
 #include "game/game_scene.h"
 #include "gui/shell_resources.h"
@@ -80,6 +81,9 @@ class Tfmain {
   TGameScene& Game() { return game_; }
   const TGameScene& Game() const { return game_; }
   TBindings Bindings = DefaultBindings();
+  // A hit on the player shakes the controllers that can rumble, this strongly (percent).
+  bool Rumble = true;
+  int RumbleStrength = kRumbleStrengthDefault;
   // Hands one action to the scene that runs and carries out what it asks for.
   void Act(const TAction& action);
 
@@ -119,6 +123,7 @@ class Tfmain {
   bool closing_ = false;
   bool released_ = false;
   size_t scenesStarted_ = 0;  // how many of the listed scenes start-up got to
+  uint32_t hitsFelt_ = 0;     // the game scene's count of hits on the player, as last rumbled
   TMainMenuScene menu_;
   TGameScene game_;
   TGamePauseScene pause_;

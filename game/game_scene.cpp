@@ -132,6 +132,9 @@ void TGameScene::Uncover() {
 TSceneRequest TGameScene::Process() {
   TSprites sprites = Sprites();
   WorldTick(World, roughPatchGrid_, soundEvents_, sprites);
+  // The tick says so in the one place it tells of a hit on the player: the sound it queues.
+  for (const TSoundEvent& event : soundEvents_)
+    if (event.What == TSound::PlayerHit) ++playerHits_;
   PlayQueuedSounds(soundEvents_, World);
   return TSceneRequest::None();
 }

@@ -59,6 +59,10 @@ class TGameScene : public TScene {
   TSoundEvents& SoundEvents() { return soundEvents_; }
   TSprites Sprites();
 
+  // How many times the player has been hit in the ticks this scene ran, over every game since
+  // it was made: what the player feels in his hands follows it without looking into the rules.
+  uint32_t PlayerHits() const { return playerHits_; }
+
  private:
   void Fire();
   void QuickSave();
@@ -72,4 +76,5 @@ class TGameScene : public TScene {
   std::unique_ptr<TCanvFont> font_;
   TSoundEvents soundEvents_;
   TPatchGrid roughPatchGrid_;  // the world's rough patches filed by place, rebuilt each tick
+  uint32_t playerHits_ = 0;
 };

@@ -118,6 +118,39 @@ TEST_F(GameSoundsTest, TheInputQueuesTheShotAndTheRefusedClick) {
   EXPECT_TRUE(Heard().empty());
 }
 
+// The scene counts the hits on the player at the very ticks that take his hit points, however
+// many land together, and nothing else the world or the input makes heard.
+TEST_F(GameSoundsTest, TheSceneCountsEachHitOnThePlayerAtTheTickItLands) {
+  AddEnemy(2150, 2150);  // far off: the game runs, and nobody shoots
+  const int32_t target = AddEnemy(2100, 1000);
+  const auto enemyBullet = [&](double x, double y) {
+    BulletLandingAt(1, x, y);
+    World.Bullets.Items[World.Bullets.Count - 1].StepX = 2.4L;  // so that it meets the player in a few ticks
+    World.Bullets.Items[World.Bullets.Count - 1].X = x - 2.4L;
+  };
+  enemyBullet(950, 990);
+  enemyBullet(950, 1000);         // side by side: both land in one tick
+  enemyBullet(900, 995);          // some ticks later
+  BulletLandingAt(0, 2098, 992);  // the player's own shot into an enemy, too far off to answer
+  UpdateViewRect(World);
+  game_.Act(PointAction(TActionKind::Fire, TPoint{600, 300}));
+
+  const uint32_t start = game_.PlayerHits();
+  std::vector<uint32_t> hitsAt;  // the count's rise at each tick that takes hit points
+  for (int t = 0; t < 60; ++t) {
+    const int32_t hp = World.PlayerHP;
+    const uint32_t before = game_.PlayerHits();
+    clock_.Advance(7);
+    game_.Process();
+    const int32_t hits = (hp - World.PlayerHP) / kEnemyBulletDamage;
+    EXPECT_EQ(game_.PlayerHits() - before, static_cast<uint32_t>(hits)) << "tick " << t;
+    if (hits > 0) hitsAt.push_back(game_.PlayerHits() - before);
+  }
+  EXPECT_EQ(hitsAt, (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(game_.PlayerHits() - start, 3u);
+  EXPECT_LT(World.Enemies.Items[target].HP, 1000) << "the enemy was hit too, and is not counted";
+}
+
 TEST_F(GameSoundsTest, EachEndingIsHeardOnce) {
   const int32_t last = AddEnemy(1200, 1000);
   World.Enemies.Items[last].HP = 100;

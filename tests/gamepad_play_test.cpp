@@ -14,6 +14,7 @@
 #include "app/main_form.h"
 #include "game/game_scene.h"
 #include "app/stick.h"
+#include "game/bullets.h"
 #include "game/new_game.h"
 #include "game/world.h"
 #include "menus/main_menu.h"
@@ -23,6 +24,7 @@
 #include "platform/gamepad.h"
 #include "platform/random.h"
 #include "tests/test_support.h"
+#include "tests/world_fill.h"
 
 namespace fs = std::filesystem;
 
@@ -343,6 +345,61 @@ TEST_F(GamepadPlay, ControllersPluggedInAndPulledOutDuringPlay) {
   pad->Unplug();
   Turn();
   EXPECT_EQ(form->CurrentScene(), TSceneId::Game) << "a game that is over does not pause";
+}
+
+// A hit on the player shakes the controller in his hands for a moment, as strongly as the
+// options say, and only while the rumble is on; a tick without a hit leaves it still.
+TEST_F(GamepadPlay, AHitOnThePlayerShakesTheControllerAsStronglyAsTheOptionsSay) {
+  StartWithPad();
+  GameWorld() = TWorld{};
+  GameWorld().MapWidth = GameWorld().MapHeight = 2304;
+  BuildGroundTiles(GameWorld());
+  PlacePlayer(GameWorld(), 1000, 1000);
+  AddEnemy(GameWorld(), 2150, 2150);  // far off: the game runs, and nobody shoots
+  form->Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
+  Turn();
+  // The strengths SDL was asked for, leaving out its own stops at a rumble's end.
+  const auto shakes = [&] {
+    std::vector<double> strengths;
+    for (const auto& r : pad->Rumbles()) {
+      EXPECT_EQ(r.Low, r.High);
+      if (r.Low > 0) strengths.push_back(r.Low);
+    }
+    return strengths;
+  };
+
+  const struct {
+    bool rumble;
+    int strength;
+    std::vector<double> felt;
+  } cases[] = {
+      {true, 50, {32768 / 65535.0}},
+      {false, 100, {}},
+      {true, 100, {1.0}},
+      {true, 10, {6554 / 65535.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rumble << " at " << c.strength << " %");
+    form->Rumble = c.rumble;
+    form->RumbleStrength = c.strength;
+    const std::vector<double> before = shakes();
+    Turn(5);
+    EXPECT_EQ(shakes(), before) << "no hit, no rumble";
+
+    TWorld& w = GameWorld();
+    const int32_t hp = w.PlayerHP;
+    TMapBullet& b = w.Bullets.Items[w.Bullets.Count++];
+    b = TMapBullet{};
+    b.Owner = 1;
+    b.StepX = 4.8L;
+    b.X = w.Player.X - 2 - 4.8L;
+    b.Y = w.Player.Y - 10;
+    Turn();
+    ASSERT_EQ(w.PlayerHP, hp - kEnemyBulletDamage) << "the bullet hit";
+    std::vector<double> expected = before;
+    expected.insert(expected.end(), c.felt.begin(), c.felt.end());
+    EXPECT_EQ(shakes(), expected);
+  }
 }
 
 TEST_F(GamepadPlay, TheMouseTakesTheCursorBackUntilTheStickMovesAgain) {
