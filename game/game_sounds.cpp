@@ -11,6 +11,7 @@
 namespace {
 
 constexpr double kHalfScreenWidth = 400;
+constexpr int kAmbienceSampleFrames = kSoundRate;  // one second
 
 int SoundIndex(TSound sound) {
   return static_cast<int>(sound);
@@ -44,7 +45,7 @@ void PlayQueuedSounds(TSoundEvents& events, const TWorld& w) {
 
 void StartWorldSounds() {
   Audio::StopGroup(TSoundGroup::World);
-  Audio::PlayLoop(SoundIndex(TSound::Ambience), 1.0f, TSoundGroup::World);
+  Audio::PlayLoop(SoundIndex(TSound::Ambience), 1.0f, TSoundGroup::World, TSoundKind::Ambience);
 }
 
 void PauseWorldSounds() {
@@ -61,6 +62,22 @@ void StopWorldSounds() {
 
 void PlayInterfaceSound(TSound sound) {
   Audio::Play(SoundIndex(sound), 1.0f, 0.0f, TSoundGroup::Interface);
+}
+
+void PlayVolumeSample(TVolumeSample which) {
+  Audio::StopGroup(TSoundGroup::Preview);
+  switch (which) {
+    case TVolumeSample::Master:
+      Audio::Play(SoundIndex(TSound::ButtonPress), 1.0f, 0.0f, TSoundGroup::Preview);
+      break;
+    case TVolumeSample::Effects:
+      Audio::Play(SoundIndex(TSound::PlayerShot), 1.0f, 0.0f, TSoundGroup::Preview);
+      break;
+    case TVolumeSample::Ambience:
+      Audio::PlayExcerpt(SoundIndex(TSound::Ambience), 1.0f, kAmbienceSampleFrames, TSoundGroup::Preview,
+                         TSoundKind::Ambience);
+      break;
+  }
 }
 
 std::vector<std::string> SoundFilePaths(const std::string& appDir) {

@@ -3,6 +3,7 @@
 // the game's Random or changes the world.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ void StopWorldSounds();
 
 // A menu sound, centred, unaffected by the world's pause.
 void PlayInterfaceSound(TSound sound);
+
+// What the options screen plays each time a volume changes, heard at the volumes now set: the
+// menu's button for the master volume, the player's shot for the effects, a second of the
+// outdoors (fading out at its end) for the ambience. A sample ends by itself and cuts the one
+// before it short, so a slider pushed step by step does not pile samples up; the world's
+// pause does not hold it, nor does it touch the world's sounds, playing or paused.
+enum class TVolumeSample : uint8_t { Master, Effects, Ambience };
+void PlayVolumeSample(TVolumeSample which);
 
 // Every file of snd/ in the program's folder, in the order of TSound.
 std::vector<std::string> SoundFilePaths(const std::string& appDir);

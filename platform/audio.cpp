@@ -16,6 +16,8 @@ namespace {
 std::unique_ptr<TMixer> gMixer;
 std::unique_ptr<TAudioDevice> gDevice;
 bool gMuted = false;
+// The player's volumes outlast the mixer: they are settings, where the mute is a key's toggle.
+TVolumes gVolumes;
 
 // Reads every sound, or says which one could not be read and why.
 std::string ReadSounds(const std::vector<std::string>& paths, std::vector<TSoundData>& sounds) {
@@ -40,6 +42,7 @@ std::string Open(const std::vector<std::string>& paths) {
   std::vector<TSoundData> sounds;
   if (std::string why = ReadSounds(paths, sounds); !why.empty()) return why;
   auto mixer = std::make_unique<TMixer>(std::move(sounds));
+  mixer->SetVolumes(gVolumes);
   auto device = std::make_unique<TAudioDevice>();
   if (std::string why = device->Open(*mixer); !why.empty())
     return "Sound is off: no audio device (" + why + ")";
@@ -53,6 +56,7 @@ std::string OpenOffline(const std::vector<std::string>& paths) {
   std::vector<TSoundData> sounds;
   if (std::string why = ReadSounds(paths, sounds); !why.empty()) return why;
   gMixer = std::make_unique<TMixer>(std::move(sounds));
+  gMixer->SetVolumes(gVolumes);
   return "";
 }
 
@@ -94,12 +98,16 @@ uint32_t DeviceId() {
   return gDevice ? gDevice->Id() : 0;
 }
 
-void Play(int sound, float gain, float pan, TSoundGroup group) {
-  if (gMixer) gMixer->Play(sound, gain, pan, group);
+void Play(int sound, float gain, float pan, TSoundGroup group, TSoundKind kind) {
+  if (gMixer) gMixer->Play(sound, gain, pan, group, kind);
 }
 
-void PlayLoop(int sound, float gain, TSoundGroup group) {
-  if (gMixer) gMixer->PlayLoop(sound, gain, group);
+void PlayLoop(int sound, float gain, TSoundGroup group, TSoundKind kind) {
+  if (gMixer) gMixer->PlayLoop(sound, gain, group, kind);
+}
+
+void PlayExcerpt(int sound, float gain, int frames, TSoundGroup group, TSoundKind kind) {
+  if (gMixer) gMixer->PlayExcerpt(sound, gain, frames, group, kind);
 }
 
 void StopGroup(TSoundGroup group) {
@@ -122,6 +130,16 @@ void SetMuted(bool muted) {
 
 bool Muted() {
   return gMuted;
+}
+
+void SetVolumes(const TVolumes& volumes) {
+  gVolumes = {std::clamp(volumes.Master, 0, 100), std::clamp(volumes.Effects, 0, 100),
+              std::clamp(volumes.Ambience, 0, 100)};
+  if (gMixer) gMixer->SetVolumes(gVolumes);
+}
+
+TVolumes Volumes() {
+  return gVolumes;
 }
 
 }  // namespace Audio

@@ -3,15 +3,35 @@
 // and the audio thread never sees the game. If the audio thread falls behind (or the device is
 // gone) long enough, new sounds are dropped, but a stop, pause, resume or mute never is: it
 // takes effect as soon as the mixer runs again. While sound is off (never opened, no device, a
-// sound file that could not be read, or after Close) every call does nothing.
+// sound file that could not be read, or after Close) every call does nothing, except that the
+// volumes are kept for the next Open.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Sounds are started in a group; pause, resume and stop act on a whole group.
-enum class TSoundGroup : uint8_t { Interface, World };
+// Sounds are started in a group; pause, resume and stop act on a whole group. Preview holds
+// the options screen's samples of the volumes, which the game's pause leaves alone.
+enum class TSoundGroup : uint8_t { Interface, World, Preview };
+
+// Which of the player's volumes a sound answers to: the ambience, or an effect (any other).
+enum class TSoundKind : uint8_t { Effect, Ambience };
+
+// The player's volumes in percent, 0 (silent) to 100 (each sound as it was made); a value
+// outside is taken as the nearer end. A sound is heard at its own gain times Master times the
+// volume of its kind, and the gain is linear: 50 % is half the amplitude (-6 dB), not half
+// the loudness a listener hears. A change reaches the sounds already playing, loops included,
+// on the next block the device mixes.
+struct TVolumes {
+  int Master = 100;
+  int Effects = 100;
+  int Ambience = 100;
+  friend bool operator==(const TVolumes&, const TVolumes&) = default;
+};
+
+// How long an excerpt fades out at its end: a fifth of a second at the mixer's 48 kHz.
+inline constexpr int kExcerptFadeFrames = 9600;
 
 namespace Audio {
 
@@ -36,9 +56,12 @@ std::string DeviceAdded();
 uint32_t DeviceId();
 
 // Starts `sound` once at `gain` (0..1, linear) and `pan` (-1 left, 0 centre, 1 right).
-void Play(int sound, float gain, float pan, TSoundGroup group);
+void Play(int sound, float gain, float pan, TSoundGroup group, TSoundKind kind = TSoundKind::Effect);
 // Starts `sound` looping, centred, until its group is stopped.
-void PlayLoop(int sound, float gain, TSoundGroup group);
+void PlayLoop(int sound, float gain, TSoundGroup group, TSoundKind kind = TSoundKind::Effect);
+// Starts the first `frames` frames of `sound` once, centred, fading out linearly over the
+// last kExcerptFadeFrames of them (over all of them, if fewer), so the cut is not heard.
+void PlayExcerpt(int sound, float gain, int frames, TSoundGroup group, TSoundKind kind);
 // A paused group holds its sounds where they are (sounds started in it wait too) until it is
 // resumed. Stopping a group ends its sounds and leaves it not paused.
 void StopGroup(TSoundGroup group);
@@ -47,5 +70,8 @@ void ResumeGroup(TSoundGroup group);
 // Muted, the device plays silence while sounds go on (and end) unheard.
 void SetMuted(bool muted);
 bool Muted();
+// The volumes (see TVolumes); unlike the mute, they outlast Close and apply from the next Open.
+void SetVolumes(const TVolumes& volumes);
+TVolumes Volumes();
 
 }  // namespace Audio

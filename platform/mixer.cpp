@@ -36,9 +36,57 @@ int32_t Q15(double value) {
   return static_cast<int32_t>(std::lround(value * kUnity));
 }
 
+// A Q15 channel gain times a Q15 volume scale, rounded; a scale of exactly 1 leaves the gain
+// as it is. Both are at most kUnity, so the product fits an int32.
+int32_t Scaled(int32_t gain, int32_t scale) {
+  return (gain * scale + kUnity / 2) >> 15;
+}
+
+int CleanPercent(int percent) {
+  return std::clamp(percent, 0, 100);
+}
+
+// The voice's samples from `s` on, `frames` of them, added to `sum` at constant gains.
+void AddSteady(int32_t* sum, const int16_t* s, int channels, int frames, int32_t left, int32_t right) {
+  if (channels == 1) {
+    for (int i = 0; i < frames; ++i) {
+      sum[2 * i] += (s[i] * left) >> kSumShift;
+      sum[2 * i + 1] += (s[i] * right) >> kSumShift;
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      sum[2 * i] += (s[2 * i] * left) >> kSumShift;
+      sum[2 * i + 1] += (s[2 * i + 1] * right) >> kSumShift;
+    }
+  }
+}
+
+// The same inside a fade-out: the gains fall in a straight line from (remaining / fade) of
+// themselves at the first frame towards 0 at the voice's end. Only excerpts take this path.
+void AddFading(int32_t* sum, const int16_t* s, int channels, int frames, int32_t left, int32_t right,
+               int32_t remaining, int32_t fade) {
+  for (int i = 0; i < frames; ++i) {
+    const int64_t still = remaining - i;
+    const int32_t l = static_cast<int32_t>(left * still / fade);
+    const int32_t r = static_cast<int32_t>(right * still / fade);
+    const int16_t sl = s[channels * i];
+    const int16_t sr = s[channels * i + channels - 1];
+    sum[2 * i] += (sl * l) >> kSumShift;
+    sum[2 * i + 1] += (sr * r) >> kSumShift;
+  }
+}
+
 }  // namespace
 
-TMixer::TMixer(std::vector<TSoundData> sounds) : sounds_(std::move(sounds)) {}
+TMixer::TMixer(std::vector<TSoundData> sounds) : sounds_(std::move(sounds)) {
+  scales_.fill(kUnity);
+  for (std::atomic<int32_t>& scale : wantedScales_) scale.store(kUnity, std::memory_order_relaxed);
+}
+
+int32_t TMixer::VolumeScale(int master, int kindVolume) {
+  const int percents = CleanPercent(master) * CleanPercent(kindVolume);  // of 100 * 100
+  return (kUnity * percents + 5000) / 10000;
+}
 
 void TMixer::ChannelGains(int channels, float gain, float pan, int32_t& left, int32_t& right) {
   const double g = CleanGain(gain);
@@ -58,25 +106,37 @@ bool TMixer::CheckedSound(int sound) const {
          (sounds_[sound].Channels == 1 || sounds_[sound].Channels == 2);
 }
 
-void TMixer::Play(int sound, float gain, float pan, TSoundGroup group) {
-  if (!CheckedSound(sound) || static_cast<int>(group) >= kGroups) return;
-  TCommand c;
-  c.Kind = TCommandKind::Play;
-  c.Group = static_cast<uint8_t>(group);
-  c.Sound = sound;
-  c.Gain = Q15(CleanGain(gain));
-  ChannelGains(sounds_[sound].Channels, gain, pan, c.Left, c.Right);
-  QueueSound(c);
+bool TMixer::CheckedStart(int sound, TSoundGroup group, TSoundKind kind) const {
+  return CheckedSound(sound) && static_cast<int>(group) < kGroups && static_cast<int>(kind) < kKinds;
 }
 
-void TMixer::PlayLoop(int sound, float gain, TSoundGroup group) {
-  if (!CheckedSound(sound) || static_cast<int>(group) >= kGroups) return;
+TMixer::TCommand TMixer::StartCommand(TCommandKind kind, int sound, float gain, float pan, TSoundGroup group,
+                                      TSoundKind soundKind) const {
   TCommand c;
-  c.Kind = TCommandKind::PlayLoop;
+  c.Kind = kind;
   c.Group = static_cast<uint8_t>(group);
+  c.SoundKind = static_cast<uint8_t>(soundKind);
   c.Sound = sound;
+  c.Frames = sounds_[sound].Frames();
   c.Gain = Q15(CleanGain(gain));
-  ChannelGains(sounds_[sound].Channels, gain, 0.0f, c.Left, c.Right);
+  ChannelGains(sounds_[sound].Channels, gain, pan, c.Left, c.Right);
+  return c;
+}
+
+void TMixer::Play(int sound, float gain, float pan, TSoundGroup group, TSoundKind kind) {
+  if (!CheckedStart(sound, group, kind)) return;
+  QueueSound(StartCommand(TCommandKind::Play, sound, gain, pan, group, kind));
+}
+
+void TMixer::PlayLoop(int sound, float gain, TSoundGroup group, TSoundKind kind) {
+  if (!CheckedStart(sound, group, kind)) return;
+  QueueSound(StartCommand(TCommandKind::PlayLoop, sound, gain, 0.0f, group, kind));
+}
+
+void TMixer::PlayExcerpt(int sound, float gain, int frames, TSoundGroup group, TSoundKind kind) {
+  if (!CheckedStart(sound, group, kind) || frames <= 0) return;
+  TCommand c = StartCommand(TCommandKind::Play, sound, gain, 0.0f, group, kind);
+  c.Frames = std::min(frames, c.Frames);
   QueueSound(c);
 }
 
@@ -99,6 +159,13 @@ void TMixer::ResumeGroup(TSoundGroup group) {
 
 void TMixer::SetMuted(bool muted) {
   ChangeState(TCommand{muted ? TCommandKind::Mute : TCommandKind::Unmute});
+}
+
+void TMixer::SetVolumes(const TVolumes& volumes) {
+  TCommand c{TCommandKind::Volumes};
+  c.Scales[static_cast<int>(TSoundKind::Effect)] = VolumeScale(volumes.Master, volumes.Effects);
+  c.Scales[static_cast<int>(TSoundKind::Ambience)] = VolumeScale(volumes.Master, volumes.Ambience);
+  ChangeState(c);
 }
 
 // While the audio thread has still to catch up with the wanted state, a new sound would come
@@ -146,6 +213,10 @@ void TMixer::Want(const TCommand& c) {
     case TCommandKind::Unmute:
       wantedMuted_.store(c.Kind == TCommandKind::Mute, std::memory_order_relaxed);
       break;
+    case TCommandKind::Volumes:
+      for (int kind = 0; kind < kKinds; ++kind)
+        wantedScales_[kind].store(c.Scales[kind], std::memory_order_relaxed);
+      break;
   }
 }
 
@@ -168,6 +239,8 @@ void TMixer::CatchUp(uint32_t version) {
     paused_[group] = wantedPaused_[group].load(std::memory_order_relaxed);
   }
   muted_ = wantedMuted_.load(std::memory_order_relaxed);
+  for (int kind = 0; kind < kKinds; ++kind)
+    scales_[kind] = wantedScales_[kind].load(std::memory_order_relaxed);
   // Release: the game thread that sees the overflow cleared queues after this catch-up.
   overflow_.compare_exchange_strong(version, 0, std::memory_order_release, std::memory_order_relaxed);
 }
@@ -193,6 +266,9 @@ void TMixer::Apply(const TCommand& c) {
       break;
     case TCommandKind::Unmute:
       muted_ = false;
+      break;
+    case TCommandKind::Volumes:
+      scales_ = c.Scales;
       break;
   }
 }
@@ -222,9 +298,12 @@ void TMixer::Start(const TCommand& c) {
   target->Active = true;
   target->Loop = c.Kind == TCommandKind::PlayLoop;
   target->Group = c.Group;
+  target->Kind = c.SoundKind;
   target->Channels = static_cast<uint8_t>(sound.Channels);
   target->Samples = sound.Samples.data();
-  target->Frames = sound.Frames();
+  target->Frames = c.Frames;
+  // Only an excerpt, cut short of the sound's end, fades out.
+  target->Fade = c.Frames < sound.Frames() ? std::min<int32_t>(c.Frames, kExcerptFadeFrames) : 0;
   target->Position = 0;
   target->Gain = c.Gain;
   target->Left = c.Left;
@@ -247,23 +326,21 @@ void TMixer::Mix(int16_t* stereoOut, int frames) {
   activeVoices_.store(active, std::memory_order_relaxed);
 }
 
-void TMixer::MixVoice(TVoice& v, int frames) {
+// The volume scales the voice's channel gains for the whole block: a change of volume is
+// heard from the block after it, in one step.
+void TMixer::MixVoice(TVoice& v, int frames, int32_t scale) {
   int32_t* sum = sum_.data();
+  const int32_t left = Scaled(v.Left, scale);
+  const int32_t right = Scaled(v.Right, scale);
+  const int32_t fadeFrom = v.Frames - v.Fade;
   while (frames > 0) {
-    const int n = std::min(frames, v.Frames - v.Position);
+    const bool fading = v.Position >= fadeFrom;
+    const int n = std::min(frames, (fading ? v.Frames : fadeFrom) - v.Position);
     const int16_t* s = v.Samples + size_t(v.Position) * v.Channels;
-    const int32_t left = v.Left;
-    const int32_t right = v.Right;
-    if (v.Channels == 1) {
-      for (int i = 0; i < n; ++i) {
-        sum[2 * i] += (s[i] * left) >> kSumShift;
-        sum[2 * i + 1] += (s[i] * right) >> kSumShift;
-      }
+    if (fading) {
+      AddFading(sum, s, v.Channels, n, left, right, v.Frames - v.Position, v.Fade);
     } else {
-      for (int i = 0; i < n; ++i) {
-        sum[2 * i] += (s[2 * i] * left) >> kSumShift;
-        sum[2 * i + 1] += (s[2 * i + 1] * right) >> kSumShift;
-      }
+      AddSteady(sum, s, v.Channels, n, left, right);
     }
     sum += 2 * n;
     frames -= n;
@@ -281,7 +358,7 @@ void TMixer::MixVoice(TVoice& v, int frames) {
 void TMixer::MixChunk(int16_t* out, int frames) {
   std::fill_n(sum_.begin(), 2 * frames, 0);
   for (TVoice& v : voices_)
-    if (v.Active && !paused_[v.Group]) MixVoice(v, frames);
+    if (v.Active && !paused_[v.Group]) MixVoice(v, frames, scales_[v.Kind]);
 
   if (muted_) {
     std::fill_n(out, 2 * frames, int16_t(0));

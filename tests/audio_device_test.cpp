@@ -63,6 +63,7 @@ class AudioTest : public testing::Test {
   }
   void TearDown() override {
     Audio::Close();
+    Audio::SetVolumes(TVolumes{});
     UnsetEnv("SDL_AUDIODRIVER");
     UnsetEnv("SDL_DISKAUDIOFILE");
   }
@@ -109,12 +110,17 @@ std::vector<int16_t> DeviceOutput(const std::string& out, size_t* start) {
   return samples;
 }
 
-// The signature sound, hard left, arrived intact on the left channel with the right silent.
-void ExpectSignatureAt(const std::vector<int16_t>& samples, size_t start) {
+// The signature sound, hard left, arrived intact on the left channel with the right silent;
+// at half volume every sample is half, to within the rounding of one step.
+void ExpectSignatureAt(const std::vector<int16_t>& samples, size_t start, bool halved = false) {
   const std::vector<int16_t> expected = Signature();
   ASSERT_GE(samples.size(), start + 2 * expected.size()) << "the device wrote too little";
   for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(samples[start + 2 * i], expected[i]) << "frame " << i;
+    if (halved) {
+      ASSERT_NEAR(samples[start + 2 * i], expected[i] / 2.0, 1.0) << "frame " << i;
+    } else {
+      ASSERT_EQ(samples[start + 2 * i], expected[i]) << "frame " << i;
+    }
     ASSERT_EQ(samples[start + 2 * i + 1], 0) << "frame " << i;
   }
   EXPECT_EQ(samples[start + 2 * expected.size()], 0) << "the sound ends";
@@ -132,6 +138,24 @@ TEST_F(AudioTest, TheDeviceWritesThePlayedSound) {
   const std::vector<int16_t> samples = DeviceOutput(out, &start);
   EXPECT_FALSE(Audio::IsOpen());
   ExpectSignatureAt(samples, start);
+}
+
+// Volumes set while sound is off are kept: the device opened next plays the signature at
+// half its amplitude (master at half), and the volumes read back as set, out-of-range ones
+// clamped.
+TEST_F(AudioTest, HalfTheMasterVolumeIsHalfTheAmplitudeOnTheDevice) {
+  const std::string out = dir_.Str() + "device.raw";
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", out.c_str());
+  Audio::SetVolumes({50, 130, -5});
+  EXPECT_EQ(Audio::Volumes(), (TVolumes{50, 100, 0}));
+  ASSERT_EQ(Audio::Open({tone_, ambience_}), "");
+  Audio::PlayLoop(1, 1.0f, TSoundGroup::World, TSoundKind::Ambience);  // silent: ambience at 0
+  Audio::Play(0, 1.0f, -1.0f, TSoundGroup::World);
+  size_t start = 0;
+  const std::vector<int16_t> samples = DeviceOutput(out, &start);
+  ExpectSignatureAt(samples, start, true);
+  EXPECT_EQ(Audio::Volumes(), (TVolumes{50, 100, 0})) << "Close keeps the volumes";
 }
 
 // A sound played while the device is gone waits in the mixer and is heard on the device that

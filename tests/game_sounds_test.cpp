@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bindings.h"
@@ -302,5 +303,76 @@ TEST(SceneSounds, TheOutdoorsFollowsTheScenesAndMHushesIt) {
   EXPECT_EQ(Loudest(48000), 0);
   Audio::SetMuted(false);
   EXPECT_GT(Loudest(48000), 0);
+  Audio::Close();
+}
+
+// The options screen's samples, from the main menu: each heard at the volumes set (the
+// master's button sound is an effect too) and ending by itself.
+TEST(SceneSounds, EachVolumeSampleIsHeardAtTheVolumesAndEnds) {
+  ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
+  TShellResources shell;
+  TMainMenuScene menu{shell};
+  TSceneStack scenes;
+  scenes.Add(menu);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
+  const struct {
+    TVolumes volumes;
+    bool master, effects, ambience;  // heard
+  } cases[] = {
+      {{100, 100, 100}, true, true, true},
+      {{100, 0, 100}, false, false, true},
+      {{100, 100, 0}, true, true, false},
+      {{0, 100, 100}, false, false, false},
+      {{10, 10, 10}, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "master " << c.volumes.Master << ", effects " << c.volumes.Effects
+                                    << ", ambience " << c.volumes.Ambience);
+    Audio::SetVolumes(c.volumes);
+    for (const auto& [sample, heard] : {std::pair{TVolumeSample::Master, c.master},
+                                        std::pair{TVolumeSample::Effects, c.effects},
+                                        std::pair{TVolumeSample::Ambience, c.ambience}}) {
+      PlayVolumeSample(sample);
+      EXPECT_EQ(Loudest(48000) > 0, heard) << "sample " << static_cast<int>(sample);
+      EXPECT_EQ(Loudest(4800), 0) << "sample " << static_cast<int>(sample) << " is over within a second";
+    }
+  }
+  Audio::SetVolumes(TVolumes{});
+  Audio::Close();
+}
+
+// The outdoors answers to the ambience volume. Under the pause screen the world's sounds are
+// held: the ambience sample still plays and ends, a new sample cuts the one before short, and
+// the world's own ambience, held the while, goes on once the game does.
+TEST(SceneSounds, AVolumeSampleUnderThePauseLeavesTheWorldsAmbienceHeld) {
+  ASSERT_EQ(Audio::OpenOffline(BuiltSoundFiles()), "");
+  TShellResources shell;
+  TGameScene game{shell};
+  TGamePauseScene pause{shell};
+  TSceneStack scenes;
+  scenes.Add(game);
+  scenes.Add(pause);
+  scenes.Apply(TSceneRequest::Switch(TSceneId::Game));
+  Audio::SetVolumes({100, 0, 100});
+  EXPECT_GT(Loudest(4800), 0);
+  Audio::SetVolumes({100, 100, 0});
+  EXPECT_EQ(Loudest(4800), 0);
+  Audio::SetVolumes(TVolumes{});
+  scenes.Apply(TSceneRequest::Open(TSceneId::Pause));
+  EXPECT_EQ(Loudest(4800), 0);
+
+  PlayVolumeSample(TVolumeSample::Ambience);
+  Loudest(43200);
+  EXPECT_GT(Loudest(4800), 0) << "the last tenth of a second, fading out";
+  EXPECT_EQ(Loudest(4800), 0) << "over after a second; the world's ambience still held";
+
+  PlayVolumeSample(TVolumeSample::Ambience);
+  EXPECT_GT(Loudest(4800), 0);
+  PlayVolumeSample(TVolumeSample::Master);  // a short click
+  Loudest(4800);
+  EXPECT_EQ(Loudest(4800), 0) << "the click cut the ambience sample short";
+
+  scenes.Apply(TSceneRequest::CloseThis());
+  EXPECT_GT(Loudest(4800), 0) << "the world's ambience goes on";
   Audio::Close();
 }

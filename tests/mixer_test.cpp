@@ -63,12 +63,15 @@ uint64_t Fnv1a(const std::vector<int16_t>& samples) {
 
 constexpr auto kWorld = TSoundGroup::World;
 constexpr auto kInterface = TSoundGroup::Interface;
+constexpr auto kAmbience = TSoundKind::Ambience;
+constexpr auto kEffect = TSoundKind::Effect;
 
 // A scripted second of a game: shots panned around, the ambience loop, a pause,
 // mute, a burst loud enough for the limiter, a stop. The hash pins the exact output, which
 // must be the same on every compiler and machine; it changes only when the mixing is changed
-// on purpose.
-TEST(Mixer, ScriptedCommandsGiveTheKnownOutput) {
+// on purpose. Full volumes, set again before every block and with the loop marked as the
+// ambience, leave every sample as it was before there were volumes.
+std::vector<int16_t> ScriptedSecond(bool setFullVolumes) {
   std::vector<TSoundData> sounds;
   std::vector<int16_t> tone(4800);
   for (int i = 0; i < 4800; ++i) tone[i] = int16_t((i / 40) % 2 ? 12000 : -12000);
@@ -79,10 +82,11 @@ TEST(Mixer, ScriptedCommandsGiveTheKnownOutput) {
 
   std::vector<int16_t> all;
   for (int block = 0; block < 80; ++block) {
+    if (setFullVolumes) mixer.SetVolumes(TVolumes{});
     switch (block) {
       case 0:
         mixer.Play(0, 0.8f, -0.5f, kWorld);
-        mixer.PlayLoop(1, 0.5f, kWorld);
+        mixer.PlayLoop(1, 0.5f, kWorld, setFullVolumes ? kAmbience : kEffect);
         break;
       case 3:
         mixer.Play(2, 1.0f, 0.7f, kInterface);
@@ -110,7 +114,12 @@ TEST(Mixer, ScriptedCommandsGiveTheKnownOutput) {
     const std::vector<int16_t> out = Mix(mixer, 512);
     all.insert(all.end(), out.begin(), out.end());
   }
-  EXPECT_EQ(Fnv1a(all), 0xbfd21afed241ae5full);
+  return all;
+}
+
+TEST(Mixer, ScriptedCommandsGiveTheKnownOutput) {
+  EXPECT_EQ(Fnv1a(ScriptedSecond(false)), 0xbfd21afed241ae5full);
+  EXPECT_EQ(Fnv1a(ScriptedSecond(true)), 0xbfd21afed241ae5full) << "full volumes change nothing";
 }
 
 // The mixing works in passes of a fixed number of frames; how the device slices its buffer
@@ -304,7 +313,9 @@ TEST(Mixer, AFullRingDropsNewSoundsAndCountsThem) {
   mixer.Play(-1, 1.0f, 0.0f, kWorld);
   mixer.PlayLoop(std::numeric_limits<int>::max(), 1.0f, kWorld);
   mixer.StopGroup(static_cast<TSoundGroup>(7));
-  mixer.PauseGroup(static_cast<TSoundGroup>(2));
+  mixer.PauseGroup(static_cast<TSoundGroup>(3));
+  mixer.Play(0, 1.0f, 0.0f, kWorld, static_cast<TSoundKind>(2));
+  mixer.PlayExcerpt(0, 1.0f, 0, kWorld, kEffect);
   EXPECT_EQ(mixer.CommandsQueued(), play + 1);
 }
 
@@ -385,6 +396,25 @@ TEST(Mixer, ChangesOfStateOnAFullRingAreNeverLost) {
       // The silent sounds queued after the stop start: the catch-up does not stop them again.
       {"a stop in the ring, the other group paused overflowing", [](TMixer& m) { m.StopGroup(kWorld); },
        [](TMixer& m) { m.PauseGroup(kInterface); }, 0, 0, kMixerVoices},
+      {"master at half", nullptr,
+       [](TMixer& m) {
+         m.SetVolumes({50, 100, 100});
+       },
+       500, 250, kMixerVoices},
+      {"effects off, then master at half: the last volumes hold", nullptr,
+       [](TMixer& m) {
+         m.SetVolumes({100, 0, 100});
+         m.SetVolumes({50, 100, 100});
+       },
+       500, 250, kMixerVoices},
+      {"silence in the ring, the effects at a fifth overflowing",
+       [](TMixer& m) {
+         m.SetVolumes({0, 100, 100});
+       },
+       [](TMixer& m) {
+         m.SetVolumes({100, 20, 0});
+       },
+       200, 100, kMixerVoices},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,6 +462,94 @@ TEST(Mixer, AfterTheCatchUpTheRingTakesCommandsAgain) {
     EXPECT_EQ(out[1], 500);
   }
   EXPECT_EQ(mixer.DroppedCommands(), 0u);
+}
+
+// Each case sets the volumes while an effect (10000, hard left) and an ambience loop (8000,
+// hard right) play: the next block has both at their gain times master times their kind's
+// volume, percents out of range taken as the nearer end.
+TEST(Mixer, VolumesReachThePlayingSoundsOnTheNextBlock) {
+  TMixer mixer({Level(48000, 10000), Level(3000, 8000)});
+  mixer.Play(0, 1.0f, -1.0f, kWorld);
+  mixer.PlayLoop(1, 1.0f, kWorld, kAmbience);
+  Mix(mixer, 16);
+  // The loop is centred: 0.707 of it on each side.
+  const int ambience = int(std::lround(8000 * std::cos(std::acos(-1.0) / 4)));
+  const struct {
+    TVolumes volumes;
+    double effect, ambience;
+  } cases[] = {
+      {{100, 100, 100}, 10000, 1.0}, {{50, 100, 100}, 5000, 0.5}, {{100, 0, 100}, 0, 1.0},
+      {{100, 100, 0}, 10000, 0.0},   {{0, 100, 100}, 0, 0.0},     {{70, 50, 30}, 3500, 0.21},
+      {{10, 10, 10}, 100, 0.01},     {{150, -20, 100}, 0, 1.0},   {{100, 100, 100}, 10000, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "master " << c.volumes.Master << ", effects " << c.volumes.Effects
+                                    << ", ambience " << c.volumes.Ambience);
+    mixer.SetVolumes(c.volumes);
+    const std::vector<int16_t> out = Mix(mixer, 600);  // the loop wraps within it
+    for (int i : {0, 599}) {
+      EXPECT_NEAR(out[2 * i], c.effect + c.ambience * ambience, 1.0);
+      EXPECT_NEAR(out[2 * i + 1], c.ambience * ambience, 1.0);
+    }
+  }
+  EXPECT_EQ(mixer.ActiveVoices(), 2);
+}
+
+// The gain is linear: at 50 % every sample of a known sound is half what it is at 100 %, to
+// within the rounding of one step, whichever volume is halved.
+TEST(Mixer, HalfAVolumeIsHalfTheAmplitude) {
+  auto mixed = [](const TVolumes& volumes, TSoundKind kind) {
+    TMixer mixer({Noise(2000, 1, 14000, 7), Noise(2000, 2, 14000, 8)});
+    mixer.SetVolumes(volumes);
+    mixer.Play(0, 0.9f, -0.3f, kWorld, kind);
+    mixer.PlayLoop(1, 0.7f, kInterface, kind);
+    return Mix(mixer, 3000);
+  };
+  for (TSoundKind kind : {kEffect, kAmbience}) {
+    const std::vector<int16_t> full = mixed({}, kind);
+    const TVolumes halves[] = {{50, 100, 100},
+                               kind == kEffect ? TVolumes{100, 50, 100} : TVolumes{100, 100, 50}};
+    for (const TVolumes& half : halves) {
+      SCOPED_TRACE(testing::Message()
+                   << (kind == kEffect ? "effects" : "ambience") << ", master " << half.Master);
+      const std::vector<int16_t> out = mixed(half, kind);
+      int worst = 0;
+      for (size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::abs(2 * out[i] - full[i]));
+      EXPECT_LE(worst, 3) << "twice the half-volume sample against the full one";
+    }
+  }
+  EXPECT_EQ(TMixer::VolumeScale(50, 100), 16384);
+  EXPECT_EQ(TMixer::VolumeScale(100, 100), 32768);
+}
+
+// An excerpt plays the start of a sound and fades out in a straight line over its last
+// kExcerptFadeFrames (over all of it when shorter); one as long as the sound, or longer, is
+// the whole sound with no fade.
+TEST(Mixer, AnExcerptFadesOutAndEnds) {
+  const int fade = kExcerptFadeFrames;
+  const struct {
+    int frames, fadeFrom, fadeLength;
+  } cases[] = {
+      {2 * fade, fade, fade},
+      {fade / 2, 0, fade / 2},
+      {3 * fade, 3 * fade, 1},  // the whole sound
+      {5 * fade, 3 * fade, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "an excerpt of " << c.frames << " frames");
+    TMixer mixer({Level(3 * fade, 10000, 2)});
+    mixer.PlayExcerpt(0, 1.0f, c.frames, kWorld, kAmbience);
+    const std::vector<int16_t> out = Mix(mixer, 3 * fade + 100);
+    for (int i = 0; i < 3 * fade + 100; ++i) {
+      const int remaining = std::min(c.frames, 3 * fade) - i;
+      const double expected = remaining <= 0   ? 0
+                              : i < c.fadeFrom ? 10000
+                                               : 10000.0 * remaining / c.fadeLength;
+      ASSERT_NEAR(out[2 * i], expected, 1.0) << "frame " << i;
+      ASSERT_EQ(out[2 * i + 1], out[2 * i]);
+    }
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
+  }
 }
 
 // Forty near-full-scale noise bursts starting in one block would sum to ten times full scale.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -41,18 +42,20 @@ void Spin(uint32_t turns) {
 }
 
 struct TCall {
-  enum TKind { Play, PlayLoop, Stop, Pause, Resume, Mute, Unmute } Kind;
+  enum TKind { Play, PlayLoop, Stop, Pause, Resume, Mute, Unmute, Volumes } Kind;
   int Sound;
   float Gain, Pan;
   TSoundGroup Group;
+  TSoundKind SoundKind;
+  TVolumes NewVolumes;
 };
 
 void Send(TMixer& mixer, const TCall& c) {
   switch (c.Kind) {
     case TCall::Play:
-      return mixer.Play(c.Sound, c.Gain, c.Pan, c.Group);
+      return mixer.Play(c.Sound, c.Gain, c.Pan, c.Group, c.SoundKind);
     case TCall::PlayLoop:
-      return mixer.PlayLoop(c.Sound, c.Gain, c.Group);
+      return mixer.PlayLoop(c.Sound, c.Gain, c.Group, c.SoundKind);
     case TCall::Stop:
       return mixer.StopGroup(c.Group);
     case TCall::Pause:
@@ -63,6 +66,8 @@ void Send(TMixer& mixer, const TCall& c) {
       return mixer.SetMuted(true);
     case TCall::Unmute:
       return mixer.SetMuted(false);
+    case TCall::Volumes:
+      return mixer.SetVolumes(c.NewVolumes);
   }
 }
 
@@ -71,9 +76,13 @@ std::vector<TCall> RandomCalls(int count, uint32_t seed) {
   std::vector<TCall> calls;
   for (int i = 0; i < count; ++i) {
     const uint32_t r = Next(seed) % 100;
-    TCall c{TCall::Play, int(Next(seed) % 5), float(Next(seed) % 1001) / 1000.0f,
+    TCall c{TCall::Play,
+            int(Next(seed) % 5),
+            float(Next(seed) % 1001) / 1000.0f,
             float(int(Next(seed) % 2001) - 1000) / 1000.0f,
-            Next(seed) % 2 ? TSoundGroup::World : TSoundGroup::Interface};
+            Next(seed) % 2 ? TSoundGroup::World : TSoundGroup::Interface,
+            Next(seed) % 2 ? TSoundKind::Effect : TSoundKind::Ambience,
+            {int(Next(seed) % 11) * 10, int(Next(seed) % 11) * 10, int(Next(seed) % 11) * 10}};
     if (r >= 96) {
       c.Kind = TCall::Mute;
     } else if (r >= 92) {
@@ -86,6 +95,8 @@ std::vector<TCall> RandomCalls(int count, uint32_t seed) {
       c.Kind = TCall::Stop;
     } else if (r >= 74) {
       c.Kind = TCall::PlayLoop;
+    } else if (r >= 71) {
+      c.Kind = TCall::Volumes;
     }
     calls.push_back(c);
   }
@@ -161,7 +172,8 @@ TEST(MixerThreads, OutputIsTheSameCommandsAppliedAtTheBlocksWhereTheyLanded) {
 // state) while the audio thread mixes small blocks, catching up as the changes come. Two
 // blocks later the output must have the last state asked for, and the world loop, stopped on
 // the full ring and started again once the audio thread has caught up, must be heard. A world
-// loop sounds on the left (1000), an interface loop on the right (500).
+// loop, the ambience, sounds on the left (1000), an interface loop, an effect, on the right
+// (500); the volumes take turns among settings that scale them exactly.
 TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
   enum { kWorldLoop, kInterfaceLoop, kSilent };
   TSoundData world, interface;
@@ -172,6 +184,8 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
   }
   TMixer mixer({world, interface, Noise(2000, 1, 1000, 6)});
   mixer.PlayLoop(kInterfaceLoop, 1.0f, TSoundGroup::Interface);
+  const TVolumes volumeTurns[] = {
+      {100, 100, 100}, {50, 100, 100}, {100, 0, 100}, {100, 100, 0}, {50, 50, 100}};
 
   // What the audio thread publishes after each block: its last frame.
   std::atomic<int> left{-1}, right{-1};
@@ -180,17 +194,18 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
   int changesOnAFullRing = 0, wrongRounds = 0, firstWrongRound = -1;
   std::thread game([&] {
     bool muted = false, worldPaused = false, interfacePaused = false, worldLoop = false;
+    TVolumes volumes;
     uint32_t seed = 5;
     for (int round = 0; round < 200; ++round) {
       if (!worldLoop) {
         const uint32_t dropped = mixer.DroppedCommands();
-        mixer.PlayLoop(kWorldLoop, 1.0f, TSoundGroup::World);
+        mixer.PlayLoop(kWorldLoop, 1.0f, TSoundGroup::World, TSoundKind::Ambience);
         worldLoop = mixer.DroppedCommands() == dropped;
       }
       for (uint32_t i = 0; i < kMixerRingSize + 20; ++i) mixer.Play(kSilent, 0.0f, 0.0f, TSoundGroup::World);
       for (uint32_t changes = 1 + Next(seed) % 3; changes > 0; --changes) {
         changesOnAFullRing += mixer.CommandsQueued() - mixer.CommandsApplied() == kMixerRingSize;
-        switch (Next(seed) % 4) {
+        switch (Next(seed) % 5) {
           case 0:
             muted = !muted;
             mixer.SetMuted(muted);
@@ -208,12 +223,18 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
             mixer.StopGroup(TSoundGroup::World);
             worldLoop = worldPaused = false;
             break;
+          case 4:
+            volumes = volumeTurns[Next(seed) % std::size(volumeTurns)];
+            mixer.SetVolumes(volumes);
+            break;
         }
       }
       const uint32_t mark = blocksDone.load(std::memory_order_acquire);
       while (blocksDone.load(std::memory_order_acquire) - mark < 2) std::this_thread::yield();
-      const bool heard = left.load() == (worldLoop && !worldPaused && !muted ? 1000 : 0) &&
-                         right.load() == (interfacePaused || muted ? 0 : 500);
+      const int ambience = 1000 * volumes.Master * volumes.Ambience / 10000;
+      const int effects = 500 * volumes.Master * volumes.Effects / 10000;
+      const bool heard = left.load() == (worldLoop && !worldPaused && !muted ? ambience : 0) &&
+                         right.load() == (interfacePaused || muted ? 0 : effects);
       if (!heard && wrongRounds++ == 0) firstWrongRound = round;
     }
     gameDone.store(true, std::memory_order_release);
