@@ -143,6 +143,7 @@ void Tfmain::FormActivate() {
 
 void Tfmain::FormDeactivate() {
   AppActive = false;
+  heldFire_.Drop();
 }
 
 void Tfmain::FormCloseQuery(bool& canClose) {
@@ -215,6 +216,9 @@ void Tfmain::PTimerProcess() {
   if (scene == nullptr) return;
   // The gamepad's sticks act between ticks, as a mouse would.
   if (scene == &game_) pad_.GameTick(game_.World, padSink_);
+  // A fire input held down shoots again when due, as a click would.
+  if (HoldToFire && scenes_.Active() == &game_ && heldFire_.Tick(game_.Context()))
+    Act(TAction{TActionKind::Fire, game_.Cursor().value_or(TPoint{})});
   scenes_.Apply(scenes_.Active()->Process());
   // A hit on the player is felt in the hands as well as heard.
   if (game_.PlayerHits() != hitsFelt_ && Rumble)
@@ -254,6 +258,7 @@ void Tfmain::Act(const TAction& action) {
   TScene* scene = scenes_.Active();
   if (scene == nullptr) return;
   scenes_.Apply(scene->Act(action));
+  if (scenes_.Active() != scene) heldFire_.Drop();  // a hold ends with the screen it began on
 }
 
 void Tfmain::Input(TInput input, TPoint at) {
@@ -263,11 +268,29 @@ void Tfmain::Input(TInput input, TPoint at) {
   if (const auto action = Bindings.Find(context, input)) Act(TAction{*action, at});
 }
 
+TInputContext Tfmain::InputContext() const {
+  const TScene* scene = scenes_.Active();
+  return scene != nullptr ? scene->Context() : TInputContext::None;
+}
+
 void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
-  Input(TInput{TInputKind::Key, key, (shift & ssAlt) != 0}, TPoint{});
+  const TInput input{TInputKind::Key, key, (shift & ssAlt) != 0};
+  heldFire_.Press(InputContext(), input);
+  Input(input, TPoint{});
+}
+
+// A held key repeats as further presses, except the fire key while holding it fires by itself.
+void Tfmain::FormKeyRepeat(uint16_t& key, TShiftState shift) {
+  const TInput input{TInputKind::Key, key, (shift & ssAlt) != 0};
+  if (!HoldToFire || !heldFire_.Fires(InputContext(), input)) Input(input, TPoint{});
+}
+
+void Tfmain::FormKeyUp(uint16_t& key, TShiftState) {
+  heldFire_.Release(TInput{TInputKind::Key, key});
 }
 
 void Tfmain::FormMouseDown(int32_t button, TShiftState, int32_t x, int32_t y) {
+  heldFire_.Press(InputContext(), TInput{TInputKind::MouseDown, button});
   Input(TInput{TInputKind::MouseDown, button}, TPoint{x, y});
 }
 
@@ -278,11 +301,17 @@ void Tfmain::FormMouseMove(TShiftState, int32_t x, int32_t y) {
 }
 
 void Tfmain::FormMouseUp(int32_t button, TShiftState, int32_t x, int32_t y) {
+  heldFire_.Release(TInput{TInputKind::MouseDown, button});
   Input(TInput{TInputKind::MouseUp, button}, TPoint{x, y});
 }
 
 void Tfmain::FormPadButtonDown(TPadButton button) {
+  heldFire_.Press(InputContext(), TInput{TInputKind::PadButton, static_cast<int32_t>(button)});
   if (!closing_) pad_.ButtonDown(button, padSink_);
+}
+
+void Tfmain::FormPadButtonUp(TPadButton button) {
+  heldFire_.Release(TInput{TInputKind::PadButton, static_cast<int32_t>(button)});
 }
 
 void Tfmain::FormPadSticks(const TPadSticks& sticks) {
@@ -320,12 +349,15 @@ TFormEvents Tfmain::Events() {
     FormMouseUp(button, shift, x, y);
   };
   events.OnKeyDown = [this](uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  events.OnKeyRepeat = [this](uint16_t& key, TShiftState shift) { FormKeyRepeat(key, shift); };
+  events.OnKeyUp = [this](uint16_t& key, TShiftState shift) { FormKeyUp(key, shift); };
   events.OnActivate = [this] { FormActivate(); };
   events.OnDeactivate = [this] { FormDeactivate(); };
   events.OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   events.OnClose = [this] { FormClose(); };
   events.OnSoundDeviceChange = [this](const std::string& line) { WriteLog(LogPath(Shell), LogLine("> " + line)); };
   events.Pad.OnButtonDown = [this](TPadButton button) { FormPadButtonDown(button); };
+  events.Pad.OnButtonUp = [this](TPadButton button) { FormPadButtonUp(button); };
   events.Pad.OnSticks = [this](const TPadSticks& sticks) { FormPadSticks(sticks); };
   events.Pad.OnRemoved = [this] { FormPadRemoved(); };
   return events;

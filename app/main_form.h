@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "app/held_fire.h"
 #include "app/pad_actions.h"
 #include "app/pad_tuning.h"
 #include "app/scene_stack.h"
@@ -56,10 +57,13 @@ class Tfmain {
   void FormCloseQuery(bool& canClose);
   void FormClose();
   void FormKeyDown(uint16_t& key, TShiftState shift);
+  void FormKeyRepeat(uint16_t& key, TShiftState shift);
+  void FormKeyUp(uint16_t& key, TShiftState shift);
   void FormMouseDown(int32_t button, TShiftState shift, int32_t x, int32_t y);
   void FormMouseMove(TShiftState shift, int32_t x, int32_t y);
   void FormMouseUp(int32_t button, TShiftState shift, int32_t x, int32_t y);
   void FormPadButtonDown(TPadButton button);
+  void FormPadButtonUp(TPadButton button);
   void FormPadSticks(const TPadSticks& sticks);
   void FormPadRemoved();
   void PTimerProcess();
@@ -84,6 +88,8 @@ class Tfmain {
   // A hit on the player shakes the controllers that can rumble, this strongly (percent).
   bool Rumble = true;
   int RumbleStrength = kRumbleStrengthDefault;
+  // Holding an input bound to Fire in the game shoots on at a steady rate (app/held_fire.h).
+  bool HoldToFire = false;
   // Hands one action to the scene that runs and carries out what it asks for.
   void Act(const TAction& action);
 
@@ -105,6 +111,7 @@ class Tfmain {
   void ReleaseAll();
   // The action an input means in the running scene, if any, handed on.
   void Input(TInput input, TPoint at);
+  TInputContext InputContext() const;
 
   // The pad's view of the shell: the running scene, and the system's pointer kept on its
   // cursor as the pad moves it.
@@ -130,5 +137,6 @@ class Tfmain {
   TSceneStack scenes_;
   TPadActions pad_{Bindings};
   TPadSink padSink_{*this};
+  THeldFire heldFire_{Bindings};
   TFormEvents events_;
 };

@@ -16,6 +16,7 @@ struct TGamepads::Pad {
   TPadSticks Sticks;
   bool LeftTriggerDown = false;
   bool RightTriggerDown = false;
+  uint32_t ButtonsDown = 0;  // one bit per SDL button whose press the form was told of
 };
 
 namespace {
@@ -62,14 +63,21 @@ SDL_GameControllerButton SdlButtonOf(TPadButton button) {
   return SDL_CONTROLLER_BUTTON_MISC1;
 }
 
-// A trigger's new pull; true when it makes a press.
-bool TriggerPressed(bool& down, double pull) {
+static_assert(SDL_CONTROLLER_BUTTON_MAX <= 32, "a pad's held buttons are one bit each");
+
+// What a trigger's new pull makes of it: a press, a release or neither.
+enum class TTriggerChange { None, Pressed, Released };
+
+TTriggerChange TriggerChange(bool& down, double pull) {
   if (!down && pull > kTriggerPress) {
     down = true;
-    return true;
+    return TTriggerChange::Pressed;
   }
-  if (down && pull < kTriggerLetGo) down = false;
-  return false;
+  if (down && pull < kTriggerLetGo) {
+    down = false;
+    return TTriggerChange::Released;
+  }
+  return TTriggerChange::None;
 }
 
 // SDL's own database of every known controller is some 500 kB: a file many times that size is
@@ -194,8 +202,16 @@ void TGamepads::Remove(int32_t instance, const TPadEvents& to) {
   const auto it =
       std::find_if(pads_.begin(), pads_.end(), [&](const auto& p) { return p->Instance == instance; });
   if (it == pads_.end()) return;
-  SDL_GameControllerClose((*it)->Controller);
+  // What it held is let go with it, so that nothing stays pressed for the form.
+  const std::unique_ptr<Pad> pad = std::move(*it);
   pads_.erase(it);
+  SDL_GameControllerClose(pad->Controller);
+  if (to.OnButtonUp) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      if (pad->ButtonsDown & (1u << b)) to.OnButtonUp(ButtonOf(static_cast<Uint8>(b)));
+    if (pad->LeftTriggerDown) to.OnButtonUp(TPadButton::LeftTrigger);
+    if (pad->RightTriggerDown) to.OnButtonUp(TPadButton::RightTrigger);
+  }
   // Only the removed controller's sticks go: the ones still in use keep what they hold.
   if (to.OnSticks) to.OnSticks(Combined());
   if (to.OnRemoved) to.OnRemoved();
@@ -203,17 +219,42 @@ void TGamepads::Remove(int32_t instance, const TPadEvents& to) {
 
 namespace {
 
+// A trigger's pull as a press or a release of its button.
+void PadTrigger(bool& down, TPadButton trigger, double pull, const TPadEvents& to) {
+  switch (TriggerChange(down, pull)) {
+    case TTriggerChange::Pressed:
+      if (to.OnButtonDown) to.OnButtonDown(trigger);
+      break;
+    case TTriggerChange::Released:
+      if (to.OnButtonUp) to.OnButtonUp(trigger);
+      break;
+    case TTriggerChange::None:
+      break;
+  }
+}
+
+// A button's press or release; a release whose press the form was never told of (held when
+// the controller was taken) is not passed on.
+void PadButton(TGamepads::Pad& pad, Uint8 button, bool down, const TPadEvents& to) {
+  const uint32_t bit = button < SDL_CONTROLLER_BUTTON_MAX ? 1u << button : 0;
+  if (down) {
+    pad.ButtonsDown |= bit;
+    if (to.OnButtonDown) to.OnButtonDown(ButtonOf(button));
+  } else if (pad.ButtonsDown & bit) {
+    pad.ButtonsDown &= ~bit;
+    if (to.OnButtonUp) to.OnButtonUp(ButtonOf(button));
+  }
+}
+
 // True when a stick moved (the sticks are to be told), false for a trigger or another axis.
 bool PadAxis(TGamepads::Pad& pad, Uint8 axis, double value, const TPadEvents& to) {
   TPadSticks& s = pad.Sticks;
   switch (axis) {
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-      if (TriggerPressed(pad.LeftTriggerDown, value) && to.OnButtonDown)
-        to.OnButtonDown(TPadButton::LeftTrigger);
+      PadTrigger(pad.LeftTriggerDown, TPadButton::LeftTrigger, value, to);
       return false;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-      if (TriggerPressed(pad.RightTriggerDown, value) && to.OnButtonDown)
-        to.OnButtonDown(TPadButton::RightTrigger);
+      PadTrigger(pad.RightTriggerDown, TPadButton::RightTrigger, value, to);
       return false;
     case SDL_CONTROLLER_AXIS_LEFTX:
       s.Left.X = value;
@@ -252,7 +293,9 @@ void TGamepads::Dispatch(const SDL_Event& e, const TPadEvents& to) {
       Remove(e.cdevice.which, to);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (Find(e.cbutton.which) != nullptr && to.OnButtonDown) to.OnButtonDown(ButtonOf(e.cbutton.button));
+    case SDL_CONTROLLERBUTTONUP:
+      if (Pad* pad = Find(e.cbutton.which))
+        PadButton(*pad, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, to);
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* pad = Find(e.caxis.which);

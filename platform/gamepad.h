@@ -55,6 +55,9 @@ double PadAxisValue(int16_t raw);
 struct TPadEvents {
   std::function<void()> OnRemoved;
   std::function<void(TPadButton)> OnButtonDown;
+  // A button let go, once for each press told: a trigger when its pull falls below a quarter,
+  // and every button a controller still holds when it is pulled out, before its sticks go.
+  std::function<void(TPadButton)> OnButtonUp;
   // The sticks as the controllers hold them together: each stick as the controller pushing it
   // furthest has it. Told whenever one moves, and when a controller is pulled out.
   std::function<void(const TPadSticks&)> OnSticks;

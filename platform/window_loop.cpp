@@ -156,10 +156,11 @@ TSyntheticInput::~TSyntheticInput() {
 
 namespace {
 
-bool PushKey(Uint32 type, int32_t sdlKeycode, TShiftState modifiers) {
+bool PushKey(Uint32 type, int32_t sdlKeycode, TShiftState modifiers, bool repeat = false) {
   SDL_Event e{};
   e.type = type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
   e.key.keysym.sym = sdlKeycode;
   Uint16 mod = KMOD_NONE;
   if (modifiers & ssShift) mod |= KMOD_LSHIFT;
@@ -177,6 +178,10 @@ bool TSyntheticInput::KeyDown(int32_t sdlKeycode, TShiftState modifiers) {
 
 bool TSyntheticInput::KeyUp(int32_t sdlKeycode, TShiftState modifiers) {
   return up_ && PushKey(SDL_KEYUP, sdlKeycode, modifiers);
+}
+
+bool TSyntheticInput::KeyRepeat(int32_t sdlKeycode, TShiftState modifiers) {
+  return up_ && PushKey(SDL_KEYDOWN, sdlKeycode, modifiers, /*repeat=*/true);
 }
 
 bool TSyntheticInput::Click(int32_t windowX, int32_t windowY) {
@@ -339,11 +344,7 @@ void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer&
       KeyDown(e, form);
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) {
-        // A lone Alt reaches the game late, but it reaches it.
-        ReleaseAlt(form);
-        altUsed_ = false;
-      }
+      KeyUp(e, form);
       break;
     case SDL_AUDIODEVICEADDED:
     case SDL_AUDIODEVICEREMOVED: {
@@ -415,11 +416,26 @@ void TApplication::KeyDown(const SDL_Event& e, TFormEvents& form) {
     return;
   }
   ReleaseAlt(form);
-  // Automatic repeats arrive as further key downs, as the game expects.
+  // Automatic repeats arrive as further key downs, as the game expects, unless the form
+  // tells them apart.
   // Keys without a virtual-key code (other layouts' letters, media keys) still arrive, as
   // 0: the game acts on none of them, but "any key" must include them.
   uint16_t key = VirtualKeyFromSdl(sym);
-  if (form.OnKeyDown) form.OnKeyDown(key, ModifierState(e.key.keysym.mod));
+  auto& handler = e.key.repeat && form.OnKeyRepeat ? form.OnKeyRepeat : form.OnKeyDown;
+  if (handler) handler(key, ModifierState(e.key.keysym.mod));
+}
+
+void TApplication::KeyUp(const SDL_Event& e, TFormEvents& form) {
+  const SDL_Keycode sym = e.key.keysym.sym;
+  if (sym == SDLK_LALT || sym == SDLK_RALT) {
+    // A lone Alt reaches the game late, but it reaches it, before its release.
+    ReleaseAlt(form);
+    const bool wentIntoChord = altUsed_;
+    altUsed_ = false;
+    if (wentIntoChord) return;
+  }
+  uint16_t key = VirtualKeyFromSdl(sym);
+  if (form.OnKeyUp) form.OnKeyUp(key, ModifierState(e.key.keysym.mod));
 }
 
 void TApplication::ReleaseAlt(TFormEvents& form) {

@@ -23,6 +23,12 @@ struct TFormEvents {
   std::function<void(int32_t, TShiftState, int32_t, int32_t)> OnMouseDown;
   std::function<void(int32_t, TShiftState, int32_t, int32_t)> OnMouseUp;
   std::function<void(uint16_t&, TShiftState)> OnKeyDown;
+  // A held key's automatic repeat. Without a handler here, repeats arrive at OnKeyDown as
+  // further presses.
+  std::function<void(uint16_t&, TShiftState)> OnKeyRepeat;
+  // A key let go. An Alt that went into Alt+Enter was never pressed for the form and is not
+  // let go either; a key pressed before the window had the focus may be let go all the same.
+  std::function<void(uint16_t&, TShiftState)> OnKeyUp;
   std::function<void()> OnActivate;
   std::function<void()> OnDeactivate;
   std::function<void(bool&)> OnCloseQuery;
@@ -76,6 +82,7 @@ class TApplication {
   void Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form);
   // Keys, Alt+Enter as one chord.
   void KeyDown(const SDL_Event& e, TFormEvents& form);
+  void KeyUp(const SDL_Event& e, TFormEvents& form);
   // Passes on an Alt press held back, if any.
   void ReleaseAlt(TFormEvents& form);
   // Runs action; an exception escaping it goes to ReportException instead of ending the loop.
@@ -116,11 +123,12 @@ class TSyntheticInput {
   TSyntheticInput(const TSyntheticInput&) = delete;
   TSyntheticInput& operator=(const TSyntheticInput&) = delete;
 
-  // Queues the press (or release) of an SDL keycode (letters are their lower-case
-  // characters, keys of other layouts their Unicode characters) with the modifiers held
-  // (ssShift, ssAlt, ssCtrl). False when the queue refused it.
+  // Queues the press (or release, or a held key's automatic repeat) of an SDL keycode
+  // (letters are their lower-case characters, keys of other layouts their Unicode characters)
+  // with the modifiers held (ssShift, ssAlt, ssCtrl). False when the queue refused it.
   bool KeyDown(int32_t sdlKeycode, TShiftState modifiers = 0);
   bool KeyUp(int32_t sdlKeycode, TShiftState modifiers = 0);
+  bool KeyRepeat(int32_t sdlKeycode, TShiftState modifiers = 0);
   // Queues a left click at a point of the game window, in window coordinates: SDL turns it
   // into picture coordinates on the way in, as it does the real mouse's.
   bool Click(int32_t windowX, int32_t windowY);

@@ -1,13 +1,16 @@
 // Gamepads as the message loop hands them to the form: SDL's virtual controllers stand in for
-// real ones. Buttons in the game's names, triggers as one press per pull, sticks as numbers,
+// real ones. Buttons and their releases in the game's names, triggers as one press and one
+// release per pull, sticks as numbers,
 // controllers plugged in and pulled out at any time, the player's mapping file, and the
 // system pointer put where the gamepad left the cursor.
 #include "platform/gamepad.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/power_draw.h"
@@ -24,11 +27,13 @@ struct PadLoop {
   TApplication app;
   TFormEvents form;
   std::vector<TPadButton> presses;
+  std::vector<TPadButton> releases;
   std::vector<TPadSticks> sticks;
   int removals = 0;
 
   PadLoop() {
     form.Pad.OnButtonDown = [this](TPadButton b) { presses.push_back(b); };
+    form.Pad.OnButtonUp = [this](TPadButton b) { releases.push_back(b); };
     form.Pad.OnSticks = [this](const TPadSticks& s) { sticks.push_back(s); };
     form.Pad.OnRemoved = [this] { ++removals; };
   }
@@ -56,7 +61,7 @@ const TPadButton kButtons[] = {
     TPadButton::RightTrigger,
 };
 
-TEST(Gamepad, EveryButtonArrivesOnceInTheGamesNameAndItsReleaseIsNotAPress) {
+TEST(Gamepad, EveryButtonArrivesOnceInTheGamesNameAndSoDoesItsRelease) {
   PadLoop loop;
   ASSERT_EQ(loop.Open(), "");
   TVirtualGamepad pad;
@@ -65,16 +70,25 @@ TEST(Gamepad, EveryButtonArrivesOnceInTheGamesNameAndItsReleaseIsNotAPress) {
   for (const TPadButton button : kButtons) {
     SCOPED_TRACE(static_cast<int>(button));
     loop.presses.clear();
+    loop.releases.clear();
     pad.Button(button, true);
     loop.Turn();
+    EXPECT_TRUE(loop.releases.empty());
     pad.Button(button, false);
     loop.Turn();
+    // SDL holds back the Guide button's release until a quarter of a second after its press
+    // (some controllers send the two together).
+    for (int i = 0; i < 100 && button == TPadButton::Guide && loop.releases.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      loop.Turn();
+    }
     EXPECT_EQ(loop.presses, std::vector<TPadButton>{button});
+    EXPECT_EQ(loop.releases, std::vector<TPadButton>{button});
   }
   EXPECT_TRUE(loop.sticks.empty()) << "buttons and triggers move no stick";
 }
 
-TEST(Gamepad, ATriggerPressesOncePerPullHoweverItWavers) {
+TEST(Gamepad, ATriggerPressesAndIsLetGoOncePerPullHoweverItWavers) {
   PadLoop loop;
   ASSERT_EQ(loop.Open(), "");
   TVirtualGamepad pad;
@@ -82,15 +96,17 @@ TEST(Gamepad, ATriggerPressesOncePerPullHoweverItWavers) {
   // Pressed beyond half way, let go below a quarter; in between it stays as it was.
   const struct {
     double pull;
-    size_t presses;
-  } pulls[] = {{0.45, 0}, {0.6, 1},  {0.4, 1}, {0.7, 1}, {0.26, 1}, {0.6, 1},
-               {0.2, 1},  {0.55, 2}, {1.0, 2}, {0.0, 2}, {1.0, 3}};
+    size_t presses, releases;
+  } pulls[] = {{0.45, 0, 0}, {0.6, 1, 0}, {0.4, 1, 0},  {0.7, 1, 0}, {0.26, 1, 0}, {0.6, 1, 0},
+               {0.2, 1, 1},  {0.3, 1, 1}, {0.55, 2, 1}, {1.0, 2, 1}, {0.0, 2, 2},  {1.0, 3, 2}};
   for (const auto& p : pulls) {
     pad.Trigger(TPadButton::RightTrigger, p.pull);
     loop.Turn();
     EXPECT_EQ(loop.presses.size(), p.presses) << "pulled to " << p.pull;
+    EXPECT_EQ(loop.releases.size(), p.releases) << "pulled to " << p.pull;
   }
   EXPECT_EQ(loop.presses, std::vector<TPadButton>(3, TPadButton::RightTrigger));
+  EXPECT_EQ(loop.releases, std::vector<TPadButton>(2, TPadButton::RightTrigger));
 }
 
 TEST(Gamepad, SticksArriveAsNumbersWithRightAndDownPositive) {
@@ -214,6 +230,45 @@ TEST(Gamepad, ControllersComeAndGoWhileTheLoopRuns) {
   loop.Turn();
   EXPECT_EQ(loop.presses.back(), TPadButton::Start);
   EXPECT_EQ(loop.presses.size(), 4u) << "each press arrives once after opening again";
+}
+
+// A controller pulled out lets go of what it held, before its sticks go and the form hears of
+// the removal; the controller still in use holds on.
+TEST(Gamepad, WhatAControllerHoldsIsLetGoWhenItIsPulledOut) {
+  PadLoop loop;
+  ASSERT_EQ(loop.Open(), "");
+  TVirtualGamepad early;
+  TVirtualGamepad late;
+  loop.Turn();
+  early.Button(TPadButton::A, true);
+  late.Button(TPadButton::RightShoulder, true);
+  late.Trigger(TPadButton::RightTrigger, 1);
+  late.Button(TPadButton::B, true);
+  loop.Turn();
+  late.Button(TPadButton::B, false);
+  loop.Turn();
+  ASSERT_EQ(loop.releases, std::vector<TPadButton>{TPadButton::B});
+  // SDL lets go of a removed controller's buttons and axes itself; the gamepads do it too,
+  // so nothing stays held whatever SDL reports last.
+  std::string order;
+  loop.form.Pad.OnButtonUp = [&](TPadButton b) {
+    order += "up " + std::to_string(static_cast<int>(b)) + ";";
+  };
+  loop.form.Pad.OnSticks = [&](const TPadSticks&) {
+    if (!order.ends_with("sticks;")) order += "sticks;";
+  };
+  loop.form.Pad.OnRemoved = [&] { order += "removed;"; };
+  const std::string shoulder = "up " + std::to_string(static_cast<int>(TPadButton::RightShoulder)) + ";";
+  const std::string trigger = "up " + std::to_string(static_cast<int>(TPadButton::RightTrigger)) + ";";
+  late.Unplug();
+  loop.Turn();
+  EXPECT_TRUE(order == shoulder + trigger + "sticks;removed;" ||
+              order == trigger + shoulder + "sticks;removed;")
+      << order;
+  order.clear();
+  early.Unplug();
+  loop.Turn();
+  EXPECT_EQ(order, "up " + std::to_string(static_cast<int>(TPadButton::A)) + ";sticks;removed;");
 }
 
 // A mapping file that is none (empty, binary, one endless line, far too large) costs at most

@@ -318,6 +318,56 @@ TEST(MessageLoop, TranslatesSdlEventsIntoFormEvents) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// Key releases, and repeats told apart from presses for a form that asks. An Alt held back
+// until its release is pressed, then let go; the Alt of Alt+Enter, never pressed for the form,
+// is not let go either; a key pressed before the game had the focus is let go all the same.
+TEST(MessageLoop, KeysAreLetGoOnceForEachPressAndRepeatApart) {
+  LoopRig rig;
+  ASSERT_NE(rig.device, nullptr);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::string got;
+  const auto note = [&](const char* what) {
+    return [&got, what](uint16_t& key, TShiftState s) {
+      got += std::string(what) + " " + std::to_string(key) + ((s & ssAlt) != 0 ? " alt;" : ";");
+    };
+  };
+  rig.form.OnKeyDown = note("down");
+  rig.form.OnKeyRepeat = note("repeat");
+  rig.form.OnKeyUp = note("up");
+  const auto key = [](Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  key(SDL_KEYDOWN, SDLK_f);
+  key(SDL_KEYDOWN, SDLK_f, KMOD_NONE, true);
+  key(SDL_KEYDOWN, SDLK_f, KMOD_NONE, true);
+  key(SDL_KEYUP, SDLK_f);
+  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);  // alone
+  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, true);
+  key(SDL_KEYUP, SDLK_LALT);
+  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);  // into Alt+Enter
+  key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+  key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, true);
+  key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+  key(SDL_KEYUP, SDLK_LALT);
+  key(SDL_KEYUP, SDLK_g);  // pressed before the game had the focus
+  EXPECT_TRUE(rig.Step());
+  EXPECT_EQ(got,
+            "down 70;repeat 70;repeat 70;up 70;"
+            "down 18 alt;up 18;"
+            "down 13 alt;up 13 alt;"
+            "up 71;");
+
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 // A headset pulled out and put back: the loop closes the lost device and opens the default one
 // when a device comes back, with a log line each; a microphone and another program's device
 // change nothing.
