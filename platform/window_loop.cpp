@@ -366,9 +366,12 @@ void TApplication::MoveMouse(TPowerDraw& device, TPoint p) {
   int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
   SDL_GetWindowSize(d.window, &windowW, &windowH);
   if (SDL_GetRendererOutputSize(d.renderer, &outputW, &outputH) != 0) return;
-  const TLetterbox box = Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight);
+  const TLetterbox box = PictureBox(d, outputW, outputH);
   const TWindowScale pointsPerPixel = PointsPerPixel(windowW, windowH, outputW, outputH);
-  const TPoint w = PictureToWindow(p, box, pointsPerPixel);
+  // A point that a filled screen cuts off gets the window's nearest edge.
+  TPoint w = PictureToWindow(p, box, pointsPerPixel);
+  w.X = std::clamp(w.X, 0, std::max(windowW - 1, 0));
+  w.Y = std::clamp(w.Y, 0, std::max(windowH - 1, 0));
   // The motion comes back as SDL maps the window point, which a window smaller than the
   // picture cannot always make p itself.
   const TPoint echo =
