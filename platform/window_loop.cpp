@@ -471,7 +471,9 @@ uint32_t TApplication::IdleWait(const TPowerTimer& timer) {
   // Out of focus no frame is drawn (the timer holds them back) and the ticks find nothing to
   // do: wait for input until the next tick is due, instead of spinning a whole core.
   if (!timer.AppActive() && timer.FPS > 0) return static_cast<uint32_t>(std::max(1, 1000 / timer.FPS));
-  // A running game keeps the loop busy; a vsync'd present does the waiting.
+  // Under a frame cap the loop sleeps until the next frame or tick is due (input wakes it
+  // sooner); uncapped, a running game keeps it busy and a vsync'd present does the waiting.
+  if (timer.MaxFps > 0) return timer.MsUntilDue();
   return 0;
 }
 
