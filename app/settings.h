@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "app/bindings.h"
+#include "platform/letterbox.h"
 
 enum class TDifficulty : uint8_t { Easy, Normal, Hard };
-// How the 800 x 600 picture fills a larger screen: scaled smoothly to the largest size that
-// keeps its shape; by whole-number multiples only, sharp, with bars round it; or filling the
-// screen's width or height, whichever comes first, keeping its shape.
-enum class TScaling : uint8_t { Smooth, Sharp, Fill };
 
 inline constexpr int kVolumeStep = 10;  // percent
 

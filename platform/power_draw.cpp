@@ -54,7 +54,21 @@ int DisplayUnderMouse() {
   return 0;
 }
 
+// Run by SDL as each event is queued, after the renderer's own watch. SDL refits its logical
+// size when the window's size changes, and maps the mouse events queued after it through that
+// fit: a filled screen is placed again at once, so that they go through ours.
+int SDLCALL PlaceAfterSdlRefit(void* device, SDL_Event* e) {
+  auto& d = *static_cast<TPowerDraw::Impl*>(device);
+  if (e->type == SDL_WINDOWEVENT && d.window != nullptr && e->window.windowID == SDL_GetWindowID(d.window) &&
+      (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+       e->window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) &&
+      d.scaling == TScaling::Fill)
+    PlacePicture(d);
+  return 0;
+}
+
 void ReleaseDeviceObjects(TPowerDraw::Impl& d) {
+  if (d.window != nullptr) SDL_DelEventWatch(PlaceAfterSdlRefit, &d);
   for (TAGFImage* image : d.images) image->ReleaseTextures();
   if (d.renderer) SDL_DestroyRenderer(d.renderer);
   d.renderer = nullptr;
@@ -165,11 +179,15 @@ int32_t TPowerDraw::SetVideoMode() {
     d.focused = true;
     d.windowedRect = SDL_Rect{0, 0, 0, 0};
     gGameWindow = d.window;
+    if (d.renderer != nullptr) SDL_AddEventWatch(PlaceAfterSdlRefit, &d);
   }
   if (d.renderer == nullptr || SDL_RenderSetLogicalSize(d.renderer, Width, Height) != 0) {
     ReleaseDeviceObjects(d);
     return 1;
   }
+  SDL_RendererInfo info;
+  d.overhangingViewport = SDL_GetRendererInfo(d.renderer, &info) != 0 || info.name == nullptr ||
+                          SDL_strcasecmp(info.name, "direct3d") != 0;
   d.fittedWidth = d.fittedHeight = 0;
   RefitLetterbox(d);
   HoldMouse(d);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/letterbox.h"
 #include "platform/numeric.h"
 #include "platform/types.h"
 
@@ -24,8 +25,8 @@ class TPowerDraw {
   TPowerDraw& operator=(const TPowerDraw&) = delete;
 
   // Published properties; only read when the device is brought up, except Antialias,
-  // which picks linear or nearest sampling for every texture drawn after it changes, and
-  // Windowed, which also follows ToggleFullScreen.
+  // which picks linear or nearest sampling for every texture drawn after it changes,
+  // Windowed, which also follows ToggleFullScreen, and VSync, which follows SetVSync.
   int32_t Width = 800;
   int32_t Height = 600;
   bool Windowed = false;
@@ -57,6 +58,14 @@ class TPowerDraw {
   // full screen). 0 on success; 1 offscreen or before SetVideoMode.
   int32_t ToggleFullScreen();
   bool FullScreen() const;
+  // Vsync on or off for the running renderer, at once (before SetVideoMode: for the renderer
+  // it will make). False when the renderer cannot change it (the offscreen device has no
+  // display to wait for); the device goes on as it was, and VSync says what it does.
+  bool SetVSync(bool on);
+  // How the picture fills a window or screen of another size (see letterbox.h), at once; the
+  // mouse maps to the picture in every mode. Kept across video modes.
+  void SetScaling(TScaling scaling);
+  TScaling Scaling() const;
   // The message loop reports focus and size changes. In full screen the mouse is held on the
   // letterboxed picture while the game has the focus, and let go when it loses it.
   void WindowFocusChanged(bool focused);

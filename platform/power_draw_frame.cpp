@@ -23,8 +23,8 @@ int32_t TPowerDraw::Clear(uint32_t color) {
   // takes the colour.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
-  const TLetterbox box = Letterbox(w, h, d.logicalWidth, d.logicalHeight);
-  if (box.w == w && box.h == h) {
+  const TLetterbox box = PictureBox(d, w, h);
+  if (box.x <= 0 && box.y <= 0 && box.x + box.w >= w && box.y + box.h >= h) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     return SDL_RenderClear(r) == 0 ? 0 : 1;
   }
@@ -58,7 +58,7 @@ std::vector<uint8_t> TPowerDraw::ReadPixels(int32_t* width, int32_t* height) {
   // SDL reads only inside the viewport; lift the letterbox for the read to get the bars too.
   SDL_RenderSetLogicalSize(d.renderer, 0, 0);
   const int result = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
-  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+  PlacePicture(d);
   if (result != 0) return {};
   if (width) *width = w;
   if (height) *height = h;
@@ -71,10 +71,11 @@ uint32_t TPowerDraw::PixelAt(int32_t x, int32_t y) {
   RefitLetterbox(d);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return 0;
-  const TLetterbox box = Letterbox(w, h, d.logicalWidth, d.logicalHeight);
-  // The output pixel under the centre of logical pixel (x, y).
+  const TLetterbox box = PictureBox(d, w, h);
+  // The output pixel under the centre of logical pixel (x, y); none for a pixel cut off.
   const int ox = std::min(box.x + static_cast<int>(std::floor((x + 0.5f) * box.scale)), box.x + box.w - 1);
   const int oy = std::min(box.y + static_cast<int>(std::floor((y + 0.5f) * box.scale)), box.y + box.h - 1);
+  if (ox < 0 || oy < 0 || ox >= w || oy >= h) return 0;
   const SDL_Rect one{ox, oy, 1, 1};
   uint8_t rgba[4] = {0, 0, 0, 0};
   if (SDL_RenderReadPixels(d.renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4) != 0) return 0;

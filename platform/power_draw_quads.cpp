@@ -57,14 +57,15 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
   if (d.dryRun) return true;
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
-  const TLetterbox box = Letterbox(d.surface->w, d.surface->h, d.logicalWidth, d.logicalHeight);
+  const TLetterbox box = PictureBox(d, d.surface->w, d.surface->h);
   TSoftTarget target;
   target.pixels = static_cast<uint32_t*>(d.surface->pixels);
   target.pitch = d.surface->pitch / 4;
-  target.clipLeft = box.x;
-  target.clipTop = box.y;
-  target.clipRight = box.x + box.w;
-  target.clipBottom = box.y + box.h;
+  // A filled screen overhangs the surface.
+  target.clipLeft = std::max(box.x, 0);
+  target.clipTop = std::max(box.y, 0);
+  target.clipRight = std::min(box.x + box.w, d.surface->w);
+  target.clipBottom = std::min(box.y + box.h, d.surface->h);
   target.offsetX = static_cast<float>(box.x);
   target.offsetY = static_cast<float>(box.y);
   target.scale = box.scale;

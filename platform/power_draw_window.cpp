@@ -1,5 +1,6 @@
 // Full screen and window: switching between them, following what the window manager does,
-// keeping the letterbox fitted and holding the mouse on the picture in full screen.
+// keeping the picture placed in the scaling the player chose, vsync, and holding the mouse on
+// the picture in full screen.
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,15 +8,42 @@
 #include "platform/power_draw.h"
 #include "platform/sdl_device.h"
 
+TLetterbox PictureBox(const TPowerDraw::Impl& d, int outputW, int outputH) {
+  const TScaling scaling =
+      d.scaling == TScaling::Fill && !d.overhangingViewport ? TScaling::Smooth : d.scaling;
+  return Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight, scaling);
+}
+
+void PlacePicture(TPowerDraw::Impl& d) {
+  int w = 0, h = 0;
+  if (d.renderer == nullptr || SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return;
+  const TLetterbox box = PictureBox(d, w, h);
+  d.fittedWidth = w;
+  d.fittedHeight = h;
+  // Scaled smoothly, texels go nearest only at exactly 1: at 2 or 3 the game's linear
+  // sampling stays, as it always has.
+  d.unitScale = box.w > 0 && WholeScale(box) && (box.scale == 1.0f || d.scaling == TScaling::Sharp);
+  // The logical size stays set in every mode: it is what has SDL map mouse positions into
+  // the picture, through whatever viewport and scale the renderer has.
+  const SDL_bool whole =
+      d.scaling == TScaling::Sharp && w >= d.logicalWidth && h >= d.logicalHeight ? SDL_TRUE : SDL_FALSE;
+  if (SDL_RenderGetIntegerScale(d.renderer) != whole) SDL_RenderSetIntegerScale(d.renderer, whole);
+  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+  if (box.w > 0 && d.scaling == TScaling::Fill && d.overhangingViewport) {
+    // Filling the screen: SDL fits no further than the bars. The viewport is set in output
+    // pixels, so at scale 1, and the scale after it.
+    SDL_RenderSetScale(d.renderer, 1.0f, 1.0f);
+    const SDL_Rect viewport{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(d.renderer, &viewport);
+    SDL_RenderSetScale(d.renderer, box.scale, box.scale);
+  }
+}
+
 void RefitLetterbox(TPowerDraw::Impl& d) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &w, &h) != 0) return;
   if (w == d.fittedWidth && h == d.fittedHeight) return;
-  d.fittedWidth = w;
-  d.fittedHeight = h;
-  d.unitScale = w >= d.logicalWidth && h >= d.logicalHeight &&
-                Letterbox(w, h, d.logicalWidth, d.logicalHeight).scale == 1.0f;
-  SDL_RenderSetLogicalSize(d.renderer, d.logicalWidth, d.logicalHeight);
+  PlacePicture(d);
 }
 
 void HoldMouse(TPowerDraw::Impl& d) {
@@ -24,14 +52,41 @@ void HoldMouse(TPowerDraw::Impl& d) {
   int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
   SDL_GetWindowSize(d.window, &windowW, &windowH);
   if (hold && SDL_GetRendererOutputSize(d.renderer, &outputW, &outputH) == 0) {
-    const TRect r = PictureInWindow(Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight),
-                                    PointsPerPixel(windowW, windowH, outputW, outputH));
+    const TRect r =
+        PictureInWindow(PictureBox(d, outputW, outputH), PointsPerPixel(windowW, windowH, outputW, outputH));
     const SDL_Rect rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
     SDL_SetWindowMouseRect(d.window, &rect);
   } else {
     SDL_SetWindowMouseRect(d.window, nullptr);
   }
   SDL_SetWindowMouseGrab(d.window, hold ? SDL_TRUE : SDL_FALSE);
+}
+
+bool TPowerDraw::SetVSync(bool on) {
+  Impl& d = *impl_;
+  if (d.renderer == nullptr) {
+    VSync = on;  // taken when the renderer is made
+    return true;
+  }
+  // A memory surface has no display to wait for.
+  if (d.surface != nullptr) return false;
+  if (SDL_RenderSetVSync(d.renderer, on ? 1 : 0) != 0) return false;
+  // What the renderer does now, which is what a later video mode starts with.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(d.renderer, &info) == 0) VSync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return VSync == on;
+}
+
+void TPowerDraw::SetScaling(TScaling scaling) {
+  Impl& d = *impl_;
+  d.scaling = scaling;
+  if (d.renderer == nullptr) return;
+  PlacePicture(d);
+  HoldMouse(d);
+}
+
+TScaling TPowerDraw::Scaling() const {
+  return impl_->scaling;
 }
 
 int32_t TPowerDraw::ToggleFullScreen() {

@@ -1,5 +1,7 @@
 #include "platform/power_timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/clock.h"
@@ -32,7 +34,7 @@ void TPowerTimer::Pass() {
   if (accumulator_ > kMaxTicksPerPass) accumulator_ = kMaxTicksPerPass;
   if (accumulator_ < 0.0) accumulator_ = 0.0;  // a negative FPS runs no ticks
 
-  if (MayRender && active_ && OnRender) OnRender();
+  if (FrameDue(elapsed) && MayRender && active_ && OnRender) OnRender();
 
   // Whole units nobody may process are dropped, so switching processing on later does
   // not start with a burst of stale ticks.
@@ -42,6 +44,39 @@ void TPowerTimer::Pass() {
   }
 
   if (MayRealTime && OnRealTime) OnRealTime();
+}
+
+// Credit builds at MaxFps per second and a frame spends one: over any run of passes the frames
+// keep to the cap exactly, however the passes fall. At most one frame's credit is carried to
+// the next pass, so a late frame is made up at once but a stall brings no burst.
+bool TPowerTimer::FrameDue(uint64_t elapsed) {
+  if (MaxFps <= 0 || Frequency == 0) {
+    frameCredit_ = Frequency;  // a cap set later starts with a frame
+    return true;
+  }
+  frameCredit_ =
+      std::min(frameCredit_, Frequency) + std::min(elapsed, Frequency) * static_cast<uint64_t>(MaxFps);
+  if (frameCredit_ < Frequency) return false;
+  frameCredit_ -= Frequency;
+  return true;
+}
+
+uint32_t TPowerTimer::MsUntilDue() const {
+  if (!started_ || Frequency == 0) return 0;
+  const uint64_t now = Counter ? Counter() : PerformanceCounter();
+  const double since = static_cast<double>(now - last_);
+  // Counts from the last pass until the next tick and the next frame.
+  double until = std::numeric_limits<double>::infinity();
+  if (MayProcess && FPS > 0) until = (1.0 - accumulator_) * static_cast<double>(Frequency) / FPS;
+  if (MayRender && active_) {
+    const double frame =
+        MaxFps > 0 ? static_cast<double>(Frequency - std::min(frameCredit_, Frequency)) / MaxFps : 0.0;
+    until = std::min(until, frame);
+  }
+  if (MayRealTime) until = 0.0;
+  const double ms = std::ceil((until - since) * 1000.0 / static_cast<double>(Frequency));
+  if (!(ms > 0.0)) return 0;
+  return static_cast<uint32_t>(std::min(ms, 1000.0));
 }
 
 void TPowerTimer::AppActivated() {

@@ -367,9 +367,12 @@ void TApplication::MoveMouse(TPowerDraw& device, TPoint p) {
   int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
   SDL_GetWindowSize(d.window, &windowW, &windowH);
   if (SDL_GetRendererOutputSize(d.renderer, &outputW, &outputH) != 0) return;
-  const TLetterbox box = Letterbox(outputW, outputH, d.logicalWidth, d.logicalHeight);
+  const TLetterbox box = PictureBox(d, outputW, outputH);
   const TWindowScale pointsPerPixel = PointsPerPixel(windowW, windowH, outputW, outputH);
-  const TPoint w = PictureToWindow(p, box, pointsPerPixel);
+  // A point that a filled screen cuts off gets the window's nearest edge.
+  TPoint w = PictureToWindow(p, box, pointsPerPixel);
+  w.X = std::clamp(w.X, 0, std::max(windowW - 1, 0));
+  w.Y = std::clamp(w.Y, 0, std::max(windowH - 1, 0));
   // The motion comes back as SDL maps the window point, which a window smaller than the
   // picture cannot always make p itself.
   const TPoint echo =
@@ -484,7 +487,9 @@ uint32_t TApplication::IdleWait(const TPowerTimer& timer) {
   // Out of focus no frame is drawn (the timer holds them back) and the ticks find nothing to
   // do: wait for input until the next tick is due, instead of spinning a whole core.
   if (!timer.AppActive() && timer.FPS > 0) return static_cast<uint32_t>(std::max(1, 1000 / timer.FPS));
-  // A running game keeps the loop busy; a vsync'd present does the waiting.
+  // Under a frame cap the loop sleeps until the next frame or tick is due (input wakes it
+  // sooner); uncapped, a running game keeps it busy and a vsync'd present does the waiting.
+  if (timer.MaxFps > 0) return timer.MsUntilDue();
   return 0;
 }
 

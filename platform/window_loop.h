@@ -66,7 +66,8 @@ class TApplication {
   // Between turns: waits IdleWait milliseconds for input, or not at all.
   void Idle(const TPowerTimer& timer);
   // How long the loop may wait between turns: a while when the timer is off, until the next
-  // tick while the program is out of focus (nothing is drawn then), else not at all.
+  // tick while the program is out of focus (nothing is drawn then), until the next frame or
+  // tick under a frame cap, else not at all.
   static uint32_t IdleWait(const TPowerTimer& timer);
 
   // The controllers whose events the loop passes to the form once they are open.

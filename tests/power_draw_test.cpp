@@ -348,6 +348,69 @@ TEST(PowerDrawSampling, AntialiasChoosesLinearOrNearest) {
   EXPECT_EQ(midTones(false), 0) << "switching back to nearest";
 }
 
+// Sharp scaling shows a texture drawn 1:1 on the picture as whole squares of pixels even with
+// smooth sampling on; smooth scaling at the same whole scale blends its texels as it always did.
+TEST(PowerDrawScaling, SharpShowsTexelsAsWholeSquares) {
+  auto device = MakeOffscreenDevice(1700, 1250);
+  ASSERT_NE(device, nullptr);
+  TBitmapEx checker(4, 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) SetTexel(checker, x, y, (x + y) % 2 ? kWhite : 0xFF000000);
+  TAGFImage image(device.get());
+  ASSERT_EQ(image.LoadFromPicture(checker, 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
+  // The 4 x 4 checker at picture (100, 100): output pixels from (50 + 200, 25 + 200) at 2.
+  auto midTones = [&] {
+    device->Clear(0xFF000000);
+    EXPECT_EQ(device->TextureMap(&image, pRect4(100, 100, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
+    int32_t w = 0, h = 0;
+    const std::vector<uint8_t> rgba = device->ReadPixels(&w, &h);
+    int count = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int r = rgba[(size_t(225 + y) * w + 250 + x) * 4];
+        const int want = (x / 2 + y / 2) % 2 ? 255 : 0;
+        if (r != want) ++count;
+      }
+    return count;
+  };
+  device->SetScaling(TScaling::Sharp);
+  EXPECT_EQ(midTones(), 0) << "two by two squares, each a texel";
+  device->SetScaling(TScaling::Smooth);  // 1700 x 1250 smoothly: 2.0833, a different place
+  device->SetScaling(TScaling::Sharp);
+  EXPECT_EQ(midTones(), 0) << "back to sharp";
+  device->Antialias = false;
+  EXPECT_EQ(midTones(), 0);
+}
+
+// Filled, a wide surface shows the picture's middle rows edge to edge: no bars, rows at the top
+// and bottom cut off, and turned quads (drawn straight into the surface) clipped to it alike.
+TEST(PowerDrawScaling, FillCoversAWideSurface) {
+  auto device = MakeOffscreenDevice(1024, 600);  // at 1.28 the picture is 768 high: 84 cut each end
+  ASSERT_NE(device, nullptr);
+  device->SetScaling(TScaling::Fill);
+  auto image = SolidImage(device.get(), 8, 8, kOpaqueRed);
+  ASSERT_EQ(device->Clear(kOpaqueBlue), 0);
+  ASSERT_EQ(device->TextureMap(image.get(), pRotate4c(400, 66, 64, 64, 20), cColor4(kWhite), tPattern(0), 4),
+            0);
+  ASSERT_EQ(device->FillRectBorder(0, 300, 800, 1, kOpaqueGreen, kOpaqueGreen, 0), 0);
+  int32_t w = 0, h = 0;
+  const std::vector<uint8_t> rgba = device->ReadPixels(&w, &h);
+  ASSERT_EQ(w, 1024);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+  };
+  for (auto [x, y] : {std::pair{0, 310}, {1023, 310}, {100, 599}, {900, 599}, {900, 0}})
+    EXPECT_EQ(at(x, y), kOpaqueBlue & 0xFFFFFF) << "no bar at " << x << "," << y;
+  EXPECT_EQ(at(512, 0), kOpaqueRed & 0xFFFFFF) << "the turned square reaches over the top edge";
+  EXPECT_EQ(at(0, 300), kOpaqueGreen & 0xFFFFFF) << "picture row 300 at -84 + 300 * 1.28, edge to edge";
+  EXPECT_EQ(at(1023, 300), kOpaqueGreen & 0xFFFFFF);
+  EXPECT_EQ(at(512, 299), kOpaqueBlue & 0xFFFFFF);
+  EXPECT_EQ(device->PixelAt(400, 300) & 0xFFFFFF, kOpaqueGreen & 0xFFFFFF);
+  EXPECT_EQ(device->PixelAt(400, 40), 0u) << "cut off";
+  EXPECT_EQ(device->PixelAt(400, 70) & 0xFFFFFF, kOpaqueRed & 0xFFFFFF);
+}
+
 TEST_F(PowerDrawTest, FillRectBorderFillAndBorder) {
   struct Case {
     int32_t left, top, width, height;

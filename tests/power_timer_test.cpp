@@ -127,6 +127,51 @@ TEST(PowerTimer, SwitchesGateEachEvent) {
   EXPECT_EQ(reads, 0);
 }
 
+// A frame cap limits the renders only: with passes every millisecond, each cap gives exactly its
+// frames a second and the ticks stay at 150; passes slower than the cap render every time.
+TEST(PowerTimer, FrameCapLimitsRendersNotTicks) {
+  struct Case {
+    int32_t cap;
+    uint64_t passesPerSecond;
+    int renders;  // in ten seconds
+  } cases[] = {{60, 1000, 600},  {120, 1000, 1200}, {144, 1000, 1440}, {0, 1000, 10000},
+               {144, 100, 1000}, {60, 3000, 600},   {60, 150, 600}};
+  for (const Case& c : cases) {
+    TimerRig rig;
+    rig.timer.MaxFps = c.cap;
+    rig.PassAfter(0);
+    rig.processes = rig.renders = 0;
+    for (uint64_t i = 0; i < 10 * c.passesPerSecond; ++i) rig.PassAfter(kFrequency / c.passesPerSecond);
+    const std::string what =
+        "cap " + std::to_string(c.cap) + ", " + std::to_string(c.passesPerSecond) + " passes/s";
+    EXPECT_EQ(rig.renders, c.renders) << what;
+    EXPECT_GE(rig.processes, 1499) << what;
+    EXPECT_LE(rig.processes, 1500) << what;
+  }
+}
+
+TEST(PowerTimer, FrameCapSpacesFramesAndCanChangeAtOnce) {
+  TimerRig rig;
+  rig.timer.MaxFps = 60;
+  EXPECT_EQ(rig.PassAfter(0), "R") << "the first pass renders";
+  // 4 ms passes: a frame every 16.67 ms, so at 20 ms, then 36, 52 (the 0.67s add up).
+  std::string frames;
+  for (int i = 0; i < 15; ++i)
+    frames += rig.PassAfter(kFrequency / 250).find('R') != std::string::npos ? 'R' : '.';
+  EXPECT_EQ(frames, "....R...R...R..");
+  // A stall: one frame, no burst after it.
+  EXPECT_EQ(rig.PassAfter(kFrequency * 3).substr(0, 2), "RP");
+  EXPECT_EQ(rig.PassAfter(kFrequency / 250), "R") << "the late frame made up once";
+  EXPECT_EQ(rig.PassAfter(kFrequency / 250).find('R'), std::string::npos);
+  // The cap lifted: every pass renders again; set again, it starts with a frame.
+  rig.timer.MaxFps = 0;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 1000), "R");
+  EXPECT_EQ(rig.PassAfter(kFrequency / 1000), "R");
+  rig.timer.MaxFps = 144;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 1000), "R");
+  EXPECT_EQ(rig.PassAfter(kFrequency / 1000), "");
+}
+
 // The message loop, driven by hand on the offscreen device.
 struct LoopRig {
   std::unique_ptr<TPowerDraw> device = MakeOffscreenDevice();
@@ -216,6 +261,31 @@ TEST(MessageLoop, WaitsBetweenTurnsOnlyWhenNothingIsDrawn) {
   EXPECT_EQ(TApplication::IdleWait(timer), 6u) << "out of focus: until the next tick";
   timer.AppActivated();
   EXPECT_EQ(TApplication::IdleWait(timer), 0u) << "back in focus";
+}
+
+// Under a frame cap the loop sleeps between turns until the next frame or tick is due.
+TEST(MessageLoop, WaitsForTheNextFrameOrTickUnderAFrameCap) {
+  TimerRig rig;
+  rig.timer.MaxFps = 60;
+  rig.timer.MayProcess = false;
+  rig.PassAfter(0);
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 17u) << "16.67 ms to the next frame";
+  rig.now += kFrequency / 100;
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 7u) << "10 ms of them gone";
+  rig.now += kFrequency / 100;
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 0u) << "overdue";
+  EXPECT_EQ(rig.PassAfter(0), "R");
+  // Ticks come every 6.67 ms, sooner than frames.
+  rig.timer.MayProcess = true;
+  EXPECT_EQ(rig.PassAfter(kFrequency / 1000), "");
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 6u) << "a tick due in 5.67 ms";
+  // Out of focus no frame is drawn: the wait is the tick's; uncapped there is none.
+  rig.timer.MayProcess = false;
+  rig.timer.AppDeactivated();
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 6u);
+  rig.timer.AppActivated();
+  rig.timer.MaxFps = 0;
+  EXPECT_EQ(TApplication::IdleWait(rig.timer), 0u);
 }
 
 TEST(MessageLoop, VirtualKeyCodes) {
