@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "app/bindings.h"
+#include "game/difficulty.h"
 #include "platform/letterbox.h"
-
-enum class TDifficulty : uint8_t { Easy, Normal, Hard };
 
 inline constexpr int kVolumeStep = 10;  // percent
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "game/game_scene.h"
+#include "game/tick.h"
+#include "saves/saved_game.h"
 #include "tests/test_support.h"
 #include "tests/world_test_kit.h"
 
@@ -271,5 +276,183 @@ TEST_F(NewGameTest, KnownSeedsGiveKnownWorlds) {
     EXPECT_EQ(World.TreeCount, c.trees);
     EXPECT_EQ(World.Enemies.Count, c.enemies);
     EXPECT_EQ(RandomBits(), c.nextDraw);
+  }
+}
+
+namespace {
+
+std::vector<TPoint> EnemyPoints(const TWorld& w) {
+  std::vector<TPoint> out;
+  for (int32_t i = 0; i < w.Enemies.Count; ++i) {
+    out.push_back(TPoint{static_cast<int32_t>(w.Enemies.Items[i].X), static_cast<int32_t>(w.Enemies.Items[i].Y)});
+  }
+  return out;
+}
+
+double DistanceFromStart(TPoint p) { return std::hypot(p.X - 500.0, p.Y - 500.0); }
+
+// Whether every point of part is in whole, in whole's order.
+bool InOrderWithin(const std::vector<TPoint>& part, const std::vector<TPoint>& whole) {
+  auto at = whole.begin();
+  for (const TPoint& p : part) {
+    at = std::find(at, whole.end(), p);
+    if (at == whole.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Two seeds written out at each difficulty. Seed 5's Normal enemies both stand within Easy's
+// clear radius, so Easy keeps the farther one rather than hand out a map with none.
+TEST_F(NewGameTest, KnownSeedsAtEachDifficulty) {
+  const struct {
+    uint64_t seed;
+    TDifficulty difficulty;
+    int32_t hitPoints;
+    std::vector<TPoint> enemies;
+  } cases[] = {
+      {5, TDifficulty::Easy, 3 * 568, {{768, 192}}},
+      {5, TDifficulty::Normal, 568, {{384, 576}, {768, 192}}},
+      {5,
+       TDifficulty::Hard,
+       568,
+       {{192, 960}, {384, 576}, {384, 768}, {576, 576}, {768, 192}, {768, 384}, {768, 576}, {960, 768}}},
+      {7, TDifficulty::Easy, 3 * 1704, {{1152, 192}}},
+      {7, TDifficulty::Normal, 1704, {{384, 384}, {576, 576}, {576, 960}, {768, 960}, {1152, 192}, {1344, 192}}},
+      {7,
+       TDifficulty::Hard,
+       1704,
+       {{192, 192},   {192, 1152}, {384, 384},  {384, 1152},  {384, 1344}, {576, 384},
+        {576, 576},   {576, 960},  {768, 768},  {768, 960},   {768, 1152}, {960, 192},
+        {960, 768},   {960, 1344}, {1152, 192}, {1152, 576},  {1344, 192}, {1344, 384}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << DifficultyRules(c.difficulty).Name);
+    World = TWorld{};
+    RandSeed(c.seed);
+    GenerateWorld(c.difficulty);
+    EXPECT_EQ(World.PlayerHP, c.hitPoints);
+    EXPECT_EQ(EnemyPoints(World), c.enemies);
+  }
+}
+
+// The same seed at each difficulty makes the same map and leaves the generator where Normal
+// does; only the enemies and the player's hit points differ, and only as the rules say.
+TEST_F(NewGameTest, DifficultiesChangeOnlyTheEnemiesAndHitPoints) {
+  const TDifficultyRules& easy = DifficultyRules(TDifficulty::Easy);
+  const TDifficultyRules& hard = DifficultyRules(TDifficulty::Hard);
+  int64_t normalEnemies = 0, hardEnemies = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    World = TWorld{};
+    RandSeed(seed);
+    GenerateWorld(TDifficulty::Normal);
+    const TWorld normal = World;
+    const uint32_t nextDraw = RandomBits();
+    const std::vector<TPoint> normalPoints = EnemyPoints(normal);
+    ASSERT_FALSE(normalPoints.empty());
+    normalEnemies += normal.Enemies.Count;
+
+    for (TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Hard}) {
+      SCOPED_TRACE(DifficultyRules(difficulty).Name);
+      const TDifficultyRules& rules = DifficultyRules(difficulty);
+      World = TWorld{};
+      RandSeed(seed);
+      GenerateWorld(difficulty);
+      EXPECT_EQ(RandomBits(), nextDraw);
+      EXPECT_EQ(int64_t{World.PlayerHP}, int64_t{normal.PlayerHP} * rules.HitPointsPercent / 100);
+      // Every enemy starts as Normal's do, on the enemy grid.
+      for (int32_t i = 0; i < World.Enemies.Count; ++i) {
+        TEnemy expected = normal.Enemies.Items[0];
+        expected.X = World.Enemies.Items[i].X;
+        expected.Y = World.Enemies.Items[i].Y;
+        EXPECT_EQ(World.Enemies.Items[i], expected);
+        EXPECT_EQ(static_cast<int32_t>(expected.X) % 192, 0);
+        EXPECT_EQ(static_cast<int32_t>(expected.Y) % 192, 0);
+      }
+      // Everything else is Normal's world.
+      TWorld rest = World;
+      rest.Enemies = normal.Enemies;
+      rest.PlayerHP = normal.PlayerHP;
+      EXPECT_TRUE(rest == normal);
+    }
+
+    // Easy: every other one of Normal's enemies beyond the clear radius, or the farthest one
+    // when none is beyond it.
+    World = TWorld{};
+    RandSeed(seed);
+    GenerateWorld(TDifficulty::Easy);
+    const std::vector<TPoint> easyPoints = EnemyPoints(World);
+    std::vector<TPoint> beyond;
+    for (const TPoint& p : normalPoints)
+      if (DistanceFromStart(p) >= easy.ClearRadius) beyond.push_back(p);
+    EXPECT_TRUE(InOrderWithin(easyPoints, beyond.empty() ? normalPoints : beyond));
+    if (beyond.empty()) {
+      ASSERT_EQ(easyPoints.size(), 1u);
+      for (const TPoint& p : normalPoints) EXPECT_LE(DistanceFromStart(p), DistanceFromStart(easyPoints[0]));
+    } else {
+      EXPECT_EQ(easyPoints.size(), (beyond.size() + 1) / 2);
+    }
+
+    // Hard: Normal's enemies and more.
+    World = TWorld{};
+    RandSeed(seed);
+    GenerateWorld(TDifficulty::Hard);
+    EXPECT_TRUE(InOrderWithin(normalPoints, EnemyPoints(World)));
+    hardEnemies += World.Enemies.Count;
+  }
+  // Two draws of five place an enemy at Hard, one at Normal.
+  EXPECT_NEAR(static_cast<double>(hardEnemies) / normalEnemies, hard.PlacingDraws, 0.25);
+}
+
+TEST(DifficultyLineTest, EachDifficultySaysWhatItChanges) {
+  const struct {
+    TDifficulty difficulty;
+    const char* line;
+  } cases[] = {
+      {TDifficulty::Easy, "Easy: half the enemies, none within 600 px of start, 3x hit points"},
+      {TDifficulty::Normal, "Normal: the game as it was made"},
+      {TDifficulty::Hard, "Hard: twice the enemies"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DifficultyLine(c.difficulty), c.line);
+    EXPECT_LE(DifficultyLine(c.difficulty).size(), 70u);  // one line of the options screen
+  }
+}
+
+// The difficulty is neither saved nor known to the rules of play: a saved Easy game loads with
+// its own enemies and hit points and plays alike whatever difficulty the last new game had.
+TEST_F(NewGameTest, SavedEasyGamePlaysAlikeAfterANewGameAtAnyDifficulty) {
+  RandSeed(7);
+  GenerateWorld(TDifficulty::Easy);
+  const int32_t hitPoints = World.PlayerHP;
+  const std::vector<uint8_t> file = SavedGameFileBytes(World);
+
+  std::optional<TWorld> first;
+  for (TDifficulty last : {TDifficulty::Easy, TDifficulty::Normal, TDifficulty::Hard}) {
+    SCOPED_TRACE(DifficultyRules(last).Name);
+    clock_.Set(100000);
+    World = TWorld{};
+    RandSeed(11);
+    GenerateWorld(last);
+    LoadGameFromBytes(World, file, "easy.vsf");
+    EXPECT_EQ(World.PlayerHP, hitPoints);
+    EXPECT_EQ(World.Enemies.Count, 1);
+    RandSeed(3);
+    for (int32_t tick = 0; tick < 9000 && GameRunning(World); ++tick) {
+      clock_.Advance(7);
+      game_.Process();
+    }
+    // The slots past the count still hold the enemies of the game before the load.
+    TWorld played = World;
+    std::fill(played.Enemies.Items.begin() + played.Enemies.Count, played.Enemies.Items.end(), TEnemy{});
+    if (!first) {
+      first = played;
+      EXPECT_LT(played.PlayerHP, hitPoints) << "the enemy should have found the player";
+    } else {
+      EXPECT_TRUE(played == *first) << JoinNames(WorldDifferences(played, *first));
+    }
   }
 }

@@ -32,7 +32,7 @@ class TWorldTest : public ::testing::Test {
   void FillWorldWithMarkers() { ::FillWorldWithMarkers(World); }
   TWorldSnapshot TakeWorldSnapshot() const { return ::TakeWorldSnapshot(World); }
   void BuildGroundTiles() { ::BuildGroundTiles(World); }
-  void GenerateWorld() { ::GenerateWorld(World); }
+  void GenerateWorld(TDifficulty difficulty = TDifficulty::Normal) { ::GenerateWorld(World, difficulty); }
 
   // A bullet whose next advance puts its 3 x 3 box at (x, y).
   void BulletLandingAt(uint8_t owner, double x, double y) {
