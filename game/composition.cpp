@@ -63,15 +63,36 @@ bool Crowded(const TSprites& s) {
 const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
 const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
+// Where a map position lies on the minimap, on the screen (unclamped: a saved game may put a
+// soldier far off its map).
+struct TMinimapPoint {
+  int64_t X, Y;
+};
+TMinimapPoint MinimapPoint(const TWorld& w, double x, double y) {
+  const double fx = w.MapWidth != 0 ? x / w.MapWidth * M : 0.0;
+  const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
+  return TMinimapPoint{3 + int64_t{Rnd(fx)}, (600 - M - 3) + int64_t{Rnd(fy)}};
+}
+
+void QueueMinimapBar(TSprites& s, int64_t left, int64_t top, int32_t width, int32_t height, uint32_t color) {
+  Queue(s, kDepthMinimap, s.Gui, pRect4(Screen(left), Screen(top), width, height), color, kSolidPatch,
+        kBlendTexelColorAlpha);
+}
+
 // A 4 x 4 dot on the minimap for a map position.
 void QueueMinimapDot(TSprites& s, const TWorld& w, double x, double y, uint32_t color) {
   if (Crowded(s)) return;
-  const double fx = w.MapWidth != 0 ? x / w.MapWidth * M : 0.0;
-  const double fy = w.MapHeight != 0 ? y / w.MapHeight * M : 0.0;
-  const int64_t left = 3 + int64_t{Rnd(fx)} - 2;
-  const int64_t top = (600 - M - 3) + int64_t{Rnd(fy)} - 2;
-  Queue(s, kDepthMinimap, s.Gui, pRect4(Screen(left), Screen(top), 4, 4), color, kSolidPatch,
-        kBlendTexelColorAlpha);
+  const TMinimapPoint c = MinimapPoint(w, x, y);
+  QueueMinimapBar(s, c.X - 2, c.Y - 2, 4, 4, color);
+}
+
+// A plus 8 across with arms 2 thick, centred where the dot would be: a shape that reads apart
+// from the dots without their colours.
+void QueueMinimapPlus(TSprites& s, const TWorld& w, double x, double y, uint32_t color) {
+  if (Crowded(s)) return;
+  const TMinimapPoint c = MinimapPoint(w, x, y);
+  QueueMinimapBar(s, c.X - 4, c.Y - 1, 8, 2, color);
+  QueueMinimapBar(s, c.X - 1, c.Y - 4, 2, 8, color);
 }
 
 // A bullet's 3 x 3 sprite, in its side's colour.
@@ -161,7 +182,11 @@ void QueuePlayer(TSprites& s, const TWorld& w) {
         tPattern(w.Player.Frame), kBlendTexelColorAlpha);
   Queue(s, kDepthPlayerBody, &s.Textures->Man, TurnedSquare(400, 300, w.PlayerAimAngle), kSoldierTint,
         tPattern(SaturatingAdd(w.Player.Frame, kUpperBodyOffset)), kBlendTexelColorAlpha);
-  QueueMinimapDot(s, w, w.Player.X, w.Player.Y, kWhite);
+  if (s.View.MinimapShapes) {
+    QueueMinimapPlus(s, w, w.Player.X, w.Player.Y, kWhite);
+  } else {
+    QueueMinimapDot(s, w, w.Player.X, w.Player.Y, kWhite);
+  }
 }
 
 void QueueEnemies(TSprites& s, const TWorld& w) {

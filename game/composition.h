@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/bullets.h"
+#include "game/view_options.h"
 #include "game/world.h"
 
 class TPDR_ZBuffer;
@@ -15,6 +16,7 @@ struct TSprites {
   TPDR_ZBuffer* List = nullptr;
   TGameTextures* Textures = nullptr;
   TAGFImage** Gui = nullptr;  // the shell's interface texture
+  TViewOptions View;
 };
 
 // Depths, bottom to top.
@@ -48,7 +50,7 @@ void QueueBulletAt(TSprites& s, const TWorld& w, uint8_t owner, int32_t mapX,
                    int32_t mapY);                    // position rounded
 void QueueScenery(TSprites& s, const TWorld& w);     // ground tiles, rough patches, trees (culled)
 void QueueMarkers(TSprites& s, const TWorld& w);     // walk target; refused click
-void QueuePlayer(TSprites& s, const TWorld& w);      // legs, upper body, minimap dot
+void QueuePlayer(TSprites& s, const TWorld& w);      // legs, upper body, minimap dot (or plus)
 void QueueEnemies(TSprites& s, const TWorld& w);     // sprites and dots
 void QueueBloodSpots(TSprites& s, const TWorld& w);  // every spot, while the list takes them
 void QueueBloodSpot(TSprites& s, const TWorld& w, const TBloodSpot& spot);  // culled

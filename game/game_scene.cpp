@@ -76,7 +76,7 @@ TGameScene::TGameScene(TShellResources& shell, TGameHost host) : shell_(shell), 
 TGameScene::~TGameScene() = default;
 
 TSprites TGameScene::Sprites() {
-  return TSprites{&drawList_, &textures_, &shell_.GuiTexture};
+  return TSprites{&drawList_, &textures_, &shell_.GuiTexture, viewOptions_};
 }
 
 void TGameScene::Start() {

@@ -10,6 +10,7 @@
 
 #include "game/game_host.h"
 #include "game/sound_events.h"
+#include "game/view_options.h"
 #include "game/walk.h"
 #include "game/world.h"
 #include "gfx/draw_list.h"
@@ -63,6 +64,10 @@ class TGameScene : public TScene {
   // it was made: what the player feels in his hands follows it without looking into the rules.
   uint32_t PlayerHits() const { return playerHits_; }
 
+  // How the frames are drawn; the next tick's frame takes them.
+  void SetViewOptions(const TViewOptions& options) { viewOptions_ = options; }
+  const TViewOptions& ViewOptions() const { return viewOptions_; }
+
  private:
   void Fire();
   void QuickSave();
@@ -77,4 +82,5 @@ class TGameScene : public TScene {
   TSoundEvents soundEvents_;
   TPatchGrid roughPatchGrid_;  // the world's rough patches filed by place, rebuilt each tick
   uint32_t playerHits_ = 0;
+  TViewOptions viewOptions_;
 };

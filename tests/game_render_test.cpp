@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "game/game_scene.h"
+#include "game/new_game.h"
 #include "game/world.h"
 #include "gfx/canv_font.h"
 #include "gfx/draw_list.h"
 #include "gui/shell_resources.h"
 #include "platform/agf_image.h"
+#include "platform/clock.h"
 #include "platform/power_draw.h"
 #include "tests/test_support.h"
+#include "tests/world_fill.h"
 
 namespace {
 
@@ -228,6 +231,40 @@ TEST_F(GameRenderTest, EndOfGameTextIsCentred) {
     EXPECT_LE(ink.Right, (800 - w) / 2 + w);
     EXPECT_GE(ink.Right - ink.Left, w - 40);
     EXPECT_GE(ink.Top, (600 - h) / 2);
+  }
+}
+
+// The minimap as drawn, each way: the player white, the enemy red; with shapes the player's
+// dot becomes a plus round the same point and the enemy's dot stays as it was.
+TEST_F(GameRenderTest, MinimapShapesTellThePlayerFromTheEnemiesByShape) {
+  TManualClock clock(100000);
+  World.MapWidth = World.MapHeight = 1152;
+  BuildGroundTiles(World);
+  PlacePlayer(World, 576, 576);  // the minimap's (99, 501)
+  AddEnemy(World, 192, 192);     // (35, 437), however it steps this tick
+  const auto white = [](TRgb c) { return c.R > 240 && c.G > 240 && c.B > 240; };
+  const auto red = [](TRgb c) { return c.R > 200 && c.G < 40 && c.B < 40; };
+  const auto dot = [](int x, int y) { return x >= -2 && x < 2 && y >= -2 && y < 2; };
+  const auto plus = [](int x, int y) {
+    return (x >= -4 && x < 4 && y >= -1 && y < 1) || (x >= -1 && x < 1 && y >= -4 && y < 4);
+  };
+  const struct {
+    bool shapes;
+    bool (*player)(int x, int y);  // the pixels round the point, the point at the bottom right of (0, 0)
+  } cases[] = {{false, dot}, {true, plus}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shapes ? "shapes" : "dots");
+    TViewOptions options;
+    options.MinimapShapes = c.shapes;
+    scene_.SetViewOptions(options);
+    scene_.Process();
+    const TFrame frame = Render();
+    for (int y = -6; y < 6; ++y) {
+      for (int x = -6; x < 6; ++x) {
+        EXPECT_EQ(white(frame.At(99 + x, 501 + y)), c.player(x, y)) << x << "," << y;
+        EXPECT_EQ(red(frame.At(35 + x, 437 + y)), dot(x, y)) << x << "," << y;
+      }
+    }
   }
 }
 
