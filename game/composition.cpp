@@ -61,6 +61,9 @@ bool Crowded(const TSprites& s) {
 }
 
 const TTexCoord kSolidPatch = MakeTexCoord(0, 0, 3, 3, 0, false, false);
+// The patch's middle texel alone: stretched far, a filtering device takes no colour from the
+// texels beside the patch at the far edges.
+const TTexCoord kSolidMiddle = MakeTexCoord(1, 1, 1, 1, 0, false, false);
 const TTexCoord kMarker = MakeTexCoord(3, 0, 16, 16, 0, false, false);
 
 // Where a map position lies on the minimap, on the screen (unclamped: a saved game may put a
@@ -74,8 +77,9 @@ TMinimapPoint MinimapPoint(const TWorld& w, double x, double y) {
   return TMinimapPoint{3 + int64_t{Rnd(fx)}, (600 - M - 3) + int64_t{Rnd(fy)}};
 }
 
-void QueueMinimapBar(TSprites& s, int64_t left, int64_t top, int32_t width, int32_t height, uint32_t color) {
-  Queue(s, kDepthMinimap, s.Gui, pRect4(Screen(left), Screen(top), width, height), color, kSolidPatch,
+void QueueMinimapBar(TSprites& s, int64_t left, int64_t top, int32_t width, int32_t height, uint32_t color,
+                     const TTexCoord& tex) {
+  Queue(s, kDepthMinimap, s.Gui, pRect4(Screen(left), Screen(top), width, height), color, tex,
         kBlendTexelColorAlpha);
 }
 
@@ -83,7 +87,7 @@ void QueueMinimapBar(TSprites& s, int64_t left, int64_t top, int32_t width, int3
 void QueueMinimapDot(TSprites& s, const TWorld& w, double x, double y, uint32_t color) {
   if (Crowded(s)) return;
   const TMinimapPoint c = MinimapPoint(w, x, y);
-  QueueMinimapBar(s, c.X - 2, c.Y - 2, 4, 4, color);
+  QueueMinimapBar(s, c.X - 2, c.Y - 2, 4, 4, color, kSolidPatch);
 }
 
 // A plus 8 across with arms 2 thick, centred where the dot would be: a shape that reads apart
@@ -91,8 +95,8 @@ void QueueMinimapDot(TSprites& s, const TWorld& w, double x, double y, uint32_t 
 void QueueMinimapPlus(TSprites& s, const TWorld& w, double x, double y, uint32_t color) {
   if (Crowded(s)) return;
   const TMinimapPoint c = MinimapPoint(w, x, y);
-  QueueMinimapBar(s, c.X - 4, c.Y - 1, 8, 2, color);
-  QueueMinimapBar(s, c.X - 1, c.Y - 4, 2, 8, color);
+  QueueMinimapBar(s, c.X - 4, c.Y - 1, 8, 2, color, kSolidMiddle);
+  QueueMinimapBar(s, c.X - 1, c.Y - 4, 2, 8, color, kSolidMiddle);
 }
 
 // A bullet's 3 x 3 sprite, in its side's colour.
