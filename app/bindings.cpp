@@ -58,6 +58,7 @@ TBindings DefaultBindings() {
   constexpr TInputContext game = TInputContext::Game;
   constexpr TInputContext menu = TInputContext::Menu;
   constexpr TInputContext pause = TInputContext::Pause;
+  constexpr TInputContext options = TInputContext::Options;
   constexpr TInput altEnter{TInputKind::Key, VK_RETURN, true};
   return TBindings{{
       // Alt+Enter on every screen, and while none runs (the tick that quits or makes a map)
@@ -65,6 +66,7 @@ TBindings DefaultBindings() {
       {menu, altEnter, FullScreen},
       {game, altEnter, FullScreen},
       {pause, altEnter, FullScreen},
+      {options, altEnter, FullScreen},
       // The game
       {game, {TInputKind::MouseMove, 0}, Aim},
       {game, {TInputKind::MouseDown, mbLeft}, WalkTo},
@@ -88,12 +90,40 @@ TBindings DefaultBindings() {
       {menu, {TInputKind::MouseDown, mbLeft}, Select},
       {menu, {TInputKind::MouseUp, mbLeft}, SelectEnd},
       {menu, Key(VK_M), Mute},
+      {menu, Key(VK_UP), MenuPrevious},
+      {menu, Key(VK_DOWN), MenuNext},
+      {menu, Key(VK_RETURN), MenuPress},
+      {menu, Key(VK_SPACE), MenuPress},
       {menu, Pad(TPadButton::DPadUp), MenuPrevious},
       {menu, Pad(TPadButton::DPadDown), MenuNext},
       {menu, Pad(TPadButton::A), MenuPress},
       {menu, {TInputKind::PadStick, kLeftStick}, MenuNext},
-      // The pause: any key or button continues, M included
+      // The pause: any other key or button continues, M included; its one button opens the options
       {pause, {TInputKind::AnyKey, 0}, Resume},
       {pause, {TInputKind::AnyPadButton, 0}, Resume},
+      {pause, Key(VK_O), Options},
+      {pause, Pad(TPadButton::Y), Options},
+      {pause, {TInputKind::MouseMove, 0}, Point},
+      {pause, {TInputKind::MouseDown, mbLeft}, Select},
+      {pause, {TInputKind::MouseUp, mbLeft}, SelectEnd},
+      // The options screen: its own controls are fixed, so that no binding can lock the player out
+      {options, {TInputKind::MouseMove, 0}, Point},
+      {options, {TInputKind::MouseDown, mbLeft}, Select},
+      {options, {TInputKind::MouseUp, mbLeft}, SelectEnd},
+      {options, Key(VK_M), Mute},
+      {options, Key(VK_UP), MenuPrevious},
+      {options, Key(VK_DOWN), MenuNext},
+      {options, Key(VK_LEFT), MenuLeft},
+      {options, Key(VK_RIGHT), MenuRight},
+      {options, Key(VK_RETURN), MenuPress},
+      {options, Key(VK_SPACE), MenuPress},
+      {options, Key(VK_ESCAPE), MenuBack},
+      {options, Pad(TPadButton::DPadUp), MenuPrevious},
+      {options, Pad(TPadButton::DPadDown), MenuNext},
+      {options, Pad(TPadButton::DPadLeft), MenuLeft},
+      {options, Pad(TPadButton::DPadRight), MenuRight},
+      {options, Pad(TPadButton::A), MenuPress},
+      {options, Pad(TPadButton::B), MenuBack},
+      {options, {TInputKind::PadStick, kLeftStick}, MenuNext},
   }};
 }

@@ -56,6 +56,10 @@ constexpr std::pair<TActionKind, const char*> kActionNames[] = {
     {TActionKind::MenuNext, "menu_next"},
     {TActionKind::MenuPress, "menu_press"},
     {TActionKind::FullScreen, "full_screen"},
+    {TActionKind::MenuLeft, "menu_left"},
+    {TActionKind::MenuRight, "menu_right"},
+    {TActionKind::MenuBack, "menu_back"},
+    {TActionKind::Options, "options"},
 };
 
 constexpr std::pair<TInputContext, const char*> kContextNames[] = {
@@ -63,6 +67,7 @@ constexpr std::pair<TInputContext, const char*> kContextNames[] = {
     {TInputContext::Menu, "menu"},
     {TInputContext::Game, "game"},
     {TInputContext::Pause, "pause"},
+    {TInputContext::Options, "options"},
 };
 
 bool SameName(std::string_view a, std::string_view b) {

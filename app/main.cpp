@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   application.Title = "Vorlix";
 
   Tfmain form(application, ProgramFolder());
+  form.KeepsSettings = true;
   form.FormCreate(std::vector<std::string>(argv, argv + argc));
 
   while (form.Frame()) form.Idle();

@@ -39,7 +39,12 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
       programFolder_(std::move(programFolder)),
       menu_(Shell),
       game_(Shell, QuickSaveHost()),
-      pause_(Shell) {
+      pause_(Shell),
+      options_(
+          Shell, Settings,
+          TOptionsEnvironment{[] { return Audio::Muted(); }, [this] { return Application.Gamepads().HasRumble(); },
+                              [this] { return PDraw.FullScreen(); }, [this] { return PDraw.VSync; }},
+          [this](TOptionsChange change) { OptionsChanged(change); }, [this] { SaveSettings(); }) {
   PDraw.Offscreen = offscreen;
   PTimer.FPS = 150;
   PTimer.OnProcess = [this] { PTimerProcess(); };
@@ -51,6 +56,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   scenes_.Add(menu_);
   scenes_.Add(game_);
   scenes_.Add(pause_);
+  scenes_.Add(options_);
   events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.
   Application.OnException = [this](const std::string& message) {
@@ -87,8 +93,11 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
 
   try {
     const TCommandLine options = ParseCommandLine(args);
-    if (options.NoVSync) PDraw.VSync = false;
-    if (options.Windowed) PDraw.Windowed = true;
+    LoadSettings();
+    commandLineNoVSync_ = options.NoVSync;
+    commandLineWindowed_ = options.Windowed;
+    PDraw.VSync = Settings.VSync && !options.NoVSync;
+    PDraw.Windowed = !Settings.FullScreen || options.Windowed;
 
     // A device failure is logged but start-up goes on: the loads below then find no device
     // and produce nothing, and the termination request ends the program before a frame.
@@ -128,6 +137,7 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
     FpsFont->Font().Name = "Courier New";
     FpsFont->BuildFromFont();
 
+    ApplySettings();
     scenes_.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
 
     PTimer.MayRender = true;
@@ -142,6 +152,8 @@ void Tfmain::FormActivate() {
 }
 
 void Tfmain::FormDeactivate() {
+  // Back in the window, the player finds the pause rather than a fight already going on.
+  if (Settings.PauseOnFocusLoss && AppActive && scenes_.Active() == &game_) Act(Command(TActionKind::Pause));
   AppActive = false;
   heldFire_.Drop();
 }
@@ -208,7 +220,7 @@ void Tfmain::PTimerProcess() {
     return;
   }
   if (scenes_.NewGameDue()) {
-    NewGame(game_.World);
+    NewGame(game_.World, Settings.Difficulty);
     scenes_.Apply(TSceneRequest::Switch(TSceneId::Game));
     return;
   }
@@ -231,7 +243,7 @@ void Tfmain::PTimerRender() {
   PDraw.BeginScene();
   PDraw.Clear(0);
   if (TScene* scene = scenes_.Active()) scene->Render();
-  if (FpsFont) FpsFont->TextOut(FpsText(), 0, 0, 256, kFpsColor, 0, 0);
+  if (FpsFont && Settings.ShowFps) FpsFont->TextOut(FpsText(), 0, 0, 256, kFpsColor, 0, 0);
   PDraw.EndScene();
   PDraw.Present();
   ++FrameCount;
@@ -253,6 +265,10 @@ void Tfmain::Act(const TAction& action) {
   }
   if (action.Kind == TActionKind::FullScreen) {
     PDraw.ToggleFullScreen();  // a device that cannot switch stays as it is
+    // The player's choice from now on, as if made on the options screen.
+    commandLineWindowed_ = false;
+    Settings.FullScreen = PDraw.FullScreen();
+    if (scenes_.Active() != &options_) SaveSettings();
     return;
   }
   TScene* scene = scenes_.Active();
@@ -263,7 +279,11 @@ void Tfmain::Act(const TAction& action) {
 
 void Tfmain::Input(TInput input, TPoint at) {
   if (closing_) return;
-  const TScene* scene = scenes_.Active();
+  TScene* scene = scenes_.Active();
+  if (scene != nullptr && scene->TakesRawInput()) {
+    scenes_.Apply(scene->RawInput(input));
+    return;
+  }
   const TInputContext context = scene != nullptr ? scene->Context() : TInputContext::None;
   if (const auto action = Bindings.Find(context, input)) Act(TAction{*action, at});
 }
@@ -282,6 +302,8 @@ void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
 // A held key repeats as further presses, except the fire key while holding it fires by itself.
 void Tfmain::FormKeyRepeat(uint16_t& key, TShiftState shift) {
   const TInput input{TInputKind::Key, key, (shift & ssAlt) != 0};
+  // A screen waiting for a new key takes a fresh press, not the key that began the wait.
+  if (const TScene* scene = scenes_.Active(); scene != nullptr && scene->TakesRawInput()) return;
   if (!HoldToFire || !heldFire_.Fires(InputContext(), input)) Input(input, TPoint{});
 }
 
@@ -306,8 +328,13 @@ void Tfmain::FormMouseUp(int32_t button, TShiftState, int32_t x, int32_t y) {
 }
 
 void Tfmain::FormPadButtonDown(TPadButton button) {
+  if (closing_) return;
+  if (TScene* scene = scenes_.Active(); scene != nullptr && scene->TakesRawInput()) {
+    scenes_.Apply(scene->RawInput(TInput{TInputKind::PadButton, static_cast<int32_t>(button)}));
+    return;
+  }
   heldFire_.Press(InputContext(), TInput{TInputKind::PadButton, static_cast<int32_t>(button)});
-  if (!closing_) pad_.ButtonDown(button, padSink_);
+  pad_.ButtonDown(button, padSink_);
 }
 
 void Tfmain::FormPadButtonUp(TPadButton button) {
@@ -320,6 +347,79 @@ void Tfmain::FormPadSticks(const TPadSticks& sticks) {
 
 void Tfmain::FormPadRemoved() {
   if (!closing_) pad_.Removed(padSink_);
+}
+
+void Tfmain::LoadSettings() {
+  if (!KeepsSettings) return;
+  std::string folder = PerUserConfigFolder();
+  if (folder.empty()) folder = Shell.WriteDir();
+  if (folder.empty()) return;
+  settingsPath_ = folder + "settings.ini";
+  TSettingsFile file = LoadSettingsFile(settingsPath_);
+  for (const std::string& problem : file.Problems) WriteLog(LogPath(Shell), LogLine("> " + problem));
+  Settings = file.Settings;
+  savedSettings_ = Settings;
+  foreignSettings_ = std::move(file.Foreign);
+}
+
+void Tfmain::SaveSettings() {
+  if (settingsPath_.empty() || Settings == savedSettings_) return;
+  try {
+    SaveSettingsFile(settingsPath_, Settings, foreignSettings_);
+    savedSettings_ = Settings;
+  } catch (const EFileError& e) {
+    // The settings stay in force for this run; the file keeps what it had.
+    WriteLog(LogPath(Shell), LogLine(std::string("> Settings not saved: ") + e.what()));
+  }
+}
+
+void Tfmain::ApplySettings() {
+  Bindings = Settings.Bindings;
+  Audio::SetVolumes(TVolumes{Settings.MasterVolume, Settings.EffectsVolume, Settings.AmbienceVolume});
+  if (PDraw.Initialized()) {
+    const bool fullScreen = Settings.FullScreen && !commandLineWindowed_;
+    if (PDraw.FullScreen() != fullScreen) PDraw.ToggleFullScreen();
+    PDraw.SetVSync(Settings.VSync && !commandLineNoVSync_);
+    PDraw.SetScaling(Settings.Scaling);
+  }
+  PTimer.MaxFps = Settings.FrameCap;
+  menu_.HoldPulse(Settings.ReducedFlashing);
+  game_.SetViewOptions(TViewOptions{Settings.MinimapShapes});
+  HoldToFire = Settings.HoldToFire;
+  pad_.SetTuning(PadTuning(Settings.StickDeadZone, Settings.AimDistance));
+  Rumble = Settings.Rumble;
+  RumbleStrength = Settings.RumbleStrength;
+}
+
+void Tfmain::OptionsChanged(TOptionsChange change) {
+  switch (change) {
+    case TOptionsChange::Mute:
+      Audio::SetMuted(!Audio::Muted());
+      return;
+    // The player's own choice here overrides the command line's for the rest of the run.
+    case TOptionsChange::FullScreen:
+      commandLineWindowed_ = false;
+      break;
+    case TOptionsChange::VSync:
+      commandLineNoVSync_ = false;
+      break;
+    default:
+      break;
+  }
+  ApplySettings();
+  switch (change) {
+    case TOptionsChange::MasterVolume:
+      PlayVolumeSample(TVolumeSample::Master);
+      break;
+    case TOptionsChange::EffectsVolume:
+      PlayVolumeSample(TVolumeSample::Effects);
+      break;
+    case TOptionsChange::AmbienceVolume:
+      PlayVolumeSample(TVolumeSample::Ambience);
+      break;
+    default:
+      break;
+  }
 }
 
 TInputContext Tfmain::TPadSink::Context() const {

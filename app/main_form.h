@@ -15,9 +15,12 @@
 #include "app/pad_actions.h"
 #include "app/pad_tuning.h"
 #include "app/scene_stack.h"
+#include "app/settings.h"
+#include "app/settings_file.h"
 #include "game/game_scene.h"
 #include "gui/shell_resources.h"
 #include "menus/main_menu.h"
+#include "menus/options.h"
 #include "menus/pause.h"
 #include "platform/gamepad.h"
 #include "platform/power_draw.h"
@@ -90,6 +93,17 @@ class Tfmain {
   int RumbleStrength = kRumbleStrengthDefault;
   // Holding an input bound to Fire in the game shoots on at a steady rate (app/held_fire.h).
   bool HoldToFire = false;
+  // What the player has set, as the options screen shows it. The shell applies it on every
+  // change; the command line's choices win for the run they were given to.
+  TSettings Settings;
+  // Read the player's settings.ini at start and write it when the options screen closes with
+  // a change. Off for tests and the replay tool, which play with the defaults.
+  bool KeepsSettings = false;
+  // Where settings.ini lies once start-up has decided; empty when there is none.
+  const std::string& SettingsPath() const { return settingsPath_; }
+  // Makes the running program follow Settings: sound, display, bindings, the gamepad, the
+  // screens' accessibility.
+  void ApplySettings();
   // Hands one action to the scene that runs and carries out what it asks for.
   void Act(const TAction& action);
 
@@ -112,6 +126,11 @@ class Tfmain {
   // The action an input means in the running scene, if any, handed on.
   void Input(TInput input, TPoint at);
   TInputContext InputContext() const;
+  // settings.ini: read at start (its problems go to the log), written when it changed.
+  void LoadSettings();
+  void SaveSettings();
+  // What the options screen's change touched, applied and heard.
+  void OptionsChanged(TOptionsChange change);
 
   // The pad's view of the shell: the running scene, and the system's pointer kept on its
   // cursor as the pad moves it.
@@ -134,7 +153,13 @@ class Tfmain {
   TMainMenuScene menu_;
   TGameScene game_;
   TGamePauseScene pause_;
+  TOptionsScene options_;
   TSceneStack scenes_;
+  std::string settingsPath_;
+  std::vector<TForeignEntry> foreignSettings_;  // entries of settings.ini this version does not know
+  TSettings savedSettings_;                     // as settings.ini holds them
+  bool commandLineNoVSync_ = false;
+  bool commandLineWindowed_ = false;
   TPadActions pad_{Bindings};
   TPadSink padSink_{*this};
   THeldFire heldFire_{Bindings};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/bindings.h"
+#include "app/pad_tuning.h"
 #include "game/difficulty.h"
 #include "platform/letterbox.h"
 
@@ -33,10 +34,10 @@ struct TSettings {
   bool PauseOnFocusLoss = false;
 
   // Gamepad
-  int StickDeadZone = 25;   // percent of a full push
-  int AimDistance = 280;    // pixels from the player at a full push
+  int StickDeadZone = kDeadZoneDefault;     // percent of a full push
+  int AimDistance = kAimDistanceDefault;    // pixels from the player at a full push
   bool Rumble = true;
-  int RumbleStrength = 50;  // percent
+  int RumbleStrength = kRumbleStrengthDefault;  // percent
 
   TBindings Bindings = DefaultBindings();
 

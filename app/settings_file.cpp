@@ -118,14 +118,17 @@ const std::vector<TField>& Fields() {
             &TSettings::MinimapShapes),
       YesNo("accessibility", "pause_on_focus_loss", "Pause the game when its window loses the focus: yes or no.",
             &TSettings::PauseOnFocusLoss),
-      Steps("gamepad", "dead_zone", "How far a stick may lean and still count as at rest, in percent: 5 to 50 in steps of 5.",
-            &TSettings::StickDeadZone, 5, 50, 5),
-      Steps("gamepad", "aim_distance", "How far the aim reaches at a full push, in pixels: 100 to 280 in steps of 20.",
-            &TSettings::AimDistance, 100, 280, 20),
+      Steps("gamepad", "dead_zone", "How far a stick may lean and still count as at rest, in percent: 5 to 40 in steps of 5.",
+            &TSettings::StickDeadZone, kDeadZoneMin, kDeadZoneMax,
+            kDeadZoneStep),
+      Steps("gamepad", "aim_distance", "How far the aim reaches at a full push, in pixels: 120 to 400 in steps of 20.",
+            &TSettings::AimDistance, kAimDistanceMin, kAimDistanceMax,
+            kAimDistanceStep),
       YesNo("gamepad", "rumble", "A short rumble when the player is hit, where the controller has one: yes or no.",
             &TSettings::Rumble),
       Steps("gamepad", "rumble_strength", "The rumble's strength in percent: 10 to 100 in steps of 10.",
-            &TSettings::RumbleStrength, 10, 100, 10),
+            &TSettings::RumbleStrength, kRumbleStrengthMin, kRumbleStrengthMax,
+            kRumbleStrengthStep),
   };
   return fields;
 }
@@ -150,16 +153,22 @@ struct TControl {
   }
 };
 
+// Only what a screen takes by default can be given other inputs, and the options screen's own
+// controls are fixed, so that no file can lock the player out of changing the others.
+std::optional<TControl> Listed(TControl c) {
+  if (c.Context == TInputContext::Options) return std::nullopt;
+  for (const TBinding& b : Defaults().Items)
+    if (b.Context == c.Context && b.Action == c.Action) return c;
+  return std::nullopt;
+}
+
 std::optional<TControl> ControlFromName(std::string_view name) {
   const size_t dot = name.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const auto context = ContextFromName(name.substr(0, dot));
   const auto action = ActionFromName(name.substr(dot + 1));
   if (!context || !action) return std::nullopt;
-  // Only what the screen takes by default can be given other inputs.
-  for (const TBinding& b : Defaults().Items)
-    if (b.Context == *context && b.Action == *action) return TControl{*context, *action};
-  return std::nullopt;
+  return Listed(TControl{*context, *action});
 }
 
 std::string ControlName(TControl c) {
@@ -303,6 +312,7 @@ std::vector<TControl> Controls() {
   std::vector<TControl> controls;
   for (const TBinding& b : Defaults().Items) {
     const TControl c{b.Context, b.Action};
+    if (!Listed(c)) continue;
     if (std::none_of(controls.begin(), controls.end(), [&](TControl o) { return !(o < c) && !(c < o); }))
       controls.push_back(c);
   }

@@ -27,6 +27,10 @@ enum class TActionKind : uint8_t {
   MenuNext,
   MenuPress,
   FullScreen,  // between full screen and a window, on every screen
+  MenuLeft,    // the focused setting's previous value, or the page to the left
+  MenuRight,   // the focused setting's next value, or the page to the right
+  MenuBack,    // leaves the screen (or the wait for a new binding)
+  Options,     // opens the options screen
 };
 
 struct TAction {
@@ -44,4 +48,4 @@ inline TAction PointAction(TActionKind kind, TPoint at) {
 
 // Which set of bindings applies: each screen reads the controls its own way (the left button
 // walks in the game and presses buttons in the menu; in the pause every key resumes).
-enum class TInputContext : uint8_t { None, Menu, Game, Pause };
+enum class TInputContext : uint8_t { None, Menu, Game, Pause, Options };

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "gui/action.h"
+#include "gui/input.h"
 
 // The scenes' numbers, as the replays' snapshots and the log know them. Quitting and the
 // generation of a new map each take one tick of their own, so they have numbers too.
@@ -16,6 +17,7 @@ enum class TSceneId : uint8_t {
   NewGame = 2,
   Game = 10,
   Pause = 11,
+  Options = 12,
 };
 
 struct TSceneRequest {
@@ -64,6 +66,13 @@ class TScene {
   // One action of the player, taken the moment it comes.
   virtual TSceneRequest Act(const TAction& action) {
     (void)action;
+    return TSceneRequest::None();
+  }
+  // While true, the player's presses come to RawInput as they are, before the binding table
+  // reads them: the options screen waiting for a new key takes the key itself.
+  virtual bool TakesRawInput() const { return false; }
+  virtual TSceneRequest RawInput(const TInput& input) {
+    (void)input;
     return TSceneRequest::None();
   }
   // Where the scene's own cursor stands, for a scene that draws one: the shell keeps the

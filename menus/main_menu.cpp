@@ -30,8 +30,11 @@ constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
 constexpr int32_t kBlendAlpha = kBlendTexelAlpha;
 
-const std::array<TMenuEntryLayout, 2> kLayout = {{
+// OPTIONS sits in the middle of the band between the other two, its letters as far from theirs
+// above and below.
+const std::array<TMenuEntryLayout, 3> kLayout = {{
     {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, TSceneRequest::Switch(TSceneId::NewGame)},
+    {GuiRect(337, 239, 126, 33), 145, 180, 237, 272, TSceneRequest::Open(TSceneId::Options)},
     {GuiRect(373, 293, 55, 35), 205, 240, 290, 325, TSceneRequest::QuitProgram()},
 }};
 
@@ -189,7 +192,7 @@ uint32_t TMainMenuScene::BackgroundColor() const {
 void TMainMenuScene::Render() {
   // One step at most per frame: after a long pause the colour moves on, it does not race.
   const uint32_t now = GetTickCount();
-  if (static_cast<uint32_t>(now - lastStepTick_) >= kStepInterval) {
+  if (static_cast<uint32_t>(now - lastStepTick_) >= kStepInterval && !pulseHeld_) {
     for (TCycleChannel& channel : background_) channel.Step();
     lastStepTick_ = now;
   }

@@ -1,4 +1,4 @@
-// The main menu scene: a pulsing background, the title, NEW GAME and QUIT, and the cursor.
+// The main menu scene: a pulsing background, the title, NEW GAME, OPTIONS and QUIT, and the cursor.
 // Without a mouse, the gamepad moves the focus between the buttons; the focus is the cursor
 // itself, so a button in focus looks and sounds as under the mouse and a press lands on it.
 #pragma once
@@ -27,6 +27,8 @@ class TMainMenuScene : public TScene {
   void Render() override;
   TSceneRequest Act(const TAction& action) override;
   std::optional<TPoint> Cursor() const override { return TPoint{mouseX_, mouseY_}; }
+  // With reduced flashing, the background holds its colour instead of pulsing.
+  void HoldPulse(bool held) { pulseHeld_ = held; }
 
   // The buttons, top to bottom: how many there are, the point at the middle of each, and the
   // one the cursor is over by the hover test (-1 for none).
@@ -64,6 +66,7 @@ class TMainMenuScene : public TScene {
   uint32_t lastStepTick_ = 0;
   int32_t mouseX_ = 0;
   int32_t mouseY_ = 0;
-  std::array<TEntry, 2> entries_;
+  std::array<TEntry, 3> entries_;
+  bool pulseHeld_ = false;
   TSceneRequest request_;  // what a button's click asked for, handed on by Act
 };

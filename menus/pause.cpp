@@ -2,35 +2,70 @@
 
 #include <string>
 
+#include "game/game_sounds.h"
+#include "game/sprites.h"
 #include "gfx/canv_font.h"
 #include "gui/shell_resources.h"
+#include "platform/agf_image.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/memory_stream.h"
 #include "platform/power_draw.h"
 
 namespace {
 
 constexpr uint32_t kTextColor = 0xFFCDDCCD;
+constexpr uint32_t kIdleTint = 0xFFCCCCCC;
+constexpr uint32_t kHoverTint = 0xFFDDDDDD;
 constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kScreenHeight = 600;
 const std::string kTitle = "Pause";
 const std::string kHint = "Press any key to continue";
+const std::string kOptionsHint = "O or the gamepad's Y";
+
+bool Hovers(const TGuiRect& r, TPoint p) {
+  return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
+}
+
+TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TTexCoord t = tPattern(0);
+  t.SrcLeft = left;
+  t.SrcTop = top;
+  t.SrcRight = right;
+  t.SrcBottom = bottom;
+  return t;
+}
 
 }  // namespace
 
 TGamePauseScene::TGamePauseScene(TShellResources& shell) : shell_(shell) {}
 TGamePauseScene::~TGamePauseScene() = default;
 
+TGuiRect TGamePauseScene::OptionsRect() {
+  return GuiRect(337, kOptionsTop + 2, 126, 33);
+}
+
 void TGamePauseScene::Start() {
   font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
   font_->Font().Name = "System";
   font_->Font().Size = 12;
   font_->BuildFromFont();
+  TMemoryStream stream(ReadWholeFile(NativePath(shell_.AppDir + "img\\tex1.tga")));
+  texture_ = std::make_unique<TAGFImage>(&shell_.PDraw());
+  texture_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
 }
 
 void TGamePauseScene::Stop() {
+  if (texture_) texture_->ReleaseTextures();
+  texture_.reset();
   if (!font_) return;
   font_->Release();
   font_.reset();
+}
+
+void TGamePauseScene::Enter() {
+  pressed_ = false;
+  cursorShown_ = false;
 }
 
 // The pause shows its text unsmoothed; the frame drawn before this first tick still is.
@@ -46,10 +81,43 @@ void TGamePauseScene::Render() {
   font_->TextOut(kTitle, (kScreenWidth - font_->TextWidth(kTitle, 512)) / 2, titleY, 512, kTextColor, 1, 0);
   font_->TextOut(kHint, (kScreenWidth - font_->TextWidth(kHint, 256)) / 2,
                  titleY + font_->TextHeight("P", 512), 256, kTextColor, 0, 0);
+  TPowerDraw& device = shell_.PDraw();
+  if (texture_) {
+    const uint32_t tint = pressed_ || Hovers(OptionsRect(), cursor_) ? kHoverTint : kIdleTint;
+    device.TextureMap(texture_.get(), pRect4(272, kOptionsTop, 256, 35), cColor4(tint), Source(0, 145, 256, 180),
+                      kBlendTexelAlpha);
+    font_->TextOut(kOptionsHint, (kScreenWidth - font_->TextWidth(kOptionsHint, 192)) / 2, kOptionsTop + 38, 192,
+                   kTextColor, 0, 0);
+  }
+  if (cursorShown_ && shell_.GuiTexture != nullptr)
+    device.TextureMap(shell_.GuiTexture, pRect4(cursor_.X, cursor_.Y, 14, 20), cColor4(0xFFFFFFFF),
+                      Source(242, 0, 256, 20), kBlendTexelAlpha);
 }
 
 TSceneRequest TGamePauseScene::Act(const TAction& action) {
-  if (action.Kind != TActionKind::Resume) return TSceneRequest::None();
-  shell_.PDraw().Antialias = true;
-  return TSceneRequest::CloseThis();
+  switch (action.Kind) {
+    case TActionKind::Resume:
+      shell_.PDraw().Antialias = true;
+      return TSceneRequest::CloseThis();
+    case TActionKind::Options:
+      return TSceneRequest::Open(TSceneId::Options);
+    case TActionKind::Point:
+      if (Hovers(OptionsRect(), action.At) && !Hovers(OptionsRect(), cursor_)) PlayInterfaceSound(TSound::ButtonHover);
+      cursor_ = action.At;
+      cursorShown_ = true;
+      return TSceneRequest::None();
+    case TActionKind::Select:
+      cursor_ = action.At;
+      cursorShown_ = true;
+      pressed_ = Hovers(OptionsRect(), action.At);
+      if (pressed_) PlayInterfaceSound(TSound::ButtonPress);
+      return TSceneRequest::None();
+    case TActionKind::SelectEnd: {
+      const bool click = pressed_ && Hovers(OptionsRect(), action.At);
+      pressed_ = false;
+      return click ? TSceneRequest::Open(TSceneId::Options) : TSceneRequest::None();
+    }
+    default:
+      return TSceneRequest::None();
+  }
 }

@@ -125,6 +125,10 @@ std::string PerUserDataFolder() {
   return os::PerUserFolder("vorlix");
 }
 
+std::string PerUserConfigFolder() {
+  return os::PerUserConfigFolder("vorlix");
+}
+
 std::string NativePath(const std::string& path) {
   return os::NativeSeparators(path);
 }

@@ -24,6 +24,10 @@ bool FolderWritable(const std::string& folder);
 // Windows %APPDATA%\vorlix\ (the shell's roaming application data folder when the variable is
 // not set). Empty when there is none (on Linux neither variable set) or it cannot be created.
 std::string PerUserDataFolder();
+// The player's configuration folder, with a trailing separator, created by this call:
+// $XDG_CONFIG_HOME/vorlix/ or ~/.config/vorlix/ on Linux. Empty on Windows, where the game keeps
+// its settings beside its saves, and when there is none.
+std::string PerUserConfigFolder();
 
 // Turns the game's backslash paths into native ones.
 std::string NativePath(const std::string& path);

@@ -47,6 +47,10 @@ std::string SdlPreferencePath(const std::string& app);
 // The player's own folder `app` for the game's files, with a trailing separator, created by
 // this call; empty when the system has none or it cannot be created.
 std::string PerUserFolder(const std::string& app);
+// The player's configuration folder for `app`, created: $XDG_CONFIG_HOME/app/ or
+// ~/.config/app/ on Linux. Empty on Windows, where settings lie beside the saves, and where
+// there is none.
+std::string PerUserConfigFolder(const std::string& app);
 unsigned long ProcessId();
 // The names in a folder (files and folders, without "." and ".."); empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);

@@ -101,12 +101,16 @@ std::string AbsoluteFolderIn(const char* variable) {
 }  // namespace
 
 // $XDG_DATA_HOME/app/, or $HOME/.local/share/app/ when that is unset, empty or relative.
-std::string PerUserFolder(const std::string& app) {
-  std::string root = AbsoluteFolderIn("XDG_DATA_HOME");
+namespace {
+
+// `app`'s folder under the XDG folder named by `variable`, or under `fallback` in the home
+// folder, created private to the player.
+std::string XdgFolder(const std::string& app, const char* variable, const char* fallback) {
+  std::string root = AbsoluteFolderIn(variable);
   if (root.empty()) {
     const std::string home = AbsoluteFolderIn("HOME");
     if (home.empty()) return "";
-    root = home + "/.local/share";
+    root = home + fallback;
   }
   if (root.back() != '/') root += '/';
   const std::string folder = root + app;
@@ -122,6 +126,16 @@ std::string PerUserFolder(const std::string& app) {
     return "";
   }
   return folder + "/";
+}
+
+}  // namespace
+
+std::string PerUserFolder(const std::string& app) {
+  return XdgFolder(app, "XDG_DATA_HOME", "/.local/share");
+}
+
+std::string PerUserConfigFolder(const std::string& app) {
+  return XdgFolder(app, "XDG_CONFIG_HOME", "/.config");
 }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }

@@ -119,6 +119,11 @@ std::string PerUserFolder(const std::string& app) {
   return Utf8FromWide(folder.wstring()) + "\\";
 }
 
+// Windows keeps a game's settings beside its saves, where the game decides.
+std::string PerUserConfigFolder(const std::string&) {
+  return "";
+}
+
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

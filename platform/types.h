@@ -66,7 +66,13 @@ enum TMouseButton : int { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 enum : uint16_t {
   VK_RETURN = 13,
   VK_ESCAPE = 27,
+  VK_SPACE = 32,
+  VK_LEFT = 37,
+  VK_UP = 38,
+  VK_RIGHT = 39,
+  VK_DOWN = 40,
   VK_M = 77,
+  VK_O = 79,
   VK_P = 80,
   VK_R = 82,
   VK_F2 = 113,

@@ -312,7 +312,7 @@ TEST_F(AssetsTest, MenuPicturesSitInTheirRows) {
   struct Band {
     int top, bottom;
   };
-  const Band bands[] = {{15, 90}, {100, 135}, {205, 240}};
+  const Band bands[] = {{15, 90}, {100, 135}, {145, 180}, {205, 240}};
   for (int y = 0; y < 256; ++y) {
     const bool inBand = std::any_of(std::begin(bands), std::end(bands),
                                     [&](const Band& s) { return y >= s.top && y <= s.bottom; });

@@ -245,8 +245,9 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   const struct {
     TPadButton button;
     int32_t focus;
-  } steps[] = {{TPadButton::DPadDown, 1}, {TPadButton::DPadDown, 0}, {TPadButton::DPadUp, 1},
-               {TPadButton::DPadUp, 0},   {TPadButton::DPadLeft, 0}, {TPadButton::B, 0}};
+  } steps[] = {{TPadButton::DPadDown, 1}, {TPadButton::DPadDown, 2}, {TPadButton::DPadDown, 0},
+               {TPadButton::DPadUp, 2},   {TPadButton::DPadUp, 1},   {TPadButton::DPadUp, 0},
+               {TPadButton::DPadLeft, 0}, {TPadButton::B, 0}};
   for (const auto& s : steps) {
     Press(s.button);
     EXPECT_EQ(Menu().HoveredButton(), s.focus) << static_cast<int>(s.button);
@@ -256,7 +257,7 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   const struct {
     double y;
     int32_t focus;
-  } leans[] = {{0.4, 0}, {0.6, 1}, {1.0, 1}, {0.3, 1}, {0.9, 1}, {0.1, 1}, {0.8, 0}, {0, 0}, {-0.7, 1}};
+  } leans[] = {{0.4, 0}, {0.6, 1}, {1.0, 1}, {0.3, 1}, {0.9, 1}, {0.1, 1}, {0.8, 2}, {0, 2}, {-0.7, 1}};
   for (const auto& l : leans) {
     pad->LeftStick(0.1, l.y);
     Turn();
@@ -273,7 +274,7 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   Press(TPadButton::Back);
   ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
   Press(TPadButton::DPadUp);
-  ASSERT_EQ(Menu().HoveredButton(), 1);
+  ASSERT_EQ(Menu().HoveredButton(), 2);
   Press(TPadButton::A);
   EXPECT_TRUE(app.Terminated()) << "QUIT ends the program";
 }

@@ -60,7 +60,9 @@ TEST_F(PauseTest, TicksTurnSmoothingOffAndAnyKeyResumesWithItOn) {
   EXPECT_TRUE(device->Antialias);
 }
 
-TEST_F(PauseTest, MouseDoesNothing) {
+// The mouse only points at OPTIONS and clicks it: a press and a release on it open the options,
+// anything else does nothing.
+TEST_F(PauseTest, TheMouseOnlyClicksOptions) {
   device->Antialias = false;
   const struct {
     TInputKind kind;
@@ -77,10 +79,18 @@ TEST_F(PauseTest, MouseDoesNothing) {
                            TActionKind::Select, TActionKind::SelectEnd})
     EXPECT_EQ(pause.Act(PointAction(kind, TPoint{400, 300})), TSceneRequest::None());
   EXPECT_FALSE(device->Antialias);
+
+  const TGuiRect r = TGamePauseScene::OptionsRect();
+  const TPoint on{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  EXPECT_EQ(Input(TInputKind::MouseDown, mbLeft, on), TSceneRequest::None());
+  EXPECT_EQ(Input(TInputKind::MouseUp, mbLeft, {r.Right + 5, on.Y}), TSceneRequest::None()) << "released off it";
+  EXPECT_EQ(Input(TInputKind::MouseDown, mbLeft, on), TSceneRequest::None());
+  EXPECT_EQ(Input(TInputKind::MouseUp, mbLeft, on), TSceneRequest::Open(TSceneId::Options));
+  EXPECT_EQ(Input(TInputKind::Key, VK_O), TSceneRequest::Open(TSceneId::Options));
 }
 
-// The pause frame is exactly the two texts in the pause font: drawn again from the words
-// themselves, the frame matches pixel for pixel, while a near miss does not.
+// Above OPTIONS, the pause frame is exactly the two texts in the pause font: drawn again from
+// the words themselves, the frame matches pixel for pixel, while a near miss does not.
 TEST_F(PauseTest, SaysPauseAndPressAnyKeyToContinue) {
   auto frame = [&](const std::function<void()>& draw) {
     device->BeginScene();
@@ -88,7 +98,9 @@ TEST_F(PauseTest, SaysPauseAndPressAnyKeyToContinue) {
     draw();
     device->EndScene();
     int32_t w = 0, h = 0;
-    return device->ReadPixels(&w, &h);
+    std::vector<uint8_t> rows = device->ReadPixels(&w, &h);
+    rows.resize(size_t(TGamePauseScene::kOptionsTop) * 800 * 4);
+    return rows;
   };
   TCanvFont font(device.get());
   font.Font().Name = "System";
@@ -150,12 +162,13 @@ TEST_F(PauseTest, TextsAreCentredOnTheScreen) {
   // The big "Pause" fills the middle band; the hint line starts one big "P" lower. Rows
   // from the pixels alone: the first lit row belongs to "Pause", the first gap after it
   // separates the two lines.
-  const TBox all = LitBox(rgba, 0, 600);
+  const int32_t texts = TGamePauseScene::kOptionsTop;  // OPTIONS and its keys lie below
+  const TBox all = LitBox(rgba, 0, texts);
   ASSERT_FALSE(all.Empty());
   int32_t gap = all.top;
   while (gap <= all.bottom && !LitBox(rgba, gap, gap + 1).Empty()) ++gap;
   const TBox title = LitBox(rgba, 0, gap);
-  const TBox hint = LitBox(rgba, gap, 600);
+  const TBox hint = LitBox(rgba, gap, texts);
   ASSERT_FALSE(hint.Empty());
 
   // Centred horizontally within the glyphs' side bearings.
@@ -219,7 +232,10 @@ TEST_F(PauseTest, TextsAreCentredOnTheScreen) {
   EXPECT_LT(hint.top, hintY + hintH / 2);
   font.Release();
 
-  // No cursor, nothing in the corners.
+  // OPTIONS centred under them; no cursor before the mouse moves, nothing in the corners.
+  const TBox options = LitBox(rgba, texts, 500);
+  ASSERT_FALSE(options.Empty());
+  EXPECT_NEAR((options.left + options.right) / 2.0, 399.5, 6);
   EXPECT_TRUE(LitBox(rgba, 0, 100).Empty());
   EXPECT_TRUE(LitBox(rgba, 500, 600).Empty());
 }

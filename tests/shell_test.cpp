@@ -655,6 +655,14 @@ std::string LiveParts(Tfmain& f) {
     int32_t w = 0, h = 0;
     const auto pixels = f.PDraw.ReadPixels(&w, &h);
     if (std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 60; })) live += 'P';
+    // The options screen's title and page tabs, light on its dark ground, in its top rows.
+    f.PDraw.BeginScene();
+    f.Scenes().All()[3]->Render();
+    f.PDraw.EndScene();
+    const auto options = f.PDraw.ReadPixels(&w, &h);
+    bool light = false;
+    for (size_t i = 0; i < size_t(100) * 800 * 4; i += 4) light = light || options[i] > 150 || options[i + 1] > 150;
+    if (light) live += 'O';
   }
   if (f.Shell.GuiTexture != nullptr) live += 'T';
   if (f.PDraw.Initialized()) live += 'D';
@@ -665,11 +673,11 @@ TEST_F(ShellTest, CloseReleasesInItsFixedOrder) {
   Tfmain& f = Create();
   std::vector<std::string> steps;
   f.OnReleaseStep = [&] { steps.push_back(LiveParts(f)); };
-  EXPECT_EQ(LiveParts(f), "FMGPTD");
+  EXPECT_EQ(LiveParts(f), "FMGPOTD");
   Show(f, TSceneId::Quit);
   f.PTimerProcess();
   EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
-  EXPECT_EQ(steps, (std::vector<std::string>{"MGPTD", "GPTD", "PTD", "TD", "D", ""}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"MGPOTD", "GPOTD", "POTD", "OTD", "TD", "D", ""}));
 }
 
 TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {

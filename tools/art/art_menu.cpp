@@ -1,4 +1,4 @@
-// The main menu's pictures: the title and the two button captions in bold stencil capitals
+// The main menu's pictures: the title and the button captions in bold stencil capitals
 // of our own geometry (straight bars and rounded rings with the stencil's bridges cut out),
 // near-white so the menu's tints show, with a dark rim and a soft shadow to stand on the
 // dark pulsing background.
@@ -119,6 +119,29 @@ float LetterDistance(char ch, float x, float y, const TLetterStyle& st) {
     }
     case 'T':
       return std::min(Box(x, y, 0, 0, w, s), Box(x, y, w / 2 - s / 2, s + g, w / 2 + s / 2, 1));
+    case 'P': {
+      const float stem = Box(x, y, 0, 0, s, 1);
+      const float outer = SdRoundRect(x, y, 0, 0, w - 0.02f, 0.6f, 0.2f);
+      return std::min(stem, Cut(std::max(outer, -(outer + s)), Box(x, y, s, -1, s + g, 2)));
+    }
+    case 'C': {
+      const float opened = Cut(Ring(x, y, w, s, 0.3f), Box(x, y, w * 0.6f, s, w + 1, 1 - s));
+      return Cut(opened, Box(x, y, w / 2 - g / 2, -1, w / 2 + g / 2, 2));
+    }
+    case 'D': {
+      const float stem = Box(x, y, 0, 0, s, 1);
+      const float outer = SdRoundRect(x, y, 0, 0, w, 1, 0.34f);
+      return std::min(stem, Cut(std::max(outer, -(outer + s)), Box(x, y, s, -1, s + g, 2)));
+    }
+    case 'S': {
+      // Two rings, each opened on the side the other closes, meeting at the middle bar.
+      const float mid = 0.5f + s / 2;
+      const float upper = SdRoundRect(x, y, 0, 0, w, mid, 0.2f);
+      const float lower = SdRoundRect(x, y, 0, mid - s, w, 1, 0.2f);
+      const float top = Cut(std::max(upper, -(upper + s)), Box(x, y, w / 2, s, w + 1, mid - s));
+      const float bottom = Cut(std::max(lower, -(lower + s)), Box(x, y, -1, mid, w / 2, 1 - s));
+      return Cut(std::min(top, bottom), Box(x, y, w / 2 - g / 2, -1, w / 2 + g / 2, s));
+    }
     default:
       return 1e9f;
   }
@@ -191,11 +214,13 @@ TBitmapEx DrawMenuTexture() {
   caption.S = 0.2f;
   caption.G = 0.06f;
   Letters(out, Word("NEW GAME", 105, 24, 0.12f, caption), 105, 24, 32);
+  Letters(out, Word("OPTIONS", 150, 24, 0.12f, caption), 150, 24, 34);
   Letters(out, Word("QUIT", 210, 24, 0.12f, caption), 210, 24, 33);
-  // Keep the rows between the three bands clear, whatever a shadow spread into.
+  // Keep the rows between the bands clear, whatever a shadow spread into.
   TArtCanvas clean(256, 256);
   for (int y = 0; y < 256; ++y) {
-    const bool band = (y >= 15 && y <= 90) || (y >= 100 && y <= 135) || (y >= 205 && y <= 240);
+    const bool band = (y >= 15 && y <= 90) || (y >= 100 && y <= 135) || (y >= 145 && y <= 180) ||
+                      (y >= 205 && y <= 240);
     if (!band) continue;
     for (int x = 0; x < 256; ++x) clean.Set(x, y, out.Get(x, y));
   }
