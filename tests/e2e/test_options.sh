@@ -41,8 +41,8 @@ FPS_SHOWN="count(0, 0, 80, 14, lambda r, g, b: r > 180 and g < 60 and b < 60) > 
 # --- The volume, and a key rebound
 e2e_start_game windowed
 e2e_until 5 '[ -s "$MIX" ]' || fail "the disk driver wrote nothing: no audio device was opened"
-e2e_click 400 255 1
-e2e_wait_check options "OPTIONS on the main menu did not open the options screen" "$OPTIONS_SHOWN"
+e2e_until 5 'e2e_shot options && e2e_passes options "$OPTIONS_SHOWN"' e2e_click 400 255 1 ||
+  fail "OPTIONS on the main menu did not open the options screen"
 e2e_key Down  # from the page tabs to the master volume
 full=$(key_heard Right)  # already at 100 %: the sample plays as it is
 for _ in 1 2 3 4; do e2e_key Left; done
@@ -58,7 +58,9 @@ e2e_click 480 319 1
 e2e_key k
 e2e_key Escape
 e2e_wait_check menu "Escape did not take the options screen back to the menu" "$E2E_MENU_TITLE"
-e2e_until 5 'grep -q "^game.pause = K$" "$SETTINGS"' || fail "settings.ini does not hold pause on K: $(cat "$SETTINGS" 2>&1)"
+# K takes P's place among the pause's inputs; the gamepad's stay.
+e2e_until 5 'grep -Eq "^game.pause = (.*, )?K(,|$)" "$SETTINGS"' || fail "settings.ini does not hold pause on K"
+! grep -Eq "^game.pause = (.*, )?P(,|$)" "$SETTINGS" || fail "settings.ini still holds pause on P: $(grep pause "$SETTINGS")"
 e2e_click 400 308 1  # QUIT
 e2e_wait_exit 10 || fail "QUIT did not end the game cleanly"
 
