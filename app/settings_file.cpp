@@ -104,7 +104,7 @@ const std::vector<TField>& Fields() {
       FrameCap(),
       Choice("display", "scaling",
              "How the picture fills the screen: smooth (as large as fits), sharp (whole-number multiples, with bars)\n"
-             "or fill (the whole width or height, keeping its shape).",
+             "or fill (the whole screen, keeping its shape: the edges that do not fit are cut off).",
              &TSettings::Scaling, std::array<const char*, 3>{"smooth", "sharp", "fill"}),
       YesNo("display", "show_fps", "The frame counter in the corner: yes or no.", &TSettings::ShowFps),
       Choice("game", "difficulty",

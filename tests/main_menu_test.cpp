@@ -37,7 +37,7 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 // so each picture shows on screen in exactly its tint.
 TBitmapEx PlainMenuPicture() {
   TBitmapEx picture(256, 256, 0x00000000);
-  for (auto [top, bottom] : {std::pair{15, 90}, std::pair{100, 135}, std::pair{205, 240}})
+  for (auto [top, bottom] : {std::pair{15, 90}, std::pair{100, 135}, std::pair{145, 180}, std::pair{205, 240}})
     for (int32_t y = top; y < bottom; ++y)
       for (int32_t x = 0; x < 256; ++x) {
         uint8_t* p = picture.At(x, y);
@@ -123,6 +123,10 @@ TEST_F(MainMenuTest, FirstFrameShowsThePicturesWhereTheyBelongInGrey) {
       {527, 219, kGrey204},
       {400, 220, kBackgroundStart},
       {400, 184, kBackgroundStart},
+      {272, 237, kGrey204},
+      {527, 271, kGrey204},
+      {400, 236, kBackgroundStart},
+      {400, 272, kBackgroundStart},
       {272, 290, kGrey204},
       {527, 324, kGrey204},
       {400, 325, kBackgroundStart},
@@ -173,11 +177,15 @@ TEST_F(MainMenuTest, ClicksFollowTheButtonsWithTheirEdges) {
   };
   const TSceneRequest newGame = TSceneRequest::Switch(TSceneId::NewGame);
   const TSceneRequest quit = TSceneRequest::QuitProgram();
+  const TSceneRequest options = TSceneRequest::Open(TSceneId::Options);
   const TSceneRequest stay = TSceneRequest::None();
   const TCase cases[] = {
       {"new game", mbLeft, 400, 200, 400, 200, newGame},
       {"new game on its right edge, red by the hover test", mbLeft, 465, 200, 465, 200, newGame},
       {"quit", mbLeft, 400, 310, 400, 310, quit},
+      {"options", mbLeft, 400, 255, 400, 255, options},
+      {"options on its top-left corner", mbLeft, 337, 239, 337, 239, options},
+      {"above options", mbLeft, 400, 238, 400, 238, stay},
       {"quit on its bottom-right corner", mbLeft, 428, 328, 428, 328, quit},
       {"press on new game, release on quit", mbLeft, 400, 200, 400, 310, stay},
       {"press on quit, release on new game", mbLeft, 400, 310, 400, 200, stay},
@@ -217,6 +225,19 @@ TEST_F(MainMenuTest, BackgroundStepsAtMostOncePerRenderEveryTwentyMilliseconds) 
   clock.Advance(1);
   Frame();
   EXPECT_EQ(Rgb(700, 500), 0x2F2F03u);
+}
+
+TEST_F(MainMenuTest, WithReducedFlashingTheBackgroundHoldsItsColour) {
+  menu.HoldPulse(true);
+  for (int i = 0; i < 30; ++i) {
+    clock.Advance(20);
+    Frame();
+    ASSERT_EQ(Rgb(700, 500), kBackgroundStart) << i;
+  }
+  menu.HoldPulse(false);
+  clock.Advance(20);
+  Frame();
+  EXPECT_EQ(Rgb(700, 500), 0x313101u);
 }
 
 TEST_F(MainMenuTest, BackgroundBouncesBetweenTealAndRedEveryFiftySteps) {

@@ -693,4 +693,66 @@ TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {
   EXPECT_FALSE(f.PDraw.Initialized());
 }
 
+// The player's settings.ini is read at start and applied; what cannot be used is logged and
+// left at its default; the command line still wins for the run. The options screen writes the
+// file when it closes with a change, keeping the entries this version does not know.
+#ifndef _WIN32
+TEST_F(ShellTest, TheSettingsFileIsAppliedAtStartAndWrittenWhenTheOptionsChangeIt) {
+  const TScopedEnv config("XDG_CONFIG_HOME", (dir.Str() + "config").c_str());
+  fs::create_directories(dir.Path() / "config" / "vorlix");
+  const fs::path file = dir.Path() / "config" / "vorlix" / "settings.ini";
+  std::ofstream(file) << "[sound]\nmaster = 50\n[display]\nframe_cap = 60\nvsync = sometimes\n"
+                         "[accessibility]\nhold_to_fire = yes\n[controls]\ngame.pause = K\n[future]\ncolour = blue\n";
+  form.emplace(app, dir.Str(), true);
+  form->KeepsSettings = true;
+  form->FormCreate({"/opt/vorlix/vorlix", "windowed"});
+  Tfmain& f = *form;
+  EXPECT_EQ(f.SettingsPath(), file.string());
+  EXPECT_EQ(Audio::Volumes().Master, 50);
+  EXPECT_EQ(f.PTimer.MaxFps, 60);
+  EXPECT_TRUE(f.HoldToFire);
+  EXPECT_EQ(f.Bindings.Find(TInputContext::Game, TInput{TInputKind::Key, 'K'}), TActionKind::Pause);
+  EXPECT_EQ(f.Bindings.Find(TInputContext::Game, TInput{TInputKind::Key, VK_P}), std::nullopt);
+  EXPECT_TRUE(f.PDraw.Windowed) << "the command line wins over full_screen = yes";
+  EXPECT_NE(Log().find("vsync"), std::string::npos) << Log();
+  EXPECT_TRUE(f.Settings.VSync);
+
+  // Opened and closed without a change, the file stays as the player wrote it.
+  const std::string before = ReadText(file);
+  f.Scenes().Apply(TSceneRequest::Open(TSceneId::Options));
+  f.Act(Command(TActionKind::MenuBack));
+  EXPECT_EQ(ReadText(file), before);
+  // The master volume a step down: heard at once, written on the way out.
+  f.Scenes().Apply(TSceneRequest::Open(TSceneId::Options));
+  f.Act(Command(TActionKind::MenuNext));
+  f.Act(Command(TActionKind::MenuLeft));
+  EXPECT_EQ(Audio::Volumes().Master, 40);
+  EXPECT_EQ(ReadText(file), before);
+  f.Act(Command(TActionKind::MenuBack));
+  EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
+  const std::string after = ReadText(file);
+  EXPECT_NE(after.find("\nmaster = 40\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("\n[future]\ncolour = blue\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("\ngame.pause = K\n"), std::string::npos) << after;
+  Audio::SetVolumes(TVolumes{});
+}
+#endif
+
+TEST_F(ShellTest, LosingTheFocusPausesTheGameOnlyWhenThePlayerAskedForIt) {
+  for (const bool pauses : {false, true}) {
+    Tfmain& f = Create();
+    f.Settings.PauseOnFocusLoss = pauses;
+    Show(f, TSceneId::Game);
+    f.FormDeactivate();
+    f.FormActivate();
+    EXPECT_EQ(f.CurrentScene(), pauses ? TSceneId::Pause : TSceneId::Game) << pauses;
+    // In the menu there is nothing to pause.
+    Show(f, TSceneId::MainMenu);
+    f.FormDeactivate();
+    f.FormActivate();
+    EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
+    form.reset();
+  }
+}
+
 }  // namespace
