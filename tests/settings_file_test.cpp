@@ -75,6 +75,8 @@ TEST(SettingsFile, EachKindOfFile) {
       {"unknown names are kept",
        "[sound]\nbass = 3\n[future]\ncolour = blue\n[controls]\ngame.jump = Space\n", [](TSettings&) {},
        {"[sound] bass is not known here; kept", "[future] colour", "[controls] game.jump"}},
+      {"the options screen's own controls cannot be changed",
+       "[controls]\noptions.menu_back = Q\n", [](TSettings&) {}, {"[controls] options.menu_back is not known here"}},
       {"duplicates: the last is used", "[sound]\nmaster = 30\nmaster = 40\n",
        [](TSettings& s) { s.MasterVolume = 40; }, {"[sound] master is given twice"}},
       {"an entry taking an input another action keeps on that screen",
