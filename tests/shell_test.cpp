@@ -419,7 +419,8 @@ TEST_F(ShellTest, FrameRateCountsPresentedFramesPerSecond) {
   f.PTimerRender();
   // During the first second the counter reads 0.
   EXPECT_EQ(f.FpsText(), "FPS: 0");
-  EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 0"));
+  const auto shown0 = TopLeftOf(f.PDraw);  // read before the reference redraws the device
+  EXPECT_EQ(shown0, ReferenceFpsFrame(f, "FPS: 0"));
 
   clock.Advance(1);  // 1000 ms after the mark, across the wrap of the count
   f.PTimerProcess();
@@ -433,7 +434,8 @@ TEST_F(ShellTest, FrameRateCountsPresentedFramesPerSecond) {
   EXPECT_EQ(f.ShownFps, 12);
   f.PTimerRender();
   EXPECT_EQ(f.FpsText(), "FPS: 12");
-  EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 12"));
+  const auto shown12 = TopLeftOf(f.PDraw);
+  EXPECT_EQ(shown12, ReferenceFpsFrame(f, "FPS: 12"));
   EXPECT_NE(ReferenceFpsFrame(f, "FPS: 12"), ReferenceFpsFrame(f, "FPS: 0"));
 }
 
@@ -471,14 +473,15 @@ TEST_F(ShellTest, ProcessAndRenderFollowTheSceneId) {
   EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
 
   // Ids without a scene: a frame with only the counter, no tick, no input handler.
-  for (uint8_t number : {uint8_t(2), uint8_t(3), uint8_t(12), uint8_t(255)}) {
+  for (uint8_t number : {uint8_t(2), uint8_t(3), uint8_t(13), uint8_t(255)}) {
     SCOPED_TRACE(int(number));
     const auto id = static_cast<TSceneId>(number);
     Show(f, id);
     const int32_t frames = f.FrameCount;
     f.PTimerRender();
     EXPECT_EQ(f.FrameCount, frames + 1);
-    EXPECT_EQ(TopLeftOf(f.PDraw), ReferenceFpsFrame(f, "FPS: 0"));
+    const auto shown = TopLeftOf(f.PDraw);  // read before the reference redraws the device
+    EXPECT_EQ(shown, ReferenceFpsFrame(f, "FPS: 0"));
     EXPECT_EQ(f.PDraw.PixelAt(400, 300) & 0xFFFFFF, 0u);
     if (id != TSceneId::NewGame) f.PTimerProcess();
     uint16_t key = 'P';
