@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main menu draws its title and entries, and an entry lights up under the cursor.
+# The main menu draws its title and entries (NEW GAME, OPTIONS, QUIT), and an entry lights up
+# under the cursor.
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_copy_program
 e2e_start_xvfb
@@ -13,6 +14,8 @@ e2e_check menu_idle "title not drawn" "$E2E_MENU_TITLE"
 e2e_check menu_idle "NEW GAME not red when not hovered" "$E2E_NEW_GAME_RED"
 e2e_check menu_idle "QUIT not red when not hovered" \
   "count(272, 290, 528, 325, lambda r, g, b: r > 150 and g < 60 and b < 60) > 100"
+e2e_check menu_idle "OPTIONS not red between them when not hovered" \
+  "count(272, 237, 528, 272, lambda r, g, b: r > 150 and g < 60 and b < 60) > 100"
 
 e2e_move 400 200
 e2e_shot menu_hover
