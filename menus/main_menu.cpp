@@ -1,5 +1,7 @@
 #include "menus/main_menu.h"
 
+#include "menus/menu_pictures.h"
+
 #include "game/game_sounds.h"
 #include "game/sprites.h"
 #include "gui/shell_resources.h"
@@ -24,7 +26,6 @@ constexpr uint32_t kTintIdle = 0xFFCCCCCC;
 constexpr uint32_t kTintHover = 0xFFDDDDDD;
 constexpr uint32_t kTintAway = 0xFF1E1EEE;
 constexpr uint32_t kTitleTint = 0xFFCDDCCD;
-constexpr uint32_t kCursorTint = 0xFFFFFFFF;
 constexpr uint32_t kStepInterval = 20;  // ms between background steps
 constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
@@ -34,18 +35,10 @@ constexpr int32_t kBlendAlpha = kBlendTexelAlpha;
 // above and below.
 const std::array<TMenuEntryLayout, 3> kLayout = {{
     {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, TSceneRequest::Switch(TSceneId::NewGame)},
-    {GuiRect(337, 239, 126, 33), 145, 180, 237, 272, TSceneRequest::Open(TSceneId::Options)},
+    {GuiRect(337, 239, 126, 33), kOptionsPictureTop, kOptionsPictureBottom, 237, 272,
+     TSceneRequest::Open(TSceneId::Options)},
     {GuiRect(373, 293, 55, 35), 205, 240, 290, 325, TSceneRequest::QuitProgram()},
 }};
-
-TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  TTexCoord t = tPattern(0);
-  t.SrcLeft = left;
-  t.SrcTop = top;
-  t.SrcRight = right;
-  t.SrcBottom = bottom;
-  return t;
-}
 
 void DrawPicture(TPowerDraw& device, TAGFImage* image, const TTexCoord& source, int32_t left, int32_t top,
                  int32_t width, int32_t height, uint32_t tint) {
@@ -70,11 +63,7 @@ TMainMenuScene::TMainMenuScene(TShellResources& shell) : shell_(shell) {}
 TMainMenuScene::~TMainMenuScene() = default;
 
 void TMainMenuScene::Start() {
-  TMemoryStream stream(ReadWholeFile(NativePath(shell_.AppDir + "img\\tex1.tga")));
-  texture_ = std::make_unique<TAGFImage>(&shell_.PDraw());
-  // Pattern size 0 x 0: the whole picture is pattern 0. A failed load draws nothing.
-  texture_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
-  stream.Clear();
+  texture_ = LoadMenuPicture(shell_);
 
   background_ = {TCycleChannel{0}, TCycleChannel{50}, TCycleChannel{50}};
   lastStepTick_ = GetTickCount();
@@ -99,10 +88,7 @@ void TMainMenuScene::Stop() {
     if (entry.Button) entry.Button->Deinit();
     entry.Button.reset();
   }
-  if (texture_) {
-    texture_->ReleaseTextures();
-    texture_.reset();
-  }
+  ReleasePicture(texture_);
 }
 
 TSceneRequest TMainMenuScene::Act(const TAction& action) {
@@ -199,7 +185,7 @@ void TMainMenuScene::Render() {
 
   TPowerDraw& device = shell_.PDraw();
   device.Clear(BackgroundColor());
-  DrawPicture(device, texture_.get(), Source(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75,
+  DrawPicture(device, texture_.get(), PictureArea(0, 15, 256, 90), kPictureLeft, 100, kPictureWidth, 75,
               kTitleTint);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const TMenuEntryLayout& layout = kLayout[i];
@@ -207,7 +193,7 @@ void TMainMenuScene::Render() {
     device.TextureMap(
         texture_.get(),
         pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
-        entries_[i].Tint, Source(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
+        entries_[i].Tint, PictureArea(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
   }
-  DrawPicture(device, shell_.GuiTexture, Source(242, 0, 256, 20), mouseX_, mouseY_, 14, 20, kCursorTint);
+  DrawMenuCursor(device, shell_.GuiTexture, TPoint{mouseX_, mouseY_});
 }

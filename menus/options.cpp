@@ -1,5 +1,7 @@
 #include "menus/options.h"
 
+#include "menus/menu_pictures.h"
+
 #include <algorithm>
 
 #include "game/game_sounds.h"
@@ -7,8 +9,6 @@
 #include "gfx/canv_font.h"
 #include "gui/shell_resources.h"
 #include "platform/agf_image.h"
-#include "platform/files.h"
-#include "platform/memory_stream.h"
 #include "platform/power_draw.h"
 
 namespace {
@@ -28,15 +28,6 @@ constexpr int32_t kSmallScale = 160;
 
 bool Inside(TPoint p, int32_t left, int32_t top, int32_t width, int32_t height) {
   return p.X >= left && p.X < left + width && p.Y >= top && p.Y < top + height;
-}
-
-TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  TTexCoord t = tPattern(0);
-  t.SrcLeft = left;
-  t.SrcTop = top;
-  t.SrcRight = right;
-  t.SrcBottom = bottom;
-  return t;
 }
 
 int32_t LastRow(const TOptionsMenu& menu) {
@@ -71,16 +62,13 @@ TOptionsScene::~TOptionsScene() = default;
 void TOptionsScene::Start() {
   font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
   font_->LoadFromFile(shell_.AppDir + "img\\tahoma.gft");
-  TMemoryStream stream(ReadWholeFile(NativePath(shell_.AppDir + "img\\tex1.tga")));
-  title_ = std::make_unique<TAGFImage>(&shell_.PDraw());
-  title_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+  title_ = LoadMenuPicture(shell_);
 }
 
 void TOptionsScene::Stop() {
   if (font_) font_->Release();
   font_.reset();
-  if (title_) title_->ReleaseTextures();
-  title_.reset();
+  ReleasePicture(title_);
 }
 
 void TOptionsScene::Enter() {
@@ -189,7 +177,7 @@ void TOptionsScene::Render() {
   TPowerDraw& device = shell_.PDraw();
   device.Clear(kBackground);
   if (title_) {
-    device.TextureMap(title_.get(), pRect4(272, 18, 256, 35), cColor4(0xFFCDDCCD), Source(0, 145, 256, 180),
+    device.TextureMap(title_.get(), pRect4(272, 18, 256, 35), cColor4(0xFFCDDCCD), PictureArea(0, kOptionsPictureTop, 256, kOptionsPictureBottom),
                       kBlendTexelAlpha);
   }
   if (menu_.Page() == TOptionsPage::Sound) menu_.Refresh();  // the mute key works here too
@@ -198,10 +186,7 @@ void TOptionsScene::Render() {
     DrawRows(*font_);
     DrawBack(*font_);
   }
-  if (shell_.GuiTexture != nullptr) {
-    device.TextureMap(shell_.GuiTexture, pRect4(cursor_.X, cursor_.Y, 14, 20), cColor4(0xFFFFFFFF),
-                      Source(242, 0, 256, 20), kBlendTexelAlpha);
-  }
+  DrawMenuCursor(device, shell_.GuiTexture, cursor_);
 }
 
 void TOptionsScene::DrawTabs(TCanvFont& font) const {

@@ -1,5 +1,7 @@
 #include "menus/pause.h"
 
+#include "menus/menu_pictures.h"
+
 #include <string>
 
 #include "game/game_sounds.h"
@@ -8,8 +10,6 @@
 #include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/canvas.h"
-#include "platform/files.h"
-#include "platform/memory_stream.h"
 #include "platform/power_draw.h"
 
 namespace {
@@ -27,15 +27,6 @@ bool Hovers(const TGuiRect& r, TPoint p) {
   return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
 }
 
-TTexCoord Source(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  TTexCoord t = tPattern(0);
-  t.SrcLeft = left;
-  t.SrcTop = top;
-  t.SrcRight = right;
-  t.SrcBottom = bottom;
-  return t;
-}
-
 }  // namespace
 
 TGamePauseScene::TGamePauseScene(TShellResources& shell) : shell_(shell) {}
@@ -50,14 +41,11 @@ void TGamePauseScene::Start() {
   font_->Font().Name = "System";
   font_->Font().Size = 12;
   font_->BuildFromFont();
-  TMemoryStream stream(ReadWholeFile(NativePath(shell_.AppDir + "img\\tex1.tga")));
-  texture_ = std::make_unique<TAGFImage>(&shell_.PDraw());
-  texture_->LoadFromStream(stream, 0, 0, 256, 256, D3DFMT_A8R8G8B8);
+  texture_ = LoadMenuPicture(shell_);
 }
 
 void TGamePauseScene::Stop() {
-  if (texture_) texture_->ReleaseTextures();
-  texture_.reset();
+  ReleasePicture(texture_);
   if (!font_) return;
   font_->Release();
   font_.reset();
@@ -84,14 +72,12 @@ void TGamePauseScene::Render() {
   TPowerDraw& device = shell_.PDraw();
   if (texture_) {
     const uint32_t tint = pressed_ || Hovers(OptionsRect(), cursor_) ? kHoverTint : kIdleTint;
-    device.TextureMap(texture_.get(), pRect4(272, kOptionsTop, 256, 35), cColor4(tint), Source(0, 145, 256, 180),
+    device.TextureMap(texture_.get(), pRect4(272, kOptionsTop, 256, 35), cColor4(tint), PictureArea(0, kOptionsPictureTop, 256, kOptionsPictureBottom),
                       kBlendTexelAlpha);
     font_->TextOut(kOptionsHint, (kScreenWidth - font_->TextWidth(kOptionsHint, 192)) / 2, kOptionsTop + 38, 192,
                    kTextColor, 0, 0);
   }
-  if (cursorShown_ && shell_.GuiTexture != nullptr)
-    device.TextureMap(shell_.GuiTexture, pRect4(cursor_.X, cursor_.Y, 14, 20), cColor4(0xFFFFFFFF),
-                      Source(242, 0, 256, 20), kBlendTexelAlpha);
+  if (cursorShown_) DrawMenuCursor(device, shell_.GuiTexture, cursor_);
 }
 
 TSceneRequest TGamePauseScene::Act(const TAction& action) {
