@@ -18,7 +18,8 @@ struct TOption {
 constexpr TOption kOptions[] = {
     {"", "windowed", "play in an 800 x 600 window instead of full screen",
      [](TCommandLine& c) { c.Windowed = true; }},
-    {"", "novsync", "present frames without waiting for the display", [](TCommandLine& c) { c.NoVSync = true; }},
+    {"", "novsync", "present frames without waiting for the display",
+     [](TCommandLine& c) { c.NoVSync = true; }},
     {"", "nosound", "open no audio device at all", [](TCommandLine& c) { c.NoSound = true; }},
     {"-h", "--help", "print this help and end", [](TCommandLine& c) { c.Run = TCommandLineRun::Help; }},
     {"", "--version", "print the version and end", [](TCommandLine& c) { c.Run = TCommandLineRun::Version; }},

@@ -34,7 +34,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 
 // The program's exit statuses.
-constexpr int kExitSuccess = 0;       // played and ended normally, or answered --help or --version
+constexpr int kExitSuccess = 0;      // played and ended normally, or answered --help or --version
 constexpr int kExitStartFailed = 1;  // start-up failed: the reason is on stderr and in log.txt
 constexpr int kExitBadCommandLine = 2;
 

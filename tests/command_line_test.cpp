@@ -97,7 +97,8 @@ TEST(CommandLine, TheAnswersWithoutAGame) {
 
   const auto version = AnswerWithoutPlaying(ParseCommandLine({"vorlix", "--version"}));
   ASSERT_TRUE(version);
-  EXPECT_TRUE(std::regex_match(version->Out, std::regex("vorlix [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version->Out;
+  EXPECT_TRUE(std::regex_match(version->Out, std::regex("vorlix [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version->Out;
   EXPECT_EQ(version->Err, "");
   EXPECT_EQ(version->ExitStatus, 0);
 

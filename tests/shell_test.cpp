@@ -289,7 +289,8 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
       EXPECT_TRUE(IsLogLine(lines[0], "> FATAL ERROR: Initialization failed!")) << lines[0];
       // stderr has the line and then what went wrong, as the error said it.
       EXPECT_EQ(stderrText.find(lines[0]), 0u) << stderrText;
-      EXPECT_TRUE(std::regex_search(stderrText, std::regex("\nvorlix: .*(TGA|tahoma.gft).*\n$"))) << stderrText;
+      EXPECT_TRUE(std::regex_search(stderrText, std::regex("\nvorlix: .*(TGA|tahoma.gft).*\n$")))
+          << stderrText;
       EXPECT_TRUE(application.Terminated());
       EXPECT_TRUE(f.StartFailed());
       // The steps after the failing one did not run.
