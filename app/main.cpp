@@ -1,19 +1,30 @@
-// Program entry: the application, its main form and the message loop, a frame at a time.
+// Program entry: the command line, then the application, its main form and the message loop,
+// a frame at a time. Help, the version and a command line not understood are answered before
+// anything else: no log, no window, no sound.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
 
 int main(int argc, char** argv) {
+  const TCommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (const auto answer = AnswerWithoutPlaying(commandLine)) {
+    std::fputs(answer->Out.c_str(), stdout);
+    std::fputs(answer->Err.c_str(), stderr);
+    return answer->ExitStatus;
+  }
+
   TApplication application;
   application.Title = "Vorlix";
 
   Tfmain form(application, ProgramFolder());
   form.KeepsSettings = true;
-  form.FormCreate(std::vector<std::string>(argv, argv + argc));
+  form.FormCreate(commandLine);
 
   while (form.Frame()) form.Idle();
-  return 0;
+  return form.StartFailed() ? kExitStartFailed : kExitSuccess;
 }

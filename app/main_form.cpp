@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "app/command_line.h"
 #include "app/log.h"
@@ -71,14 +72,26 @@ Tfmain::~Tfmain() {
 
 // A start-up failure goes to the log and to stderr, where whoever started the game sees it
 // even when the log could not be written.
-void Tfmain::LogFatal(const std::string& message) {
+void Tfmain::LogFatal(const std::string& message, const std::string& reason) {
   const std::string line = LogLine(message);
   WriteLog(LogPath(Shell), line);
   std::fprintf(stderr, "%s", line.c_str());
+  if (!reason.empty()) std::fprintf(stderr, "vorlix: %s\n", reason.c_str());
+  startFailed_ = true;
   Application.Terminate();
 }
 
 void Tfmain::FormCreate(const std::vector<std::string>& args) {
+  FormCreate(ParseCommandLine(args));
+}
+
+void Tfmain::FormCreate(const TCommandLine& options) {
+  if (const auto answer = AnswerWithoutPlaying(options)) {
+    std::fprintf(stderr, "%s", answer->Err.c_str());
+    startFailed_ = true;
+    Application.Terminate();
+    return;
+  }
   Shell.AppDir = WithTrailingSeparator(programFolder_);
 
   // The log names the files as if they lay beside the program, without "img".
@@ -92,7 +105,6 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
   }
 
   try {
-    const TCommandLine options = ParseCommandLine(args);
     LoadSettings();
     commandLineNoVSync_ = options.NoVSync;
     commandLineWindowed_ = options.Windowed;
@@ -101,8 +113,11 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
 
     // A device failure is logged but start-up goes on: the loads below then find no device
     // and produce nothing, and the termination request ends the program before a frame.
-    if (PDraw.Initialize() != 0) LogFatal("> Error initializing PowerDraw!");
-    if (PDraw.SetVideoMode() != 0) LogFatal("> Error initializing video mode!");
+    // The log lines stay as they always were; stderr says what went wrong in the system's
+    // words as well (a video mode cannot fail on its own when the device is not up).
+    if (PDraw.Initialize() != 0) LogFatal("> Error initializing PowerDraw!", PDraw.LastError());
+    if (PDraw.SetVideoMode() != 0)
+      LogFatal("> Error initializing video mode!", PDraw.Initialized() ? PDraw.LastError() : "");
 
     // Without sound the game plays on silently; the log says why.
     if (!options.NoSound && !Application.Terminated()) {
@@ -142,6 +157,8 @@ void Tfmain::FormCreate(const std::vector<std::string>& args) {
 
     PTimer.MayRender = true;
     PTimer.MayProcess = true;
+  } catch (const std::exception& e) {
+    LogFatal("> FATAL ERROR: Initialization failed!", e.what());
   } catch (...) {
     LogFatal("> FATAL ERROR: Initialization failed!");
   }

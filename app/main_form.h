@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "app/command_line.h"
 #include "app/held_fire.h"
 #include "app/pad_actions.h"
 #include "app/pad_tuning.h"
@@ -55,6 +56,13 @@ class Tfmain {
 
   // args: the whole command line, args[0] being the program's path.
   void FormCreate(const std::vector<std::string>& args);
+  // The command line as read. One that asks for anything but a game (help, the version, an
+  // option not known) starts nothing and fails start-up, complaining on stderr, without a
+  // log line.
+  void FormCreate(const TCommandLine& commandLine);
+  // Start-up failed (a data file missing, no display, no video mode, an error while loading):
+  // the program ends before a frame and says why on stderr and in the log.
+  bool StartFailed() const { return startFailed_; }
   void FormActivate();
   void FormDeactivate();
   void FormCloseQuery(bool& canClose);
@@ -119,8 +127,9 @@ class Tfmain {
   std::function<void()> OnReleaseStep;
 
  private:
-  // Writes a log line and asks the application to end.
-  void LogFatal(const std::string& message);
+  // Writes a log line, and on stderr the reason too when there is more to say than the line
+  // does, and asks the application to end with start-up failed.
+  void LogFatal(const std::string& message, const std::string& reason = "");
   // Releases whatever start-up created, in the order of the close sequence; runs once.
   void ReleaseAll();
   // The action an input means in the running scene, if any, handed on.
@@ -148,6 +157,7 @@ class Tfmain {
   std::string programFolder_;
   bool closing_ = false;
   bool released_ = false;
+  bool startFailed_ = false;
   size_t scenesStarted_ = 0;  // how many of the listed scenes start-up got to
   uint32_t hitsFelt_ = 0;     // the game scene's count of hits on the player, as last rumbled
   TMainMenuScene menu_;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/agf_image.h"
 #include "platform/sdl_device.h"
@@ -22,15 +23,19 @@ bool IsInvisibleDriver(const char* driver) {
          std::strcmp(driver, "evdev") == 0;
 }
 
-// Brings up SDL's video on a driver that shows something. Without a display SDL quietly
-// settles for one that shows nothing, and a game nobody can see has failed to start. When
-// video is brought up a second time in one process, SDL's automatic choice sometimes passes
-// over a display that is there, so each real driver is then asked by name.
-bool InitVisibleVideo() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (!IsInvisibleDriver(SDL_GetCurrentVideoDriver())) return true;
+// Brings up SDL's video on a driver that shows something and returns "", or says why it could
+// not. Without a display SDL quietly settles for one that shows nothing, and a game nobody can
+// see has failed to start. When video is brought up a second time in one process, SDL's
+// automatic choice sometimes passes over a display that is there, so each real driver is then
+// asked by name.
+std::string InitVisibleVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+  if (!IsInvisibleDriver(SDL_GetCurrentVideoDriver())) return "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return false;  // the user chose it
+  const std::string noDisplay = "no display to show a window on";
+  if (const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER)) {  // the user chose it
+    return noDisplay + " (the video driver \"" + chosen + "\" shows nothing)";
+  }
   bool up = false;
   for (int i = 0; i < SDL_GetNumVideoDrivers() && !up; ++i) {
     const char* name = SDL_GetVideoDriver(i);
@@ -39,7 +44,7 @@ bool InitVisibleVideo() {
     up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  return up;
+  return up ? "" : noDisplay;
 }
 
 // The display the player is looking at: the one under the mouse pointer.
@@ -98,13 +103,14 @@ TPowerDraw::~TPowerDraw() {
 
 int32_t TPowerDraw::Initialize() {
   if (impl_->initialized) return 0;
+  impl_->lastError.clear();
   // SDL itself is shut down once, when the program ends, after every device and image has
   // let go of it.
   static const bool quitAtExit = (std::atexit(SDL_Quit), true);
   (void)quitAtExit;
   if (Offscreen) {
     // The software renderer draws into a plain surface: no video driver involved.
-    if (SDL_Init(0) != 0) return 1;
+    if (SDL_Init(0) != 0) return Failed(SDL_GetError());
     impl_->initialized = true;
     return 0;
   }
@@ -112,13 +118,21 @@ int32_t TPowerDraw::Initialize() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!up) return 1;
-  } else if (!InitVisibleVideo()) {
-    return 1;
+    if (!up) return Failed(SDL_GetError());
+  } else if (const std::string why = InitVisibleVideo(); !why.empty()) {
+    return Failed(why);
   }
   impl_->videoHeld = true;
   impl_->initialized = true;
   return 0;
+}
+
+int32_t TPowerDraw::Failed(const std::string& why) {
+  impl_->lastError = why;
+  return 1;
+}
+const std::string& TPowerDraw::LastError() const {
+  return impl_->lastError;
 }
 
 bool TPowerDraw::Initialized() const {
@@ -130,8 +144,9 @@ bool TPowerDraw::Ready() const {
 
 int32_t TPowerDraw::SetVideoMode() {
   Impl& d = *impl_;
-  if (!d.initialized) return 1;
-  if (Width <= 0 || Height <= 0) return 1;
+  if (!d.initialized) return Failed("the device is not initialised");
+  d.lastError.clear();
+  if (Width <= 0 || Height <= 0) return Failed("no picture size");
   ReleaseDeviceObjects(d);
   d.logicalWidth = Width;
   d.logicalHeight = Height;
@@ -140,10 +155,10 @@ int32_t TPowerDraw::SetVideoMode() {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
   if (Offscreen) {
-    if (OffscreenWidth <= 0 || OffscreenHeight <= 0) return 1;
+    if (OffscreenWidth <= 0 || OffscreenHeight <= 0) return Failed("no offscreen size");
     d.surface =
         SDL_CreateRGBSurfaceWithFormat(0, OffscreenWidth, OffscreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (d.surface == nullptr) return 1;
+    if (d.surface == nullptr) return Failed(SDL_GetError());
     d.renderer = SDL_CreateSoftwareRenderer(d.surface);
   } else {
     // Asked for SDL's software renderer, the window surface is shown without a GL driver
@@ -169,7 +184,7 @@ int32_t TPowerDraw::SetVideoMode() {
       h = bounds.h;
     }
     d.window = SDL_CreateWindow(Caption.c_str(), x, y, w, h, flags);
-    if (d.window == nullptr) return 1;
+    if (d.window == nullptr) return Failed(std::string("no window: ") + SDL_GetError());
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     d.renderer = SDL_CreateRenderer(d.window, -1, rendererFlags);
@@ -182,8 +197,9 @@ int32_t TPowerDraw::SetVideoMode() {
     if (d.renderer != nullptr) SDL_AddEventWatch(PlaceAfterSdlRefit, &d);
   }
   if (d.renderer == nullptr || SDL_RenderSetLogicalSize(d.renderer, Width, Height) != 0) {
+    const std::string why = std::string("no renderer: ") + SDL_GetError();
     ReleaseDeviceObjects(d);
-    return 1;
+    return Failed(why);
   }
   SDL_RendererInfo info;
   d.overhangingViewport = SDL_GetRendererInfo(d.renderer, &info) != 0 || info.name == nullptr ||

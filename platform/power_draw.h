@@ -50,6 +50,9 @@ class TPowerDraw {
   // the device is not initialised.
   int32_t SetVideoMode();
   void Finalize();
+  // Why the last Initialize or SetVideoMode failed, in words for the player (no display, no
+  // window, no renderer, with what the system said); empty after one that succeeded.
+  const std::string& LastError() const;
   bool Initialized() const;
   bool Ready() const;  // a renderer exists
 
@@ -99,6 +102,8 @@ class TPowerDraw {
   Impl* impl() { return impl_.get(); }
 
  private:
+  // Keeps why for LastError and returns 1.
+  int32_t Failed(const std::string& why);
   std::unique_ptr<Impl> impl_;
 };
 

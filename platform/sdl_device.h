@@ -24,6 +24,7 @@ struct TRawQuad {
 struct TPowerDraw::Impl {
   bool initialized = false;
   bool videoHeld = false;  // we hold a reference on SDL's video subsystem
+  std::string lastError;   // why the last Initialize or SetVideoMode failed
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // offscreen target
   SDL_Renderer* renderer = nullptr;

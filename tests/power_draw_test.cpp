@@ -445,6 +445,7 @@ TEST(PowerDrawLifecycle, FailsWithoutRendererAndSurvivesImagesOutlivingIt) {
   cold.Offscreen = true;
   EXPECT_NE(cold.SetVideoMode(), 0) << "video mode before initialising";
   EXPECT_FALSE(cold.Initialized());
+  EXPECT_NE(cold.LastError(), "");
   TAGFImage orphan(&cold);
   ASSERT_EQ(orphan.LoadFromPicture(TBitmapEx(4, 4, kWhite), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
   EXPECT_NE(cold.TextureMap(&orphan, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
@@ -455,6 +456,15 @@ TEST(PowerDrawLifecycle, FailsWithoutRendererAndSurvivesImagesOutlivingIt) {
   auto device = MakeOffscreenDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_TRUE(device->Initialized());
+  EXPECT_EQ(device->LastError(), "");
+  // A mode that fails says why, and the next one that works forgets it.
+  device->OffscreenWidth = 0;
+  EXPECT_NE(device->SetVideoMode(), 0);
+  EXPECT_NE(device->LastError(), "");
+  EXPECT_FALSE(device->Ready());
+  device->OffscreenWidth = 800;
+  ASSERT_EQ(device->SetVideoMode(), 0);
+  EXPECT_EQ(device->LastError(), "");
   EXPECT_NE(device->TextureMap(nullptr, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
   TAGFImage unloaded(device.get());
   EXPECT_NE(device->TextureMap(&unloaded, pRect4(0, 0, 4, 4), cColor4(kWhite), tPattern(0), 0), 0);
@@ -503,11 +513,13 @@ TEST(PowerDrawDisplay, WindowDrawsOrRefusesWithoutDisplay) {
   device.Windowed = true;
   if (device.Initialize() != 0) {
     EXPECT_FALSE(device.Initialized());
+    EXPECT_NE(device.LastError().find("no display"), std::string::npos) << device.LastError();
     EXPECT_NE(device.SetVideoMode(), 0);
     GTEST_SKIP() << "no display";
   }
   ASSERT_EQ(device.SetVideoMode(), 0);
   ASSERT_TRUE(device.Ready());
+  EXPECT_EQ(device.LastError(), "");
   TAGFImage image(&device);
   ASSERT_EQ(image.LoadFromPicture(TBitmapEx(4, 4, 0xFFFFFFFF), 0, 0, 4, 4, D3DFMT_A8R8G8B8), 0);
   ASSERT_EQ(device.Clear(0xFF000000), 0);

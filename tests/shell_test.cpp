@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,6 +138,7 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, SuccessfulStartUpSelectsTheMenuAndStartsTheTimer) {
   Tfmain& f = Create();
   EXPECT_FALSE(app.Terminated());
+  EXPECT_FALSE(f.StartFailed());
   EXPECT_FALSE(LogExists());
   EXPECT_EQ(f.Shell.AppDir, dir.Str());
   EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
@@ -206,6 +208,7 @@ TEST_F(ShellTest, MissingTextureFilesLogOneLineAndSetUpNothing) {
     EXPECT_TRUE(IsLogLine(lines[1], "> FATAL ERROR: File \"" + folder.Str() + c.named + "\" not found!"))
         << lines[1];
     EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(f.StartFailed());
     EXPECT_FALSE(f.PDraw.Initialized());
     EXPECT_FALSE(f.PTimer.MayRender);
     EXPECT_FALSE(f.PTimer.MayProcess);
@@ -224,7 +227,9 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
   // Windows cannot be left without a display; a video driver that does not exist stops the
   // real device from coming up just the same.
   std::optional<TScopedEnv> driver(std::in_place, "SDL_VIDEODRIVER", "none such");
+  testing::internal::CaptureStderr();
   Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed"}, false);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
   driver.reset();
 #else
   // No display: the real device cannot come up.
@@ -234,7 +239,9 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
   UnsetEnv("DISPLAY");
   UnsetEnv("WAYLAND_DISPLAY");
 
+  testing::internal::CaptureStderr();
   Tfmain& f = Create({"/opt/vorlix/vorlix", "windowed"}, false);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
 
   if (display) SetEnv("DISPLAY", display->c_str());
   if (wayland) SetEnv("WAYLAND_DISPLAY", wayland->c_str());
@@ -245,6 +252,14 @@ TEST_F(ShellTest, DeviceFailureLogsBothLinesAndEndsBeforeAFrame) {
   EXPECT_TRUE(IsLogLine(lines[0], "> Error initializing PowerDraw!")) << lines[0];
   EXPECT_TRUE(IsLogLine(lines[1], "> Error initializing video mode!")) << lines[1];
   EXPECT_TRUE(app.Terminated());
+  EXPECT_TRUE(f.StartFailed());
+  // Whoever started the game reads both lines and, between them, why the device failed.
+  const size_t first = stderrText.find(lines[0]), reason = stderrText.find("vorlix: no display"),
+               second = stderrText.find(lines[1]);
+  EXPECT_NE(first, std::string::npos) << stderrText;
+  EXPECT_NE(reason, std::string::npos) << stderrText;
+  EXPECT_NE(second, std::string::npos) << stderrText;
+  EXPECT_TRUE(first < reason && reason < second) << stderrText;
   // The rest of start-up still ran, against no device.
   EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
   EXPECT_NE(f.Scenes().Active(), nullptr);
@@ -265,12 +280,19 @@ TEST_F(ShellTest, AnErrorDuringStartUpIsLoggedAsInitializationFailed) {
     {
       TApplication application;
       Tfmain f(application, folder.Str(), true);
+      testing::internal::CaptureStderr();
       f.FormCreate({"/opt/vorlix/vorlix"});
+      const std::string stderrText = testing::internal::GetCapturedStderr();
 
       const auto lines = LogLines(ReadText(folder.Path() / "log.txt"));
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_TRUE(IsLogLine(lines[0], "> FATAL ERROR: Initialization failed!")) << lines[0];
+      // stderr has the line and then what went wrong, as the error said it.
+      EXPECT_EQ(stderrText.find(lines[0]), 0u) << stderrText;
+      EXPECT_TRUE(std::regex_search(stderrText, std::regex("\nvorlix: .*(TGA|tahoma.gft).*\n$")))
+          << stderrText;
       EXPECT_TRUE(application.Terminated());
+      EXPECT_TRUE(f.StartFailed());
       // The steps after the failing one did not run.
       EXPECT_EQ(f.FpsFont, nullptr);
       EXPECT_EQ(f.Scenes().Active(), nullptr);  // no scene was selected
@@ -305,29 +327,29 @@ TEST_F(ShellTest, AnExceptionEscapingTheLoopIsLoggedAndReportedAndTheGameGoesOn)
   EXPECT_EQ(LogLines(Log()).size(), 1u);
 }
 
-TEST(CommandLine, OnlyTheExactWordsCount) {
-  struct TCase {
-    std::vector<std::string> args;
-    TCommandLine expected;
+// A command line that asks for no game (the program answers those before it makes a form)
+// starts nothing at all; one not understood says so on stderr.
+TEST_F(ShellTest, ACommandLineThatPlaysNoGameStartsNothing) {
+  const struct {
+    const char* arg;
+    std::string err;
+  } cases[] = {
+      {"--foo", "vorlix: unknown option '--foo'\n" + UsageText()},
+      {"--help", ""},
   };
-  const TCase cases[] = {
-      {{"/opt/vorlix/vorlix"}, {false, false, false}},
-      {{}, {false, false, false}},
-      {{"vorlix", "novsync"}, {true, false, false}},
-      {{"vorlix", "windowed"}, {false, true, false}},
-      {{"vorlix", "nosound"}, {false, false, true}},
-      {{"vorlix", "novsync", "windowed"}, {true, true, false}},
-      {{"vorlix", "windowed", "nosound", "novsync"}, {true, true, true}},
-      {{"vorlix", "windowed", "windowed", "junk"}, {false, true, false}},
-      {{"vorlix", "NOVSYNC", "Windowed", "NoSound"}, {false, false, false}},
-      {{"vorlix", "/novsync", "-windowed", "--windowed", "-nosound"}, {false, false, false}},
-      {{"vorlix", "novsync ", "windowedx", "window", "nosounds"}, {false, false, false}},
-  };
-  for (const TCase& c : cases) {
-    std::string joined;
-    for (const auto& a : c.args) joined += "[" + a + "]";
-    SCOPED_TRACE(joined);
-    EXPECT_EQ(ParseCommandLine(c.args), c.expected);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TApplication application;
+    Tfmain f(application, dir.Str(), true);
+    testing::internal::CaptureStderr();
+    f.FormCreate({"/opt/vorlix/vorlix", "windowed", c.arg});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_TRUE(f.StartFailed());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_FALSE(LogExists());
+    EXPECT_FALSE(f.PDraw.Initialized());
+    EXPECT_FALSE(Audio::IsOpen());
+    EXPECT_EQ(f.Scenes().Active(), nullptr);
   }
 }
 

@@ -172,15 +172,17 @@ e2e_wait_exit() {
   return $rc
 }
 
-# Runs the program (the command, in the program folder) expecting it to end by itself, and
-# sets E2E_SAW_WINDOW to 1 if a Vorlix window appeared meanwhile, else 0.
+# Runs the program (the command, in the program folder) expecting it to end by itself, with
+# its stdout in $E2E_WORK/game.out and its stderr in $E2E_WORK/game.err; sets E2E_SAW_WINDOW to
+# 1 if a Vorlix window appeared meanwhile, else 0, and E2E_EXIT_STATUS to its exit status.
 e2e_run_watching_for_window() {
-  (cd "$E2E_GAME_DIR" && exec "$@") >"$E2E_WORK/game.out" 2>&1 &
+  (cd "$E2E_GAME_DIR" && exec "$@") >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err" &
   E2E_GAME_PID=$!
   E2E_SAW_WINDOW=0
   e2e_until 30 '{ ! e2e_find_window || E2E_SAW_WINDOW=1; } && ! kill -0 "$E2E_GAME_PID" 2>/dev/null' ||
     fail "the program did not end within 30 s"
-  e2e_wait_exit 1 || true
+  E2E_EXIT_STATUS=0
+  e2e_wait_exit 1 || E2E_EXIT_STATUS=$?
 }
 
 # ---------------------------------------------------------------------------------------------
