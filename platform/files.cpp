@@ -218,13 +218,16 @@ void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& b
 }
 
 TGrowingFile::TGrowingFile(const std::string& path) : path_(path) {
+  // Created here and nowhere else, so that a file already there is never lost; then opened
+  // for appending, so that a piece taken back after a failed write leaves no gap.
+  const int created = os::CreateNewFile(path);
+  if (created < 0) Fail("Cannot create", path, errno);
+  os::CloseFile(created);
   fd_ = os::OpenForAppending(path);
-  if (fd_ < 0) Fail("Cannot create", path, errno);
-  if (!os::TruncateFile(fd_, 0)) {
+  if (fd_ < 0) {
     const int err = errno;
-    os::CloseFile(fd_);
-    fd_ = -1;
-    Fail("Cannot empty", path, err);
+    os::RemoveFile(path);
+    Fail("Cannot open", path, err);
   }
 }
 

@@ -70,7 +70,7 @@ void RemoveStaleTemporaries(const std::string& path);
 // what FinishAs has not flushed to disk. All calls throw EFileError naming the file.
 class TGrowingFile {
  public:
-  // Creates the file, or empties the one there.
+  // Creates the file; a file already there is left as it is, and EFileError thrown.
   explicit TGrowingFile(const std::string& path);
   ~TGrowingFile();
   TGrowingFile(const TGrowingFile&) = delete;

@@ -172,6 +172,7 @@ TRecordingWriter::~TRecordingWriter() {
 void TRecordingWriter::Begin(const std::string& path, const TRecordingHeader& header) {
   if (encoder_) throw std::logic_error("a recording has begun already");
   TRecordingEncoder encoder(header);
+  if (FileExists(path)) throw EFileError("Cannot record to \"" + path + "\": a file of that name exists");
   file_ = std::make_unique<TGrowingFile>(PartPath(path));
   path_ = path;
   encoder_.emplace(std::move(encoder));

@@ -62,7 +62,9 @@ class TRecordingEncoder {
 // A recording being written to a file. Begin creates "<path>.part" and every stored block goes
 // to it at once; End adds the last block and the end, flushes it to disk and renames it to
 // path. A writer dropped without End (the game left by an error) stores what it holds, and the
-// ".part" file stays: a recording cut short. File errors throw EFileError.
+// ".part" file stays: a recording cut short. Begin never replaces a file: when path or its
+// ".part" exists (a recording, or one cut short by a crash) it throws EFileError, as do all
+// other file errors.
 class TRecordingWriter {
  public:
   TRecordingWriter();

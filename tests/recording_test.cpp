@@ -275,6 +275,14 @@ TEST(RecordingWriter, KeepsAPartFileWhileRecordingAndRenamesItAtTheEnd) {
   }
   EXPECT_FALSE(FileExists(part));
   EXPECT_EQ(ReadRecording(ReadWholeFile(path)), play.Expected);
+
+  // A finished recording, or one a crash cut short, is never written over.
+  TRecordingWriter again;
+  EXPECT_THROW(again.Begin(path, Header()), EFileError);
+  WriteWholeFileSafely(part, {1, 2, 3});
+  std::filesystem::remove(path);
+  EXPECT_THROW(again.Begin(path, Header()), EFileError);
+  EXPECT_EQ(ReadWholeFile(part), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(RecordingWriter, LeftWithoutAnEndLeavesARecordingCutShort) {

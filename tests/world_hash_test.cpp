@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <new>
 
 #include "game/new_game.h"
 #include "game/world.h"
@@ -45,7 +44,13 @@ TEST(WorldHash, EqualWorldsHashEqualWhateverTheirStorageHolds) {
   for (TMapBullet& bullet : b.Bullets.Items) {
     const TMapBullet value = bullet;
     std::memset(static_cast<void*>(&bullet), 0xA5, sizeof bullet);
-    new (&bullet) TMapBullet(value);
+    // Field by field: a whole record's copy would bring the padding along.
+    bullet.Owner = value.Owner;
+    bullet.StepX = value.StepX;
+    bullet.StepY = value.StepY;
+    bullet.X = value.X;
+    bullet.Y = value.Y;
+    bullet.Travelled = value.Travelled;
   }
   EXPECT_EQ(WorldHash(a), WorldHash(b));
   // Records past a list's count are not read by play (an enemy's last shot aside).
