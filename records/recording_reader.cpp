@@ -210,13 +210,21 @@ class TRecordingParser {
     if (kind > static_cast<uint8_t>(TActionKind::Options)) r.Fail("has an action of unknown kind " + Num(kind));
     TAction a{static_cast<TActionKind>(kind), TPoint{}};
     if (byte & kActionHasPoint) {
-      const int64_t x = point.X + r.SignedVarint("an action's x");
-      const int64_t y = point.Y + r.SignedVarint("an action's y");
-      if (x < -kMaxPointCoordinate || x > kMaxPointCoordinate || y < -kMaxPointCoordinate || y > kMaxPointCoordinate)
-        r.Fail("has an action at " + std::to_string(x) + ", " + std::to_string(y) + ", far outside the picture");
-      point = a.At = TPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+      const int32_t x = Coordinate(r, point.X, "an action's x");
+      const int32_t y = Coordinate(r, point.Y, "an action's y");
+      point = a.At = TPoint{x, y};
     }
     return a;
+  }
+
+  // A point's coordinate from the last one and the step stored.
+  static int32_t Coordinate(TBlockReader& r, int32_t last, const char* field) {
+    const int64_t step = r.SignedVarint(field);
+    // Checked before it is added, so that no step can overflow.
+    const bool inside = step >= -2 * kMaxPointCoordinate && step <= 2 * kMaxPointCoordinate &&
+                        last + step >= -kMaxPointCoordinate && last + step <= kMaxPointCoordinate;
+    if (!inside) r.Fail("has an action with " + std::string(field) + " far outside the picture");
+    return static_cast<int32_t>(last + step);
   }
 
   void ReadEvent(TBlockReader& r, TRecordingEventKind kind) {
