@@ -19,7 +19,8 @@
 // from 0 over the whole recording, so a lost or repeated block shows), then records to its
 // end, each a kind byte and its fields:
 //   1 tick        signed varint: its clock minus the previous tick's in the block (the first
-//                 tick of a block: minus 0), modulo 2^32; varint: the action count; then each
+//                 tick of a block: minus 0), as a signed 32-bit step, so the clock may wrap;
+//                 varint: the action count (at most kMaxActionsPerTick); then each
 //                 action: a byte, its kind, plus 0x80 when a point follows, and the point as
 //                 two signed varints, x and y minus the previous point's in the block (the
 //                 first: minus 0, 0). Actions without a point have (0, 0).
