@@ -23,14 +23,17 @@ TRecordingHeader BenchHeader() {
 // A tick as the game scene takes one while a player plays: the aim follows the mouse every
 // tick, a walk click now and then, bursts of fire.
 std::vector<TAction> TypicalTick(int64_t n) {
-  std::vector<TAction> actions{PointAction(TActionKind::Aim, TPoint{int32_t(400 + n % 97), int32_t(300 - n % 61)})};
-  if (n % 40 == 0) actions.push_back(PointAction(TActionKind::WalkTo, TPoint{int32_t(n % 800), int32_t(n % 600)}));
+  std::vector<TAction> actions{
+      PointAction(TActionKind::Aim, TPoint{int32_t(400 + n % 97), int32_t(300 - n % 61)})};
+  if (n % 40 == 0)
+    actions.push_back(PointAction(TActionKind::WalkTo, TPoint{int32_t(n % 800), int32_t(n % 600)}));
   if (n % 5 == 0) actions.push_back(Command(TActionKind::Fire));
   return actions;
 }
 
 // A writer on a fresh file in the temporary folder (a writer never replaces a file).
-std::unique_ptr<TRecordingWriter> FreshWriter(std::unique_ptr<TRecordingWriter> old, const std::string& path) {
+std::unique_ptr<TRecordingWriter> FreshWriter(std::unique_ptr<TRecordingWriter> old,
+                                              const std::string& path) {
   old.reset();
   std::filesystem::remove(TRecordingWriter::PartPath(path));
   auto writer = std::make_unique<TRecordingWriter>();
@@ -83,7 +86,8 @@ void BM_WorldHash(benchmark::State& state) {
   TWorld& w = *world;
   FillWorld(w, 2304);
   RandSeed(7);
-  while (!w.Bullets.Full()) w.Bullets.Items[w.Bullets.Count++] = TMapBullet{1, 4.8L, -1.5L, 1000.0L, 700.0L, 20.0L};
+  while (!w.Bullets.Full())
+    w.Bullets.Items[w.Bullets.Count++] = TMapBullet{1, 4.8L, -1.5L, 1000.0L, 700.0L, 20.0L};
   for (int64_t i = 0; i < state.range(0); ++i)
     w.BloodSpots.Items[w.BloodSpots.Count++] = TBloodSpot{Random(2304), Random(2304), Random(360), 1000};
   for (auto _ : state) benchmark::DoNotOptimize(WorldHash(w));

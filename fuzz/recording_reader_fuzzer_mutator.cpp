@@ -38,7 +38,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   const std::vector<TBlockSpan> blocks = BlocksOf(data, size);
   if (seed % 8 == 0 || blocks.empty()) return LLVMFuzzerMutate(data, size, maxSize);
   const TBlockSpan block = blocks[(seed / 8) % blocks.size()];
-  TMemoryStream stream(std::vector<uint8_t>(data + block.At + kBlockFrameBytes, data + block.At + block.Size));
+  TMemoryStream stream(
+      std::vector<uint8_t>(data + block.At + kBlockFrameBytes, data + block.At + block.Size));
   try {
     DecompressStream(stream);
   } catch (const EStreamError&) {

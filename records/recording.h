@@ -71,8 +71,8 @@ enum class TGameEnd : uint8_t { Won, Lost, LeftToMenu, ProgramClosed };
 
 struct TRecordingHeader {
   TDifficulty Difficulty = TDifficulty::Normal;
-  uint64_t Seed = 0;             // as RandSeed took it for the map
-  int64_t StartedAt = 0;         // UTC seconds since 1970
+  uint64_t Seed = 0;      // as RandSeed took it for the map
+  int64_t StartedAt = 0;  // UTC seconds since 1970
   std::string ProgramVersion;
   std::vector<uint8_t> StartingWorld;  // SavedGameFileBytes of the world the first tick saw
   friend bool operator==(const TRecordingHeader&, const TRecordingHeader&) = default;
@@ -90,8 +90,8 @@ enum class TRecordingEventKind : uint8_t { QuickSave, QuickLoad };
 
 struct TRecordingEvent {
   TRecordingEventKind Kind = TRecordingEventKind::QuickSave;
-  uint64_t Tick = 0;                // the tick it happened in
-  std::vector<uint8_t> World;       // a quick load's world, as the quick save's file held it
+  uint64_t Tick = 0;           // the tick it happened in
+  std::vector<uint8_t> World;  // a quick load's world, as the quick save's file held it
   friend bool operator==(const TRecordingEvent&, const TRecordingEvent&) = default;
 };
 
@@ -107,7 +107,7 @@ struct TRecording {
   std::vector<TAction> Actions;  // of all ticks, in order
   std::vector<TRecordingEvent> Events;
   std::vector<TCheckpoint> Checkpoints;
-  std::optional<TGameEnd> End;   // none: the recording was cut short (a crash, a kill)
+  std::optional<TGameEnd> End;  // none: the recording was cut short (a crash, a kill)
 
   bool CutShort() const { return !End.has_value(); }
   std::span<const TAction> ActionsOf(const TRecordedTick& tick) const {

@@ -85,7 +85,8 @@ class TRecordingParser {
   void Parse() {
     ReadFileStart();
     std::vector<uint8_t> header;
-    if (!NextBlock(header)) throw ERecordingError("The recording is cut short before its header ends: it holds no game");
+    if (!NextBlock(header))
+      throw ERecordingError("The recording is cut short before its header ends: it holds no game");
     ReadHeader(header);
     std::vector<uint8_t> plain;
     while (!Out.End) {
@@ -101,17 +102,20 @@ class TRecordingParser {
  private:
   void ReadFileStart() {
     const uint8_t* magic = nullptr;
-    if (!in_.Take(kRecordingMagic.size(), magic) || !std::equal(kRecordingMagic.begin(), kRecordingMagic.end(), magic)) {
+    if (!in_.Take(kRecordingMagic.size(), magic) ||
+        !std::equal(kRecordingMagic.begin(), kRecordingMagic.end(), magic)) {
       if (in_.Size() < kRecordingMagic.size() &&
           std::equal(in_.Data(), in_.Data() + in_.Size(), kRecordingMagic.begin()))
         throw ERecordingError("The recording is cut short before its header ends: it holds no game");
       throw ERecordingError("This is not a recording of a game: its first bytes are not a recording's");
     }
     uint32_t version = 0;
-    if (!in_.U32(version)) throw ERecordingError("The recording is cut short before its header ends: it holds no game");
+    if (!in_.U32(version))
+      throw ERecordingError("The recording is cut short before its header ends: it holds no game");
     if (version != kRecordingVersion) {
-      throw ERecordingError("The recording is of format version " + Num(version) + "; this program reads version " +
-                            Num(kRecordingVersion) + (version > kRecordingVersion ? " (a newer program made it)" : ""));
+      throw ERecordingError("The recording is of format version " + Num(version) +
+                            "; this program reads version " + Num(kRecordingVersion) +
+                            (version > kRecordingVersion ? " (a newer program made it)" : ""));
     }
   }
 
@@ -123,12 +127,14 @@ class TRecordingParser {
     if (!in_.U32(size) || !in_.U32(crc)) return false;
     const std::string where = "the block at byte " + Num(at);
     if (size == 0 || size > kMaxStoredBlockBytes)
-      Damaged(where + " claims " + Num(size) + " bytes (a block holds 1 .. " + Num(kMaxStoredBlockBytes) + ")");
+      Damaged(where + " claims " + Num(size) + " bytes (a block holds 1 .. " + Num(kMaxStoredBlockBytes) +
+              ")");
     const uint8_t* stored = nullptr;
     if (!in_.Take(size, stored)) return false;
     if (Crc32(stored, size) != crc) Damaged(where + " fails its CRC check");
     if (size >= 4 && LoadLE32(stored) > kMaxPlainBlockBytes)
-      Damaged(where + " claims " + Num(LoadLE32(stored)) + " bytes of content, more than " + Num(kMaxPlainBlockBytes));
+      Damaged(where + " claims " + Num(LoadLE32(stored)) + " bytes of content, more than " +
+              Num(kMaxPlainBlockBytes));
     TMemoryStream stream(std::vector<uint8_t>(stored, stored + size));
     try {
       DecompressStream(stream);
@@ -144,7 +150,8 @@ class TRecordingParser {
     TBlockReader r(plain, "its header");
     TRecordingHeader& h = Out.Header;
     const uint8_t difficulty = r.U8("the difficulty");
-    if (difficulty > static_cast<uint8_t>(TDifficulty::Hard)) r.Fail("names difficulty " + Num(difficulty) + ", not 0 .. 2");
+    if (difficulty > static_cast<uint8_t>(TDifficulty::Hard))
+      r.Fail("names difficulty " + Num(difficulty) + ", not 0 .. 2");
     h.Difficulty = static_cast<TDifficulty>(difficulty);
     h.Seed = r.U64("the seed");
     h.StartedAt = static_cast<int64_t>(r.U64("the starting time"));
@@ -173,24 +180,38 @@ class TRecordingParser {
       if (Out.End) r.Fail("goes on after the end of the game");
       const uint8_t kind = r.U8("a record's kind");
       switch (static_cast<TRecordKind>(kind)) {
-        case TRecordKind::Tick: ReadTick(r, clock, point); break;
-        case TRecordKind::QuickSave: ReadEvent(r, TRecordingEventKind::QuickSave); break;
-        case TRecordKind::QuickLoad: ReadEvent(r, TRecordingEventKind::QuickLoad); break;
-        case TRecordKind::Checkpoint: ReadCheckpoint(r); break;
-        case TRecordKind::End: ReadEnd(r); break;
-        default: r.Fail("holds a record of unknown kind " + Num(kind));
+        case TRecordKind::Tick:
+          ReadTick(r, clock, point);
+          break;
+        case TRecordKind::QuickSave:
+          ReadEvent(r, TRecordingEventKind::QuickSave);
+          break;
+        case TRecordKind::QuickLoad:
+          ReadEvent(r, TRecordingEventKind::QuickLoad);
+          break;
+        case TRecordKind::Checkpoint:
+          ReadCheckpoint(r);
+          break;
+        case TRecordKind::End:
+          ReadEnd(r);
+          break;
+        default:
+          r.Fail("holds a record of unknown kind " + Num(kind));
       }
     }
   }
 
   void ReadTick(TBlockReader& r, uint32_t& clock, TPoint& point) {
-    if (Summary.Ticks >= kMaxRecordedTicks) r.Fail("holds more than " + Num(kMaxRecordedTicks) + " ticks in all");
+    if (Summary.Ticks >= kMaxRecordedTicks)
+      r.Fail("holds more than " + Num(kMaxRecordedTicks) + " ticks in all");
     const int64_t clockStep = r.SignedVarint("a tick's clock");
-    if (clockStep < INT32_MIN || clockStep > INT32_MAX) r.Fail("has a tick whose clock moves by " + std::to_string(clockStep));
+    if (clockStep < INT32_MIN || clockStep > INT32_MAX)
+      r.Fail("has a tick whose clock moves by " + std::to_string(clockStep));
     clock += static_cast<uint32_t>(clockStep);
     const uint64_t count = r.Varint("a tick's action count");
     if (count > kMaxActionsPerTick)
-      r.Fail("has a tick with " + Num(count) + " actions (a tick holds at most " + Num(kMaxActionsPerTick) + ")");
+      r.Fail("has a tick with " + Num(count) + " actions (a tick holds at most " + Num(kMaxActionsPerTick) +
+             ")");
     // Every action takes a byte at least.
     if (count > r.Remaining()) r.Fail("ends before an action of a tick of " + Num(count));
     if (Summary.Actions + count > kMaxRecordedActions)
@@ -207,7 +228,8 @@ class TRecordingParser {
   TAction ReadAction(TBlockReader& r, TPoint& point) {
     const uint8_t byte = r.U8("an action");
     const uint8_t kind = byte & ~kActionHasPoint;
-    if (kind > static_cast<uint8_t>(TActionKind::Options)) r.Fail("has an action of unknown kind " + Num(kind));
+    if (kind > static_cast<uint8_t>(TActionKind::Options))
+      r.Fail("has an action of unknown kind " + Num(kind));
     TAction a{static_cast<TActionKind>(kind), TPoint{}};
     if (byte & kActionHasPoint) {
       const int32_t x = Coordinate(r, point.X, "an action's x");
@@ -229,7 +251,8 @@ class TRecordingParser {
 
   void ReadEvent(TBlockReader& r, TRecordingEventKind kind) {
     const bool load = kind == TRecordingEventKind::QuickLoad;
-    if (Summary.Ticks == 0) r.Fail(std::string("has a quick ") + (load ? "load" : "save") + " before the first tick");
+    if (Summary.Ticks == 0)
+      r.Fail(std::string("has a quick ") + (load ? "load" : "save") + " before the first tick");
     TRecordingEvent event{kind, Summary.Ticks - 1, {}};
     if (load) {
       event.World = r.Sized("a loaded world", kMaxWorldBytes);
@@ -259,7 +282,8 @@ class TRecordingParser {
 
   void ReadEnd(TBlockReader& r) {
     const uint8_t end = r.U8("the game's end");
-    if (end > static_cast<uint8_t>(TGameEnd::ProgramClosed)) r.Fail("ends the game in an unknown way " + Num(end));
+    if (end > static_cast<uint8_t>(TGameEnd::ProgramClosed))
+      r.Fail("ends the game in an unknown way " + Num(end));
     Out.End = Summary.End = static_cast<TGameEnd>(end);
   }
 

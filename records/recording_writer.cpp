@@ -11,7 +11,8 @@ namespace {
 constexpr size_t kBlockSoftLimit = 64u << 10;
 constexpr size_t kRecordOverhead = 16;  // a kind byte and a varint or two
 
-static_assert(kBlockSoftLimit + kMaxActionsPerTick * 11 + kMaxWorldBytes + kRecordOverhead < kMaxPlainBlockBytes);
+static_assert(kBlockSoftLimit + kMaxActionsPerTick * 11 + kMaxWorldBytes + kRecordOverhead <
+              kMaxPlainBlockBytes);
 
 bool KnownKind(TActionKind kind) {
   return static_cast<uint8_t>(kind) <= static_cast<uint8_t>(TActionKind::Options);
@@ -24,8 +25,9 @@ bool PointInRange(TPoint p) {
 
 void CheckActions(std::span<const TAction> actions) {
   if (actions.size() > kMaxActionsPerTick) {
-    throw ERecordingError("a tick with " + std::to_string(actions.size()) + " actions is more than a recording holds (" +
-                          std::to_string(kMaxActionsPerTick) + ")");
+    throw ERecordingError("a tick with " + std::to_string(actions.size()) +
+                          " actions is more than a recording holds (" + std::to_string(kMaxActionsPerTick) +
+                          ")");
   }
   for (const TAction& a : actions) {
     if (!KnownKind(a.Kind))
@@ -42,7 +44,8 @@ void CheckActions(std::span<const TAction> actions) {
 TRecordingEncoder::TRecordingEncoder(const TRecordingHeader& h) {
   if (h.ProgramVersion.size() > kMaxProgramVersionBytes)
     throw ERecordingError("the program's version is too long to record");
-  if (h.StartingWorld.size() > kMaxWorldBytes) throw ERecordingError("the starting world is too large to record");
+  if (h.StartingWorld.size() > kMaxWorldBytes)
+    throw ERecordingError("the starting world is too large to record");
   stored_ = RecordingFileStart();
   TRecordBytes header;
   header.U8(static_cast<uint8_t>(h.Difficulty));

@@ -45,8 +45,11 @@ class TGamePlay {
     uint32_t clock = 0xFFFFFC00u;  // wraps a few ticks in
     for (uint64_t t = 0; t < ticks; ++t) {
       std::vector<TAction> actions;
-      if (t % 3 == 0) actions.push_back(PointAction(TActionKind::Aim, TPoint{int32_t(t * 7 % 900) - 50, int32_t(t % 650)}));
-      if (t % 10 == 0) actions.push_back(PointAction(TActionKind::WalkTo, TPoint{-kMaxPointCoordinate, kMaxPointCoordinate}));
+      if (t % 3 == 0)
+        actions.push_back(PointAction(TActionKind::Aim, TPoint{int32_t(t * 7 % 900) - 50, int32_t(t % 650)}));
+      if (t % 10 == 0)
+        actions.push_back(
+            PointAction(TActionKind::WalkTo, TPoint{-kMaxPointCoordinate, kMaxPointCoordinate}));
       if (t % 25 == 0) actions.push_back(Command(TActionKind::Fire));
       if (t == 7) actions.push_back(TAction{TActionKind::Pause, TPoint{3, -4}});
       clock += (t % 4 == 0) ? 6 : 7;
@@ -144,7 +147,8 @@ TEST(Recording, CutAnywhereReadsEveryWholeBlockBeforeTheCut) {
         ReadRecording(part);
         ADD_FAILURE() << "a file cut at " << cut << " inside its header was read";
       } catch (const ERecordingError& e) {
-        EXPECT_NE(std::string(e.what()).find("cut short before its header"), std::string::npos) << cut << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find("cut short before its header"), std::string::npos)
+            << cut << ": " << e.what();
       }
       continue;
     }
@@ -170,7 +174,8 @@ std::vector<uint8_t> HeaderPlain(std::vector<uint8_t> world = WorldBytes(5)) {
   return h.Bytes();
 }
 
-std::vector<uint8_t> Forge(const std::vector<std::vector<uint8_t>>& tickBlocks, std::vector<uint8_t> header = HeaderPlain()) {
+std::vector<uint8_t> Forge(const std::vector<std::vector<uint8_t>>& tickBlocks,
+                           std::vector<uint8_t> header = HeaderPlain()) {
   std::vector<uint8_t> file = RecordingFileStart();
   AppendRecordingBlock(file, header);
   for (const auto& plain : tickBlocks) AppendRecordingBlock(file, plain);
@@ -188,7 +193,8 @@ std::vector<uint8_t> Block(uint64_t firstTick, std::vector<uint8_t> records) {
 constexpr uint8_t kTick = 1, kQuickSave = 2, kQuickLoad = 3, kCheckpoint = 4, kEnd = 5;
 
 TEST(Recording, RefusesDamagedAndForgedFilesSayingWhy) {
-  const std::vector<uint8_t> good = Forge({Block(0, {kTick, 14, 0, kTick, 14, 1, 0x80 | 2, 20, 30, kEnd, 0})});
+  const std::vector<uint8_t> good =
+      Forge({Block(0, {kTick, 14, 0, kTick, 14, 1, 0x80 | 2, 20, 30, kEnd, 0})});
   ASSERT_EQ(ReadRecording(good).Ticks.size(), 2u);
   const size_t firstBlock = kRecordingFileStartBytes;
   const size_t secondBlock = firstBlock + kBlockFrameBytes + LoadLE32(&good[firstBlock]);
@@ -202,7 +208,8 @@ TEST(Recording, RefusesDamagedAndForgedFilesSayingWhy) {
   world[10] ^= 0x40;
   std::vector<uint8_t> hugeTick = {kTick, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F};  // 2^32 - 1 actions
   std::vector<uint8_t> repeated = good;
-  repeated.insert(repeated.end() - static_cast<ptrdiff_t>(good.size() - secondBlock), good.begin() + secondBlock, good.end());
+  repeated.insert(repeated.end() - static_cast<ptrdiff_t>(good.size() - secondBlock),
+                  good.begin() + secondBlock, good.end());
 
   const struct {
     const char* name;
@@ -213,25 +220,38 @@ TEST(Recording, RefusesDamagedAndForgedFilesSayingWhy) {
       {"a newer version", with(8, {2, 0, 0, 0}), "format version 2; this program reads version 1"},
       {"a CRC byte flipped", with(secondBlock + 4, {static_cast<uint8_t>(good[secondBlock + 4] ^ 1)}),
        "block at byte " + std::to_string(secondBlock) + " fails its CRC check"},
-      {"a stored byte flipped", with(secondBlock + 12, {static_cast<uint8_t>(good[secondBlock + 12] ^ 0x10)}), "fails its CRC check"},
+      {"a stored byte flipped", with(secondBlock + 12, {static_cast<uint8_t>(good[secondBlock + 12] ^ 0x10)}),
+       "fails its CRC check"},
       {"a block claiming 4 GB", with(secondBlock, {0xFF, 0xFF, 0xFF, 0xFF}), "claims 4294967295 bytes"},
       {"a tick with 2^32 actions", Forge({Block(0, hugeTick)}), "a tick with 4294967295 actions"},
-      {"a point far outside", Forge({Block(0, {kTick, 0, 1, 0x80 | 1, 0x80, 0x80, 0x08, 0})}), "x far outside the picture"},
+      {"a point far outside", Forge({Block(0, {kTick, 0, 1, 0x80 | 1, 0x80, 0x80, 0x08, 0})}),
+       "x far outside the picture"},
       {"a point's step past 2^63",
-       Forge({Block(0, {kTick, 0, 2, 0x80 | 1, 0xC8, 0x01, 0, 0x80 | 1, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0})}),
+       Forge({Block(0, {kTick, 0, 2, 0x80 | 1, 0xC8, 0x01, 0, 0x80 | 1, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                        0xFF, 0xFF, 0xFF, 0x01, 0})}),
        "x far outside the picture"},
       {"an unknown action", Forge({Block(0, {kTick, 0, 1, 60})}), "unknown kind 60"},
       {"an unknown record", Forge({Block(0, {9})}), "record of unknown kind 9"},
       {"a starting world that does not load", Forge({}, HeaderPlain(world)), "starting world does not load"},
       {"a starting world of wrong size", Forge({}, HeaderPlain({1, 2, 3})), "starting world does not load"},
-      {"a loaded world that does not load", Forge({Block(0, {kTick, 0, 0, kQuickLoad, 3, 1, 2, 3})}), "world loaded in tick 0 does not load"},
+      {"a loaded world that does not load", Forge({Block(0, {kTick, 0, 0, kQuickLoad, 3, 1, 2, 3})}),
+       "world loaded in tick 0 does not load"},
       {"a quick save before any tick", Forge({Block(0, {kQuickSave})}), "quick save before the first tick"},
-      {"a checkpoint ahead of the ticks", Forge({Block(0, {kTick, 0, 0, kCheckpoint, 2, 0, 0, 0, 0, 0, 0, 0, 0})}), "checkpoint at tick 2"},
-      {"a block out of place", Forge({Block(0, {kTick, 0, 0}), Block(0, {kTick, 0, 0})}), "begins at tick 0 where tick 1 is due"},
+      {"a checkpoint ahead of the ticks",
+       Forge({Block(0, {kTick, 0, 0, kCheckpoint, 2, 0, 0, 0, 0, 0, 0, 0, 0})}), "checkpoint at tick 2"},
+      {"a block out of place", Forge({Block(0, {kTick, 0, 0}), Block(0, {kTick, 0, 0})}),
+       "begins at tick 0 where tick 1 is due"},
       {"a block repeated after the end", repeated, "goes on for"},
       {"records after the end", Forge({Block(0, {kEnd, 1, kTick, 0, 0})}), "goes on after the end"},
       {"a record cut inside its block", Forge({Block(0, {kTick, 0, 2, 1})}), "ends before an action"},
-      {"a header with a bad difficulty", Forge({}, [] { auto h = HeaderPlain(); h[0] = 3; return h; }()), "difficulty 3"},
+      {"a header with a bad difficulty",
+       Forge({},
+             [] {
+               auto h = HeaderPlain();
+               h[0] = 3;
+               return h;
+             }()),
+       "difficulty 3"},
   };
   for (const auto& c : cases) {
     try {
@@ -251,7 +271,8 @@ TEST(Recording, WriterRefusesWhatNoReaderWouldTake) {
   EXPECT_THROW(encoder.Tick(7, tooMany), ERecordingError);
   const TAction farOut = PointAction(TActionKind::Aim, TPoint{0, kMaxPointCoordinate + 1});
   EXPECT_THROW(encoder.Tick(7, std::span(&farOut, 1)), ERecordingError);
-  EXPECT_THROW(encoder.QuickLoad(std::vector<uint8_t>(kMaxWorldBytes + 1)), std::logic_error);  // still no tick
+  EXPECT_THROW(encoder.QuickLoad(std::vector<uint8_t>(kMaxWorldBytes + 1)),
+               std::logic_error);  // still no tick
   encoder.Tick(7, {});
   EXPECT_THROW(encoder.QuickLoad(std::vector<uint8_t>(kMaxWorldBytes + 1)), ERecordingError);
   encoder.End(TGameEnd::Won);

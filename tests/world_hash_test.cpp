@@ -1,5 +1,7 @@
 // The recording's integrity hash: the same for equal worlds on every build, different when
 // any value that play reads differs.
+#include "game/world_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "game/new_game.h"
 #include "game/world.h"
-#include "game/world_hash.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -78,8 +79,10 @@ TEST(WorldHash, ChangesWithAnyValuePlayReads) {
       {"an enemy's y", [](TWorld& w) { w.Enemies.Items[1].Y += 0.5; }},
       {"the last shot of an enemy past the count",
        [](TWorld& w) { w.Enemies.Items[kMaxEnemies - 1].FireTick += 1; }},
-      {"whether an enemy past the count fired", [](TWorld& w) { w.Enemies.Items[kMaxEnemies - 1].HasFired = true; }},
-      {"a bullet's step by one ulp", [](TWorld& w) { w.Bullets.Items[1].StepX = std::nextafter(w.Bullets.Items[1].StepX, 0.0L); }},
+      {"whether an enemy past the count fired",
+       [](TWorld& w) { w.Enemies.Items[kMaxEnemies - 1].HasFired = true; }},
+      {"a bullet's step by one ulp",
+       [](TWorld& w) { w.Bullets.Items[1].StepX = std::nextafter(w.Bullets.Items[1].StepX, 0.0L); }},
       {"a bullet's owner", [](TWorld& w) { w.Bullets.Items[0].Owner = 1; }},
       {"the bullet count", [](TWorld& w) { w.Bullets.Count = 1; }},
       {"a blood spot's time", [](TWorld& w) { w.BloodSpots.Items[0].Tick += 1; }},
