@@ -31,7 +31,8 @@
 //
 // A writer stores a block about every second of play, so a crash or a kill loses at most
 // the last second; a file whose blocks stop without an end is a recording cut short, read
-// up to its last whole block.
+// up to its last whole block (zeros to the end of the file where a block should start, as a
+// machine going down can leave, count as the cut).
 #pragma once
 
 #include <cstdint>

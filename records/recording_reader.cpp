@@ -126,6 +126,10 @@ class TRecordingParser {
     uint32_t size = 0, crc = 0;
     if (!in_.U32(size) || !in_.U32(crc)) return false;
     const std::string where = "the block at byte " + Num(at);
+    // A machine that went down while the game wrote can leave the file's end filled with zeros:
+    // the recording stops there as it would at a cut.
+    if (size == 0 && std::all_of(in_.Data() + at, in_.Data() + in_.Size(), [](uint8_t b) { return b == 0; }))
+      return false;
     if (size == 0 || size > kMaxStoredBlockBytes)
       Damaged(where + " claims " + Num(size) + " bytes (a block holds 1 .. " + Num(kMaxStoredBlockBytes) +
               ")");

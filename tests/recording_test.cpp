@@ -161,6 +161,15 @@ TEST(Recording, CutAnywhereReadsEveryWholeBlockBeforeTheCut) {
     ASSERT_TRUE(std::equal(read.Ticks.begin(), read.Ticks.end(), play.Expected.Ticks.begin())) << cut;
     ASSERT_EQ(read.CutShort(), cut < file.bytes.size()) << "cut at " << cut;
   }
+
+  // A machine that went down while writing may leave zeros where the last block was going.
+  const size_t lastTickBlockEnd = file.blockEnds[file.blockEnds.size() - 2].Size;
+  std::vector<uint8_t> zeroTail(file.bytes.begin(),
+                                file.bytes.begin() + static_cast<ptrdiff_t>(lastTickBlockEnd));
+  zeroTail.resize(zeroTail.size() + 4096, 0);
+  const TRecording read = ReadRecording(zeroTail);
+  EXPECT_EQ(read.Ticks.size(), file.blockEnds[file.blockEnds.size() - 2].Ticks);
+  EXPECT_TRUE(read.CutShort());
 }
 
 // A file of our own making around plain block contents, as a forger would make it.
