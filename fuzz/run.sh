@@ -9,7 +9,8 @@ shift || true
 build=build-fuzz
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(decompress_stream_fuzzer load_game_fuzzer glyph_font_fuzzer
-  bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer wav_reader_fuzzer settings_reader_fuzzer)
+  bmp_reader_fuzzer tga_reader_fuzzer jpeg_reader_fuzzer wav_reader_fuzzer settings_reader_fuzzer
+  recording_reader_fuzzer)
 # VORLIX_FUZZ_NO_BUILD=1 runs what is built (several runs side by side share one build).
 if [ -z "${VORLIX_FUZZ_NO_BUILD:-}" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \

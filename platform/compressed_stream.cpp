@@ -166,3 +166,14 @@ int32_t DecompressStream(TMemoryStream& stream) {
   stream.Assign(std::move(plain));
   return 0;
 }
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (size > 0) {
+    const uInt n = ChunkOf(size);
+    crc = crc32(crc, data, n);
+    data += n;
+    size -= n;
+  }
+  return static_cast<uint32_t>(crc);
+}

@@ -4,6 +4,7 @@
 // position at 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -23,6 +24,9 @@ int32_t CompressStream(TMemoryStream& stream);
 // length field is cut, the data is no zlib stream, it ends before that many bytes came out
 // or before its checksum, it holds more than that many, or the checksum is wrong. Returns 0.
 int32_t DecompressStream(TMemoryStream& stream);
+
+// The CRC-32 of zlib and PNG (polynomial 0xEDB88320), for files that check their parts on their own.
+uint32_t Crc32(const uint8_t* data, size_t size);
 
 // The most a length field may announce; larger claims are refused before any allocation.
 inline constexpr uint32_t kMaxDecompressedSize = 64u * 1024u * 1024u;

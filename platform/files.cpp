@@ -216,3 +216,46 @@ void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& b
   // The rename itself must survive a crash too; until it is known to, the save is not done.
   if (!os::FlushFolder(FolderOf(path))) Fail("Cannot write", path, errno);
 }
+
+TGrowingFile::TGrowingFile(const std::string& path) : path_(path) {
+  // Created here and nowhere else, so that a file already there is never lost; then opened
+  // for appending, so that a piece taken back after a failed write leaves no gap.
+  const int created = os::CreateNewFile(path);
+  if (created < 0) Fail("Cannot create", path, errno);
+  os::CloseFile(created);
+  fd_ = os::OpenForAppending(path);
+  if (fd_ < 0) {
+    const int err = errno;
+    os::RemoveFile(path);
+    Fail("Cannot open", path, err);
+  }
+}
+
+TGrowingFile::~TGrowingFile() {
+  if (fd_ >= 0) os::CloseFile(fd_);
+}
+
+void TGrowingFile::Append(const std::vector<uint8_t>& bytes) {
+  if (fd_ < 0) throw EFileError("Cannot write \"" + path_ + "\": it is closed");
+  const int64_t before = os::RegularFileSize(fd_);
+  int err = 0;
+  if (WriteAll(fd_, bytes.data(), bytes.size(), &err)) return;
+  // As AppendToFile: a piece cut off part-way is taken back, so the next one follows a whole one.
+  if (before >= 0) os::TruncateFile(fd_, before);
+  Fail("Cannot write", path_, err);
+}
+
+void TGrowingFile::FinishAs(const std::string& path) {
+  if (fd_ < 0) throw EFileError("Cannot finish \"" + path_ + "\": it is closed");
+  bool ok = os::FlushToDisk(fd_);
+  int err = ok ? 0 : errno;
+  // A failing close can mean the data never reached the disk.
+  if (!os::CloseFile(fd_) && ok) {
+    err = errno;
+    ok = false;
+  }
+  fd_ = -1;
+  if (!ok) Fail("Cannot write", path_, err);
+  if (!os::RenameOver(path_, path)) Fail("Cannot rename", path_, errno);
+  if (!os::FlushFolder(FolderOf(path))) Fail("Cannot write", path, errno);
+}

@@ -63,3 +63,28 @@ void WriteWholeFileSafely(const std::string& path, const std::vector<uint8_t>& b
 std::optional<unsigned long> TemporaryWriter(const std::string& name, const std::string& fileName);
 // Removes what the crash-safe writes of path's file left behind (see WriteWholeFileSafely).
 void RemoveStaleTemporaries(const std::string& path);
+
+// A file written from its start and added to piece by piece while the game goes on (a
+// recording being made). Each Append reaches the system before it returns, so a crash or a
+// kill of the program keeps every piece appended; only a crash of the whole machine can lose
+// what FinishAs has not flushed to disk. All calls throw EFileError naming the file.
+class TGrowingFile {
+ public:
+  // Creates the file; a file already there is left as it is, and EFileError thrown.
+  explicit TGrowingFile(const std::string& path);
+  ~TGrowingFile();
+  TGrowingFile(const TGrowingFile&) = delete;
+  TGrowingFile& operator=(const TGrowingFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool Open() const { return fd_ >= 0; }
+  // All of the bytes, or none when the write fails part-way.
+  void Append(const std::vector<uint8_t>& bytes);
+  // Flushes the file to disk, closes it and puts it in the place of `path` crash-safely (the
+  // rename is flushed too). The file stays under its own name when this fails.
+  void FinishAs(const std::string& path);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};

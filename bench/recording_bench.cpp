@@ -1,0 +1,97 @@
+// What recording costs the tick: writing a typical tick (most only add a few bytes to the
+// block in memory; one in 150 compresses the block and hands it to the system), the block
+// store on its own, and the world hash a checkpoint takes every three seconds.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/world.h"
+#include "game/world_hash.h"
+#include "platform/random.h"
+#include "records/recording_writer.h"
+#include "tests/world_fill.h"
+
+namespace {
+
+TRecordingHeader BenchHeader() {
+  return TRecordingHeader{TDifficulty::Normal, 1, 1797500000, "bench", std::vector<uint8_t>(20000, 7)};
+}
+
+// A tick as the game scene takes one while a player plays: the aim follows the mouse every
+// tick, a walk click now and then, bursts of fire.
+std::vector<TAction> TypicalTick(int64_t n) {
+  std::vector<TAction> actions{
+      PointAction(TActionKind::Aim, TPoint{int32_t(400 + n % 97), int32_t(300 - n % 61)})};
+  if (n % 40 == 0)
+    actions.push_back(PointAction(TActionKind::WalkTo, TPoint{int32_t(n % 800), int32_t(n % 600)}));
+  if (n % 5 == 0) actions.push_back(Command(TActionKind::Fire));
+  return actions;
+}
+
+// A writer on a fresh file in the temporary folder (a writer never replaces a file).
+std::unique_ptr<TRecordingWriter> FreshWriter(std::unique_ptr<TRecordingWriter> old,
+                                              const std::string& path) {
+  old.reset();
+  std::filesystem::remove(TRecordingWriter::PartPath(path));
+  auto writer = std::make_unique<TRecordingWriter>();
+  writer->Begin(path, BenchHeader());
+  return writer;
+}
+
+void BM_RecordTypicalTick(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() / "vorlix_recording_bench.vrec").string();
+  std::vector<std::vector<TAction>> ticks;
+  for (int64_t n = 0; n < 600; ++n) ticks.push_back(TypicalTick(n));
+  auto writer = FreshWriter(nullptr, path);
+  uint32_t clock = 1000;
+  int64_t n = 0;
+  for (auto _ : state) {
+    writer->Tick(clock += 7, ticks[static_cast<size_t>(n++ % 600)]);
+    // Stay under the recording's greatest length however long the run.
+    if (n % 1000000 == 0) {
+      state.PauseTiming();
+      writer = FreshWriter(std::move(writer), path);
+      state.ResumeTiming();
+    }
+  }
+  writer.reset();
+  std::filesystem::remove(TRecordingWriter::PartPath(path));
+}
+BENCHMARK(BM_RecordTypicalTick);
+
+// The one tick in 150 that stores a second of typical ticks as a block.
+void BM_StoreBlockOfTypicalTicks(benchmark::State& state) {
+  TRecordingEncoder encoder(BenchHeader());
+  encoder.TakeStored();
+  uint32_t clock = 1000;
+  int64_t n = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (uint64_t t = 0; t < kTicksPerBlock; ++t) encoder.Tick(clock += 7, TypicalTick(n++));
+    state.ResumeTiming();
+    encoder.StoreBlock();
+    bytes = encoder.TakeStored().size();
+  }
+  state.counters["block_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_StoreBlockOfTypicalTicks)->Unit(benchmark::kMicrosecond);
+
+// Argument: the blood spots (5000 in a heavy game, the list's capacity at most).
+void BM_WorldHash(benchmark::State& state) {
+  auto world = std::make_unique<TWorld>();
+  TWorld& w = *world;
+  FillWorld(w, 2304);
+  RandSeed(7);
+  while (!w.Bullets.Full())
+    w.Bullets.Items[w.Bullets.Count++] = TMapBullet{1, 4.8L, -1.5L, 1000.0L, 700.0L, 20.0L};
+  for (int64_t i = 0; i < state.range(0); ++i)
+    w.BloodSpots.Items[w.BloodSpots.Count++] = TBloodSpot{Random(2304), Random(2304), Random(360), 1000};
+  for (auto _ : state) benchmark::DoNotOptimize(WorldHash(w));
+}
+BENCHMARK(BM_WorldHash)->Arg(5000)->Arg(kMaxBloodSpots)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
