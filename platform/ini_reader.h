@@ -15,13 +15,11 @@
 //   "name = ; text"               value ""                       value "; text" (the system drops
 //                                                                the spaces that would show it)
 //   entries before any section    section ""                     not read: the system hides them
-//   a section given twice         each part read in turn         only its first part is read
-//                                                                (its name matched in any case)
-//   the same name twice           each entry in turn             each entry in turn
 //   UTF-8 byte order mark         skipped                        skipped
 //
 // Everywhere: the text ends at its first NUL; a line's leading spaces and tabs never make it
-// the line above going on; names and values come without the spaces around them.
+// the line above going on; names and values come without the spaces around them; a name given
+// twice comes twice, and a section headed twice has each of its parts read in turn.
 #pragma once
 
 #include <functional>

@@ -119,16 +119,18 @@ std::vector<TIniSkippedLine> ReadIni(std::string_view text, const TIniEntryHandl
   const std::wstring path = file.Path();
 
   std::vector<TIniSkippedLine> skipped;
-  std::vector<std::wstring> read;
+  std::vector<std::wstring> cannotDrop;
+  // The system lists a section's name once for each part of the file it heads, but gives only
+  // the entries of its first part (matching the name in any case). So each part, once read, is
+  // dropped from the file, and the next of that name comes first: the game writes the entries
+  // it does not know after its own, under a second heading of their section, and a player may
+  // add a part at the end.
   for (const std::wstring& section : StringList([&](wchar_t* buffer, DWORD size) {
          return GetPrivateProfileSectionNamesW(buffer, size, path.c_str());
        })) {
-    // The system gives a section's name once for each time it heads a part of the file, but
-    // each time only the entries of its first part.
-    bool seen = false;
-    for (const std::wstring& s : read) seen = seen || SameSection(s, section);
-    if (seen) continue;
-    read.push_back(section);
+    bool read = false;
+    for (const std::wstring& s : cannotDrop) read = read || SameSection(s, section);
+    if (read) continue;
     const std::string sectionName = Utf8(section);
     for (const std::wstring& line : StringList([&](wchar_t* buffer, DWORD size) {
            return GetPrivateProfileSectionW(section.c_str(), buffer, size, path.c_str());
@@ -143,6 +145,8 @@ std::vector<TIniSkippedLine> ReadIni(std::string_view text, const TIniEntryHandl
       onEntry(sectionName, Utf8(Trimmed(entry.substr(0, equals))),
               Utf8(WithoutComment(Trimmed(entry.substr(equals + 1)))), 0);
     }
+    // Should the system not drop it, the first part is all that is read of the section.
+    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str())) cannotDrop.push_back(section);
   }
   return skipped;
 }

@@ -46,6 +46,9 @@ TEST(IniReader, ReadsWhatBothParsersReadAlike) {
        "\xEF\xBB\xBF[a]\r\n  x = 1 \r\n\ty\t=\t2\r\n# x = 9\r\nz = 3 ; loud\r\nname = caf\xC3\xA9\r\n",
        "a|x|1" + At(2) + "a|y|2" + At(3) + "a|z|3" + At(5) + "a|name|caf\xC3\xA9" + At(6)},
       {"the same name twice", "[a]\nx = 1\nx = 2\n", "a|x|1" + At(2) + "a|x|2" + At(3)},
+      // As the game writes the entries it does not know of its own sections, and in another case.
+      {"a section headed twice", "[a]\nx = 1\n[b]\nz = 1\n[A]\nx = 2\n[a]\ny = 3\n",
+       "a|x|1" + At(2) + "b|z|1" + At(4) + "A|x|2" + At(6) + "a|y|3" + At(8)},
       {"a NUL ends the text", std::string("[a]\nx = 1\0\ny = 2\n", 17), "a|x|1" + At(2)},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.Text), c.Expected) << c.Name;
@@ -69,9 +72,6 @@ TEST(IniReader, WhereThePlayersEditsReadDifferently) {
       // Windows drops the spaces after the equals sign before the comment can be told by them.
       {"a comment right after the equals sign", "[a]\nx = ; nothing\n", "a|x|@2\n", "a|x|; nothing@0\n"},
       {"an entry before any section", "x = 1\n[a]\ny = 2\n", "|x|1@1\na|y|2@3\n", "a|y|2@0\n"},
-      // Windows finds a section by its name in any case, and only its first part.
-      {"a section given twice", "[a]\nx = 1\n[b]\nz = 1\n[A]\nx = 2\n", "a|x|1@2\nb|z|1@4\nA|x|2@6\n",
-       "a|x|1@0\nb|z|1@0\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.Text), kWindows ? c.Windows : c.Linux) << c.Name;
 }
