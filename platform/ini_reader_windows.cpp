@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/files.h"
 #include "platform/ini_reader.h"
@@ -62,7 +63,12 @@ class TScratchFile {
       throw EFileError("Cannot write \"" + path_ + "\": " + std::strerror(err));
     }
   }
-  ~TScratchFile() { os::RemoveFile(path_); }
+  ~TScratchFile() {
+    // The system may hold on to the file as it was last changed: it lets go of it first, so that
+    // nothing writes the file back once it is gone.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, Path().c_str());
+    os::RemoveFile(path_);
+  }
   TScratchFile(const TScratchFile&) = delete;
   TScratchFile& operator=(const TScratchFile&) = delete;
 
@@ -105,9 +111,10 @@ std::wstring_view WithoutComment(std::wstring_view value) {
 
 std::string Utf8(std::wstring_view s) { return Utf8FromWide(std::wstring(s)); }
 
-bool SameSection(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
+// A section's name as the system matches it, in any case.
+std::wstring Folded(std::wstring name) {
+  if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  return name;
 }
 
 }  // namespace
@@ -119,18 +126,20 @@ std::vector<TIniSkippedLine> ReadIni(std::string_view text, const TIniEntryHandl
   const std::wstring path = file.Path();
 
   std::vector<TIniSkippedLine> skipped;
-  std::vector<std::wstring> cannotDrop;
   // The system lists a section's name once for each part of the file it heads, but gives only
-  // the entries of its first part (matching the name in any case). So each part, once read, is
-  // dropped from the file, and the next of that name comes first: the game writes the entries
-  // it does not know after its own, under a second heading of their section, and a player may
-  // add a part at the end.
-  for (const std::wstring& section : StringList([&](wchar_t* buffer, DWORD size) {
-         return GetPrivateProfileSectionNamesW(buffer, size, path.c_str());
-       })) {
-    bool read = false;
-    for (const std::wstring& s : cannotDrop) read = read || SameSection(s, section);
-    if (read) continue;
+  // the entries of its first part (matching the name in any case). So a part read while another
+  // of its name is still to come is dropped from the file, and that next part comes first: the
+  // game writes the entries it does not know of a section after its own, under a second heading,
+  // and a player may add a part at the end.
+  const std::vector<std::wstring> sections = StringList([&](wchar_t* buffer, DWORD size) {
+    return GetPrivateProfileSectionNamesW(buffer, size, path.c_str());
+  });
+  std::map<std::wstring, int> partsLeft;
+  for (const std::wstring& section : sections) ++partsLeft[Folded(section)];
+  for (const std::wstring& section : sections) {
+    int& left = partsLeft[Folded(section)];
+    if (left == 0) continue;  // a part that could not be dropped hides the rest
+    --left;
     const std::string sectionName = Utf8(section);
     for (const std::wstring& line : StringList([&](wchar_t* buffer, DWORD size) {
            return GetPrivateProfileSectionW(section.c_str(), buffer, size, path.c_str());
@@ -145,8 +154,7 @@ std::vector<TIniSkippedLine> ReadIni(std::string_view text, const TIniEntryHandl
       onEntry(sectionName, Utf8(Trimmed(entry.substr(0, equals))),
               Utf8(WithoutComment(Trimmed(entry.substr(equals + 1)))), 0);
     }
-    // Should the system not drop it, the first part is all that is read of the section.
-    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str())) cannotDrop.push_back(section);
+    if (left > 0 && !WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str())) left = 0;
   }
   return skipped;
 }
