@@ -2,7 +2,6 @@
 #include <ini.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 
@@ -34,7 +33,7 @@ char* NextLine(char* buffer, int size, void* user) {
     p.Skipped.push_back({TIniSkippedLine::TWhy::TooLong, p.Line, "", false});
     line = {};
   }
-  std::memcpy(buffer, line.data(), line.size());
+  line.copy(buffer, line.size());
   buffer[line.size()] = '\n';
   buffer[line.size() + 1] = '\0';
   return buffer;
