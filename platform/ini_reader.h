@@ -1,6 +1,6 @@
-// Reading INI text ("[section]" lines, "name = value" entries, comments) with the system's own
-// parser where it has one: inih on Linux, kernel32's profile functions on Windows. Both read a
-// file the game wrote the same way; a file edited by hand can read differently:
+// Reading INI text ("[section]" lines, "name = value" entries, comments): with inih on Linux,
+// with the system's own profile functions (kernel32) on Windows. Both read a file the game
+// wrote the same way; a file edited by hand can read differently:
 //
 //                                 Linux (inih)                   Windows (kernel32)
 //   line numbers                  given for entries and skips    0: the system does not say
@@ -16,6 +16,8 @@
 //                                                                the spaces that would show it)
 //   entries before any section    section ""                     not read: the system hides them
 //   UTF-8 byte order mark         skipped                        skipped
+//   bytes that are not UTF-8      given as they are              each given as U+FFFD (the text
+//                                                                goes through UTF-16)
 //
 // Everywhere: the text ends at its first NUL; a line's leading spaces and tabs never make it
 // the line above going on; names and values come without the spaces around them; a name given
