@@ -1,7 +1,5 @@
 #include "app/settings_file.h"
 
-#include <ini.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include "app/input_names.h"
 #include "app/text.h"
 #include "platform/files.h"
+#include "platform/ini_reader.h"
 
 namespace {
 
@@ -272,8 +271,7 @@ void ReadControl(TReader& r, std::string_view name, std::string_view value) {
   SetInputs(r.File.Settings.Bindings, *control, inputs);
 }
 
-int OnEntry(void* user, const char* section, const char* name, const char* value) {
-  TReader& r = *static_cast<TReader*>(user);
+void OnEntry(TReader& r, std::string_view section, std::string_view name, std::string_view value) {
   const std::string sectionName = Lower(Trimmed(section));
   const std::string entryName = Lower(Trimmed(name));
   const std::string key = sectionName + "\n" + entryName;
@@ -281,7 +279,7 @@ int OnEntry(void* user, const char* section, const char* name, const char* value
     r.File.Problems.push_back("settings.ini: " + EntryName(sectionName, entryName) + " is given twice; the last is used");
   if (sectionName == kControls) {
     ReadControl(r, entryName, value);
-    return 1;
+    return;
   }
   for (const TField& field : Fields()) {
     if (sectionName != field.Section || entryName != field.Name) continue;
@@ -291,12 +289,11 @@ int OnEntry(void* user, const char* section, const char* name, const char* value
                                 "\" is " + *why + "; the default is used");
       field.Read(r.File.Settings, field.Write(TSettings{}));
     }
-    return 1;
+    return;
   }
   std::erase_if(r.File.Foreign, [&](const TForeignEntry& e) { return e.Section == sectionName && e.Name == entryName; });
   r.File.Foreign.push_back({sectionName, entryName, std::string(value)});
   r.File.Problems.push_back("settings.ini: " + EntryName(sectionName, entryName) + " is not known here; kept as it is");
-  return 1;
 }
 
 void WriteComment(std::string& out, std::string_view comment) {
@@ -326,41 +323,22 @@ std::string InputsText(const std::vector<TInput>& inputs) {
   return text;
 }
 
-// The parser's longest line, with its line end and terminator.
-constexpr size_t kLongestLine = 200 - 3;
-
-// The text as the parser is to see it. Each line stands alone: a line the player indented is
-// not read as the value of the line above going on, and one too long for the parser is skipped
-// here rather than cut in two. The parser reads a C string, so a NUL ends the text.
-std::string ParserLines(std::string_view text, std::vector<std::string>& problems) {
-  text = text.substr(0, std::min(text.size(), text.find('\0')));
-  std::string out;
-  int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.size() > kLongestLine) {
-      problems.push_back("settings.ini: line " + std::to_string(number) + " is too long; skipped");
-      line = {};
-    }
-    out.append(line);
-    out += '\n';
-  }
-  return out;
+// A line the parser could not take, named by its number where the parser gives it, otherwise
+// by its text.
+std::string SkippedProblem(const TIniSkippedLine& skipped) {
+  const std::string where = skipped.Line > 0 ? "line " + std::to_string(skipped.Line) : "\"" + skipped.Text + "\"";
+  if (skipped.Why == TIniSkippedLine::TWhy::TooLong) return "settings.ini: " + where + " is too long; skipped";
+  return "settings.ini: " + where + (skipped.MaybeMore ? " (and maybe others)" : "") + " is no entry; skipped";
 }
 
 }  // namespace
 
 TSettingsFile ReadSettings(std::string_view text) {
   TReader reader;
-  const std::string lines = ParserLines(text, reader.File.Problems);
-  const int line = ini_parse_string(lines.c_str(), OnEntry, &reader);
-  if (line > 0)
-    reader.File.Problems.push_back("settings.ini: line " + std::to_string(line) +
-                                   " (and maybe others) is no entry; skipped");
+  const auto skipped = ReadIni(text, [&](std::string_view section, std::string_view name, std::string_view value, int) {
+    OnEntry(reader, section, name, value);
+  });
+  for (const TIniSkippedLine& line : skipped) reader.File.Problems.push_back(SkippedProblem(line));
   SettleClashes(reader.File.Settings.Bindings, reader.File.Problems);
   return reader.File;
 }

@@ -24,7 +24,8 @@ struct TSettingsFile {
   std::vector<std::string> Problems;   // one line each, for the log
 };
 
-// The settings in the text of a settings file.
+// The settings in the text of a settings file. On Windows the text is read through a temporary
+// file (see platform/ini_reader.h): throws EFileError when that cannot be written.
 TSettingsFile ReadSettings(std::string_view text);
 // The text of a settings file: every setting with a comment, then the foreign entries.
 std::string SettingsText(const TSettings& settings, const std::vector<TForeignEntry>& foreign);

@@ -16,6 +16,12 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
@@ -82,13 +88,15 @@ TEST(SettingsFile, EachKindOfFile) {
       {"an entry taking an input another action keeps on that screen",
        "[controls]\ngame.pause = F2\n",  // F2 saves
        [](TSettings&) {}, {"[controls] game.pause: \"F2\" already gives quick_save; the default is used"}},
+      // Windows' own parser takes a line of any length, inih only what fits its buffer.
       {"a line too long for the parser is skipped whole",
        "[sound]\nmaster = 20\neffects = " + std::string(300, '0') + "\nambience = 30\n",
        [](TSettings& s) {
          s.MasterVolume = 20;
          s.AmbienceVolume = 30;
+         if (kWindows) s.EffectsVolume = 0;
        },
-       {"line 3 is too long"}},
+       kWindows ? std::vector<std::string>{} : std::vector<std::string>{"line 3 is too long"}},
       {"binary garbage",
        std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0[sound]\nmaster=10\n", 24) + "\xff\xfe[\x01\n=\n\x80\x80",
        [](TSettings&) {}, {}},

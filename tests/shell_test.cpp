@@ -720,19 +720,25 @@ TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {
 
 // The player's settings.ini is read at start and applied; what cannot be used is logged and
 // left at its default; the command line still wins for the run. The options screen writes the
-// file when it closes with a change, keeping the entries this version does not know.
-#ifndef _WIN32
+// file when it closes with a change, keeping the entries this version does not know. On Linux
+// the file lies in the configuration folder, on Windows beside the quick save, in the folder
+// the game writes to (here the program's own).
 TEST_F(ShellTest, TheSettingsFileIsAppliedAtStartAndWrittenWhenTheOptionsChangeIt) {
+#ifdef _WIN32
+  const std::string path = dir.Str() + "settings.ini";
+#else
   const TScopedEnv config("XDG_CONFIG_HOME", (dir.Str() + "config").c_str());
   fs::create_directories(dir.Path() / "config" / "vorlix");
-  const fs::path file = dir.Path() / "config" / "vorlix" / "settings.ini";
+  const std::string path = dir.Str() + "config/vorlix/settings.ini";
+#endif
+  const fs::path file = path;
   std::ofstream(file) << "[sound]\nmaster = 50\n[display]\nframe_cap = 60\nvsync = sometimes\n"
                          "[accessibility]\nhold_to_fire = yes\n[controls]\ngame.pause = K\n[future]\ncolour = blue\n";
   form.emplace(app, dir.Str(), true);
   form->KeepsSettings = true;
   form->FormCreate({"/opt/vorlix/vorlix", "windowed"});
   Tfmain& f = *form;
-  EXPECT_EQ(f.SettingsPath(), file.string());
+  EXPECT_EQ(f.SettingsPath(), path);
   EXPECT_EQ(Audio::Volumes().Master, 50);
   EXPECT_EQ(f.PTimer.MaxFps, 60);
   EXPECT_TRUE(f.HoldToFire);
@@ -761,7 +767,6 @@ TEST_F(ShellTest, TheSettingsFileIsAppliedAtStartAndWrittenWhenTheOptionsChangeI
   EXPECT_NE(after.find("\ngame.pause = K\n"), std::string::npos) << after;
   Audio::SetVolumes(TVolumes{});
 }
-#endif
 
 TEST_F(ShellTest, LosingTheFocusPausesTheGameOnlyWhenThePlayerAskedForIt) {
   for (const bool pauses : {false, true}) {

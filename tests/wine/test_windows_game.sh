@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vorlix.exe under Wine, as a player meets it: the menu with its title, NEW GAME with the HUD,
 # F2 beside the program, QUIT with status 0; quick saves crossing between the Windows and the
-# Linux build to the same world; and a missing img\tex1.tga reported by its one log line.
+# Linux build to the same world; settings.ini beside the program read and written; and a missing
+# img\tex1.tga reported by its one log line.
 # Usage: test_windows_game.sh <Windows build dir> <native build dir>
 E2E_SCREEN=1280x720
 source "$(dirname "$0")/lib.sh" "$1" "$2"
@@ -85,6 +86,27 @@ windows_world="$(world_of_save windows "$E2E_WORK/linux.vsf")"
 [ -n "$native_world" ] && [ "$native_world" = "$windows_world" ] ||
   fail "the Linux save loads to world $native_world on Linux and $windows_world on Windows"
 echo "a save from Linux: world $native_world on both, the player at $lx,$ly on the minimap"
+
+# settings.ini beside vorlix.exe, as a player edited it: read at start (the value it cannot use
+# named in log.txt), then written when the options screen closes with the master volume a step
+# down, keeping the entry this version does not know.
+wine_copy_program
+printf '[sound]\r\nmaster = 50 ; half\r\n[display]\r\nvsync = sometimes\r\n[future]\r\ncolour = blue\r\n' \
+  >"$E2E_GAME_DIR/settings.ini"
+wine_start_game windowed
+e2e_until 9 'e2e_shot settings_menu && e2e_passes settings_menu "$E2E_MENU_TITLE"' || fail "the menu's title is not drawn"
+grep -qF '[display] vsync: "sometimes"' "$E2E_GAME_DIR/log.txt" ||
+  fail "settings.ini's unusable vsync is not in log.txt: $(cat "$E2E_GAME_DIR/log.txt" 2>/dev/null)"
+e2e_click 400 255 1  # OPTIONS
+e2e_key Down  # from the page tabs to the master volume
+e2e_key Left
+e2e_key Escape
+e2e_until 5 'grep -q "^master = 40\$" "$E2E_GAME_DIR/settings.ini"' ||
+  fail "settings.ini does not hold the master volume a step down from 50: $(cat "$E2E_GAME_DIR/settings.ini")"
+[ "$(grep -A1 -xF '[future]' "$E2E_GAME_DIR/settings.ini")" = "$(printf '[future]\ncolour = blue')" ] ||
+  fail "settings.ini lost the entry it did not know: $(cat "$E2E_GAME_DIR/settings.ini")"
+wine_stop_game
+echo "settings.ini beside vorlix.exe: read and written"
 
 # Without img\tex1.tga: exactly one log line naming it, ending in CR LF, and no window.
 wine_copy_program
