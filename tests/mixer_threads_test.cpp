@@ -169,7 +169,9 @@ TEST(MixerThreads, OutputIsTheSameCommandsAppliedAtTheBlocksWhereTheyLanded) {
 }
 
 // Each round the game thread overflows the ring (hundreds of silent sounds, then changes of
-// state) while the audio thread mixes small blocks, catching up as the changes come. Two
+// state) while the audio thread mixes small blocks, catching up as the changes come. Every
+// other round the audio thread is held while the game thread fills the ring, so that changes
+// surely meet a full ring however the threads are scheduled; the rounds between race freely. Two
 // blocks later the output must have the last state asked for, and the world loop, stopped on
 // the full ring and started again once the audio thread has caught up, must be heard. A world
 // loop, the ambience, sounds on the left (1000), an interface loop, an effect, on the right
@@ -191,12 +193,17 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
   std::atomic<int> left{-1}, right{-1};
   std::atomic<uint32_t> blocksDone{0};
   std::atomic<bool> gameDone{false};
+  std::atomic<bool> hold{false}, holding{false};
   int changesOnAFullRing = 0, wrongRounds = 0, firstWrongRound = -1;
   std::thread game([&] {
     bool muted = false, worldPaused = false, interfacePaused = false, worldLoop = false;
     TVolumes volumes;
     uint32_t seed = 5;
     for (int round = 0; round < 200; ++round) {
+      if (round % 2 == 0) {
+        hold.store(true, std::memory_order_release);
+        while (!holding.load(std::memory_order_acquire)) std::this_thread::yield();
+      }
       if (!worldLoop) {
         const uint32_t dropped = mixer.DroppedCommands();
         mixer.PlayLoop(kWorldLoop, 1.0f, TSoundGroup::World, TSoundKind::Ambience);
@@ -230,6 +237,7 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
         }
       }
       const uint32_t mark = blocksDone.load(std::memory_order_acquire);
+      hold.store(false, std::memory_order_release);
       while (blocksDone.load(std::memory_order_acquire) - mark < 2) std::this_thread::yield();
       const int ambience = 1000 * volumes.Master * volumes.Ambience / 10000;
       const int effects = 500 * volumes.Master * volumes.Effects / 10000;
@@ -241,6 +249,12 @@ TEST(MixerThreads, ChangesOfStateRacingTheCatchUpAllArrive) {
   });
   std::vector<int16_t> out(2 * 8);
   while (!gameDone.load(std::memory_order_acquire)) {
+    if (hold.load(std::memory_order_acquire)) {
+      holding.store(true, std::memory_order_release);
+      std::this_thread::yield();
+      continue;
+    }
+    holding.store(false, std::memory_order_release);
     mixer.Mix(out.data(), 8);
     left.store(out[14]);
     right.store(out[15]);
