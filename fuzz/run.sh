@@ -36,6 +36,7 @@ seed tga_reader_fuzzer "$testdata"/tga/*/*.tga "$img"/*.tga
 seed jpeg_reader_fuzzer "$testdata"/jpeg/*/*.jpg "$img"/*.jpg
 seed wav_reader_fuzzer build/snd/*.wav
 seed settings_reader_fuzzer
+seed recording_reader_fuzzer
 # Without the generated sounds, one minimal mono file to start from.
 ls fuzz/corpus/wav_reader_fuzzer/* >/dev/null 2>&1 ||
   printf 'RIFF(\0\0\0WAVEfmt \20\0\0\0\1\0\1\0\200\273\0\0\0w\1\0\2\0\20\0data\4\0\0\0\1\0\377\377' \
