@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 
 // Ticks of the game's 150-a-second timer from one shot of a hold to the next: 19 ticks are
 // 127 ms, a little under 8 shots a second, about as fast as a player clicks.

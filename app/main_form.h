@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "app/command_line.h"
 #include "app/held_fire.h"
 #include "app/pad_actions.h"
-#include "app/pad_tuning.h"
+#include "settings/pad_tuning.h"
 #include "app/scene_stack.h"
-#include "app/settings.h"
-#include "app/settings_file.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "game/game_scene.h"
 #include "gui/shell_resources.h"
 #include "menus/main_menu.h"

@@ -1,5 +1,5 @@
 // The gamepad through the binding table. Buttons are looked up as keys are; a stick means a
-// pointing action by where it points (app/bindings.h), so the pad walks, aims and steps through
+// pointing action by where it points (settings/bindings.h), so the pad walks, aims and steps through
 // the menu with the same actions as the mouse: it can do nothing the mouse and keyboard could not.
 //
 //   left stick bound to WalkTo   the walk target stays ahead of the player (TStickWalk)
@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/bindings.h"
-#include "app/pad_tuning.h"
+#include "settings/bindings.h"
+#include "settings/pad_tuning.h"
 #include "app/stick_walk.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/pad_tuning.h"
+#include "settings/pad_tuning.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"
 

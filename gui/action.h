@@ -1,5 +1,5 @@
 // What the player asks of the program, whatever he asks it with. The shell's binding table
-// (app/bindings.h) turns keys, mouse buttons and the gamepad into these; scenes take nothing
+// (settings/bindings.h) turns keys, mouse buttons and the gamepad into these; scenes take nothing
 // else. An action is a small value, so a game's input can be kept and fed back as it came.
 #pragma once
 

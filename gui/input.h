@@ -1,4 +1,4 @@
-// What the player pressed, moved or pulled out, before the binding table (app/bindings.h) says
+// What the player pressed, moved or pulled out, before the binding table (settings/bindings.h) says
 // what it means: the options screen takes it raw while it waits for a new binding.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "app/input_names.h"
+#include "settings/input_names.h"
 #include "platform/types.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/rebinding.h"
-#include "app/settings.h"
+#include "settings/rebinding.h"
+#include "settings/settings.h"
 
 enum class TOptionsPage : uint8_t { Sound, Display, Game, Gamepad, Controls };
 inline constexpr int32_t kOptionsPageCount = 5;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "game/game_scene.h"
 #include "gui/shell_resources.h"
 #include "game/world.h"

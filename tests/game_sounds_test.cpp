@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "app/scene_stack.h"
 #include "menus/main_menu.h"
 #include "menus/pause.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "gui/shell_resources.h"
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"

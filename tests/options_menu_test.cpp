@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/bindings.h"
-#include "app/rebinding.h"
+#include "settings/bindings.h"
+#include "settings/rebinding.h"
 #include "menus/options_menu.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"

@@ -1,7 +1,7 @@
 // The gamepad as the player tunes it: the dead zone and the aim's far end in the stick's law,
 // the options' numbers kept inside their ranges, and the sticks following a new tuning from
 // their next reading on, in the game and in the menu.
-#include "app/pad_tuning.h"
+#include "settings/pad_tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "app/pad_actions.h"
 #include "app/stick.h"
 #include "game/heading.h"

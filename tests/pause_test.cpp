@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "gfx/canv_font.h"
 #include "gui/shell_resources.h"
 #include "platform/canvas.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 #include "platform/gamepad.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // settings.ini: what each kind of file gives, what is written back, and the names of inputs.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/input_names.h"
+#include "settings/input_names.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/types.h"

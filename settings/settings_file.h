@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 // A file larger than this is not read at all.
 inline constexpr size_t kSettingsFileLimit = 256 * 1024;

@@ -1,9 +1,9 @@
-#include "app/rebinding.h"
+#include "settings/rebinding.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/input_names.h"
+#include "settings/input_names.h"
 #include "platform/types.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "app/input_names.h"
+#include "settings/input_names.h"
 
 #include <array>
 #include <cctype>
 #include <utility>
 #include <vector>
 
-#include "app/text.h"
+#include "settings/text.h"
 #include "platform/gamepad.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings.h"
+#include "settings/bindings.h"
 
 #include <algorithm>
 

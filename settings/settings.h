@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "app/bindings.h"
-#include "app/pad_tuning.h"
+#include "settings/bindings.h"
+#include "settings/pad_tuning.h"
 #include "game/difficulty.h"
 #include "platform/letterbox.h"
 

@@ -1,4 +1,4 @@
-#include "app/pad_tuning.h"
+#include "settings/pad_tuning.h"
 
 namespace {
 

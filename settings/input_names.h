@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/bindings.h"
+#include "settings/bindings.h"
 
 std::string InputName(const TInput& input);
 // Case is not significant, nor are the spaces around the name.

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "app/input_names.h"
-#include "app/text.h"
+#include "settings/input_names.h"
+#include "settings/text.h"
 #include "platform/files.h"
 #include "platform/ini_reader.h"
 
