@@ -6,23 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/mutate_plain.h"
 #include "platform/compressed_stream.h"
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
   if (seed % 8 == 0) return LLVMFuzzerMutate(data, size, maxSize);
-  TMemoryStream stream(std::vector<uint8_t>(data, data + size));
-  try {
-    DecompressStream(stream);
-  } catch (const EStreamError&) {
-    return LLVMFuzzerMutate(data, size, maxSize);
-  }
-  std::vector<uint8_t> plain = stream.Bytes();
-  const size_t used = plain.size();
-  plain.resize(used * 2 + 64);
-  plain.resize(LLVMFuzzerMutate(plain.data(), used, plain.size()));
-  stream.Assign(std::move(plain));
+  auto plain = MutatedPlain(std::vector<uint8_t>(data, data + size));
+  if (!plain) return LLVMFuzzerMutate(data, size, maxSize);
+  TMemoryStream stream(std::move(*plain));
   CompressStream(stream);
   if (stream.Size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
   std::memcpy(data, stream.Data(), stream.Size());

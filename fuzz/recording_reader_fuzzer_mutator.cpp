@@ -7,11 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/mutate_plain.h"
 #include "platform/byte_reader.h"
-#include "platform/compressed_stream.h"
 #include "records/recording_codec.h"
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
@@ -38,19 +36,11 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   const std::vector<TBlockSpan> blocks = BlocksOf(data, size);
   if (seed % 8 == 0 || blocks.empty()) return LLVMFuzzerMutate(data, size, maxSize);
   const TBlockSpan block = blocks[(seed / 8) % blocks.size()];
-  TMemoryStream stream(
-      std::vector<uint8_t>(data + block.At + kBlockFrameBytes, data + block.At + block.Size));
-  try {
-    DecompressStream(stream);
-  } catch (const EStreamError&) {
-    return LLVMFuzzerMutate(data, size, maxSize);
-  }
-  std::vector<uint8_t> plain = stream.Bytes();
-  const size_t used = plain.size();
-  plain.resize(used * 2 + 64);
-  plain.resize(LLVMFuzzerMutate(plain.data(), used, plain.size()));
+  const auto plain =
+      MutatedPlain(std::vector<uint8_t>(data + block.At + kBlockFrameBytes, data + block.At + block.Size));
+  if (!plain) return LLVMFuzzerMutate(data, size, maxSize);
   std::vector<uint8_t> out(data, data + block.At);
-  AppendRecordingBlock(out, plain);
+  AppendRecordingBlock(out, *plain);
   out.insert(out.end(), data + block.At + block.Size, data + size);
   if (out.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
   std::memcpy(data, out.data(), out.size());

@@ -1,6 +1,7 @@
 // The INI reader on each system: what both parsers give alike, and where the system's own
 // parser on Windows reads a hand-edited file differently from inih.
 #include "platform/ini_reader.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 // "section|name|value@line", one a line, skipped lines as "skipped <why> <line> <text>".
 std::string Read(const std::string& text) {

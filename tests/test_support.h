@@ -36,6 +36,13 @@ class TTempDir {
 };
 
 // The system a line of SDL's controller mappings must name for SDL to take it here.
+// Whether the tests run in the Windows build, where some behaviour is the system's own.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 #ifdef _WIN32
 inline constexpr const char* kMappingPlatform = "Windows";
 #else
