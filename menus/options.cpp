@@ -180,7 +180,7 @@ void TOptionsScene::Render() {
     device.TextureMap(title_.get(), pRect4(272, 18, 256, 35), cColor4(0xFFCDDCCD), PictureArea(0, kOptionsPictureTop, 256, kOptionsPictureBottom),
                       kBlendTexelAlpha);
   }
-  if (menu_.Page() == TOptionsPage::Sound) menu_.Refresh();  // the mute key works here too
+  menu_.FollowMute();  // the mute key works here too
   if (font_) {
     DrawTabs(*font_);
     DrawRows(*font_);

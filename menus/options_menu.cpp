@@ -216,6 +216,7 @@ void TOptionsMenu::Build() {
   }
   if (page_ == TOptionsPage::Sound) {
     const bool muted = environment_.Muted && environment_.Muted();
+    shownMuted_ = muted;
     rows_.push_back(Row(TOptionRow::Setting, kMuteLabel, OnOff(muted)));
   }
   if (page_ == TOptionsPage::Controls) {
@@ -241,6 +242,10 @@ void TOptionsMenu::Build() {
 
 void TOptionsMenu::Refresh() {
   Build();
+}
+
+void TOptionsMenu::FollowMute() {
+  if (page_ == TOptionsPage::Sound && environment_.Muted && environment_.Muted() != shownMuted_) Build();
 }
 
 void TOptionsMenu::DescribeFocus() {

@@ -92,6 +92,9 @@ class TOptionsMenu {
 
   // Rebuilds the rows from the settings, keeping the focus (after the mute key, say).
   void Refresh();
+  // Refresh, only when the sound page shows a mute that is no longer so: each frame asks, as
+  // the M key mutes in the shell without passing through the screen.
+  void FollowMute();
 
  private:
   void Build();
@@ -110,6 +113,7 @@ class TOptionsMenu {
   TBindingColumn column_ = TBindingColumn::KeyboardMouse;
   std::optional<TRebindable> capture_;
   std::string status_;
+  bool shownMuted_ = false;  // as the sound page's mute row was built
 };
 
 // The page's name on its tab.

@@ -175,8 +175,8 @@ TEST_F(OptionsMenuTest, MuteIsAskedOfTheShellAndShownAsItStands) {
   FocusOn("Mute (M on every screen)");
   EXPECT_EQ(Row("Mute (M on every screen)").Value, "Off");
   EXPECT_EQ(menu.Press(), TOptionsChange::Mute);
-  muted = true;  // as the shell does on that change
-  menu.Refresh();
+  muted = true;  // as the shell does on that change, or on the M key
+  menu.FollowMute();
   EXPECT_EQ(Row("Mute (M on every screen)").Value, "On");
 }
 
