@@ -38,4 +38,18 @@ if ! pgrep -u "$(id -u)" -x 'wineserver(64)?' >/dev/null 2>&1; then
   flock -u 8
   exec 8>&-
 fi
-exec wine "$@"
+# A program that fails without a word never started: Wine itself could not run it (seen once
+# in CI, a test failing in 0.01 s with no output, as its server was coming up). Run it once
+# more; a test that fails again fails with what it said.
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" 2>&1 || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+  echo "run.sh: Wine ended $1 with status $status before it printed anything; running it again" >&2
+  sleep 1
+  status=0
+  wine "$@" >"$output" 2>&1 || status=$?
+fi
+cat "$output"
+exit "$status"
