@@ -2,6 +2,7 @@
 // a frame at a time. Help, the version and a command line not understood are answered before
 // anything else: no log, no window, no sound.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,14 @@ int main(int argc, char** argv) {
 
   Tfmain form(application, ProgramFolder());
   form.KeepsSettings = true;
+  form.RecordsGames = true;
   form.FormCreate(commandLine);
 
-  while (form.Frame()) form.Idle();
+  try {
+    while (form.Frame()) form.Idle();
+  } catch (const std::exception& e) {
+    form.EndThroughError(e.what());
+    return kExitStartFailed;
+  }
   return form.StartFailed() ? kExitStartFailed : kExitSuccess;
 }

@@ -1,10 +1,12 @@
 #include "app/main_form.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 
 #include "app/command_line.h"
 #include "app/log.h"
+#include "app/version.h"
 #include "game/game_sounds.h"
 #include "game/new_game.h"
 #include "gfx/canv_font.h"
@@ -16,6 +18,7 @@
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "records/carried_state.h"
 #include "saves/saved_game.h"
 
 namespace {
@@ -58,6 +61,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   scenes_.Add(game_);
   scenes_.Add(pause_);
   scenes_.Add(options_);
+  game_.SetHost(RecordingHost());
   events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.
   Application.OnException = [this](const std::string& message) {
@@ -106,6 +110,13 @@ void Tfmain::FormCreate(const TCommandLine& options) {
 
   try {
     LoadSettings();
+    if (RecordsGames) {
+      std::string folder = PerUserDataFolder();
+      if (folder.empty()) folder = Shell.WriteDir();
+      recorder_.SetFolder(SubFolder(folder, "replays"));
+      recorder_.SetProgramVersion(kVorlixVersion);
+      recorder_.OnProblem = [this](const std::string& problem) { WriteLog(LogPath(Shell), LogLine("> " + problem)); };
+    }
     commandLineNoVSync_ = options.NoVSync;
     commandLineWindowed_ = options.Windowed;
     PDraw.VSync = Settings.VSync && !options.NoVSync;
@@ -153,7 +164,7 @@ void Tfmain::FormCreate(const TCommandLine& options) {
     FpsFont->BuildFromFont();
 
     ApplySettings();
-    scenes_.Apply(TSceneRequest::Switch(TSceneId::MainMenu));
+    Apply(TSceneRequest::Switch(TSceneId::MainMenu));
 
     PTimer.MayRender = true;
     PTimer.MayProcess = true;
@@ -192,6 +203,8 @@ void Tfmain::ReleaseAll() {
   released_ = true;
   PTimer.MayRender = false;
   PTimer.MayProcess = false;
+  // A game still going when the program closes is recorded to here.
+  if (recorder_.Recording()) recorder_.End(game_.World, TGameEnd::ProgramClosed, GameTotals());
 
   const auto stepDone = [this] {
     if (OnReleaseStep) OnReleaseStep();
@@ -225,7 +238,9 @@ std::string Tfmain::FpsText() const {
 
 void Tfmain::PTimerProcess() {
   if (closing_ || !AppActive) return;
+  // The whole tick sees one moment, which a recording can hold.
   const uint32_t now = GetTickCount();
+  const TTickCountHold hold(now);
   // Unsigned subtraction keeps the mark working across the counter's wrap.
   if (static_cast<uint32_t>(now - FpsTick) >= 1000) {
     FpsTick = now;
@@ -237,8 +252,10 @@ void Tfmain::PTimerProcess() {
     return;
   }
   if (scenes_.NewGameDue()) {
+    const TCarriedState carried = CarriedState(game_.World);
     NewGame(game_.World, Settings.Difficulty);
-    scenes_.Apply(TSceneRequest::Switch(TSceneId::Game));
+    recorder_.Begin(carried, LastSeed(), now, Settings.Difficulty, game_.World, GameTotals(), std::time(nullptr));
+    Apply(TSceneRequest::Switch(TSceneId::Game));
     return;
   }
   TScene* scene = scenes_.Active();
@@ -248,7 +265,10 @@ void Tfmain::PTimerProcess() {
   // A fire input held down shoots again when due, as a click would.
   if (HoldToFire && scenes_.Active() == &game_ && heldFire_.Tick(game_.Context()))
     Act(TAction{TActionKind::Fire, game_.Cursor().value_or(TPoint{})});
-  scenes_.Apply(scenes_.Active()->Process());
+  TScene* ticking = scenes_.Active();  // the pad or a held fire may have changed it
+  if (ticking == nullptr) return;
+  Apply(ticking->Process());
+  if (ticking == &game_) recorder_.Tick(now, game_.World);
   // A hit on the player is felt in the hands as well as heard.
   if (game_.PlayerHits() != hitsFelt_ && Rumble)
     Application.Gamepads().Rumble(RumbleStrength / 100.0, kHitRumbleMilliseconds);
@@ -290,7 +310,11 @@ void Tfmain::Act(const TAction& action) {
   }
   TScene* scene = scenes_.Active();
   if (scene == nullptr) return;
-  scenes_.Apply(scene->Act(action));
+  // The action and what it does see one moment, which a recording can hold.
+  const uint32_t now = GetTickCount();
+  const TTickCountHold hold(now);
+  if (scene == &game_) recorder_.Action(action, now);
+  Apply(scene->Act(action));
   if (scenes_.Active() != scene) heldFire_.Drop();  // a hold ends with the screen it began on
 }
 
@@ -298,7 +322,7 @@ void Tfmain::Input(TInput input, TPoint at) {
   if (closing_) return;
   TScene* scene = scenes_.Active();
   if (scene != nullptr && scene->TakesRawInput()) {
-    scenes_.Apply(scene->RawInput(input));
+    Apply(scene->RawInput(input));
     return;
   }
   const TInputContext context = scene != nullptr ? scene->Context() : TInputContext::None;
@@ -347,7 +371,7 @@ void Tfmain::FormMouseUp(int32_t button, TShiftState, int32_t x, int32_t y) {
 void Tfmain::FormPadButtonDown(TPadButton button) {
   if (closing_) return;
   if (TScene* scene = scenes_.Active(); scene != nullptr && scene->TakesRawInput()) {
-    scenes_.Apply(scene->RawInput(TInput{TInputKind::PadButton, static_cast<int32_t>(button)}));
+    Apply(scene->RawInput(TInput{TInputKind::PadButton, static_cast<int32_t>(button)}));
     return;
   }
   heldFire_.Press(InputContext(), TInput{TInputKind::PadButton, static_cast<int32_t>(button)});
@@ -437,6 +461,41 @@ void Tfmain::OptionsChanged(TOptionsChange change) {
     default:
       break;
   }
+}
+
+void Tfmain::Apply(const TSceneRequest& request) {
+  scenes_.Apply(request);
+  if (recorder_.Recording() && !scenes_.Runs(game_)) recorder_.End(game_.World, TGameEnd::LeftToMenu, GameTotals());
+}
+
+TGameHost Tfmain::RecordingHost() {
+  TGameHost host;
+  host.SaveGame = [this](const TWorld& world, const std::string& file) {
+    SaveGame(world, file);
+    recorder_.QuickSaved();
+  };
+  host.LoadGame = [this](TWorld& world, const std::string& file) {
+    if (file.empty() || !FileExists(NativePath(file))) return false;
+    // The recording keeps the very bytes loaded: the file may change later.
+    std::vector<uint8_t> bytes = ReadWholeFile(NativePath(file));
+    LoadGameFromBytes(world, bytes, file);
+    recorder_.QuickLoaded(std::move(bytes));
+    return true;
+  };
+  return host;
+}
+
+TGameStats Tfmain::GameTotals() const {
+  const TGameScene::TCounts& c = game_.Counts();
+  return TGameStats{0, c.Kills, c.PlayerHits, c.ShotsFired, c.EnemiesHit};
+}
+
+void Tfmain::EndThroughError(const std::string& message) {
+  const std::string path = recorder_.Abandon();
+  WriteLog(LogPath(Shell), LogLine("> ERROR: " + message));
+  if (!path.empty()) WriteLog(LogPath(Shell), LogLine("> The game so far is recorded in \"" + path + "\""));
+  std::fprintf(stderr, "vorlix: %s\n", message.c_str());
+  if (!path.empty()) std::fprintf(stderr, "vorlix: the game so far is recorded in \"%s\"\n", path.c_str());
 }
 
 TInputContext Tfmain::TPadSink::Context() const {

@@ -28,6 +28,7 @@
 #include "platform/power_timer.h"
 #include "platform/types.h"
 #include "platform/window_loop.h"
+#include "records/game_recorder.h"
 
 class TCanvFont;
 
@@ -107,6 +108,13 @@ class Tfmain {
   // Read the player's settings.ini at start and write it when the options screen closes with
   // a change. Off for tests and the replay tool, which play with the defaults.
   bool KeepsSettings = false;
+  // Record every game into the player's replays/ folder. Off for tests and the replay tool.
+  bool RecordsGames = false;
+  // The games' recorder, for the records screen and the tests.
+  TGameRecorder& Recorder() { return recorder_; }
+  // The program ends through an error that escaped the loop: the recording so far is kept, cut
+  // short, and the log says what happened and where the recording lies.
+  void EndThroughError(const std::string& message);
   // Where settings.ini lies once start-up has decided; empty when there is none.
   const std::string& SettingsPath() const { return settingsPath_; }
   // Makes the running program follow Settings: sound, display, bindings, the gamepad, the
@@ -132,6 +140,11 @@ class Tfmain {
   void LogFatal(const std::string& message, const std::string& reason = "");
   // Releases whatever start-up created, in the order of the close sequence; runs once.
   void ReleaseAll();
+  // Carries out a scene's request; a game left behind ends its recording.
+  void Apply(const TSceneRequest& request);
+  // The game scene's quick saves and loads, told to the recorder as well.
+  TGameHost RecordingHost();
+  TGameStats GameTotals() const;
   // The action an input means in the running scene, if any, handed on.
   void Input(TInput input, TPoint at);
   TInputContext InputContext() const;
@@ -174,4 +187,5 @@ class Tfmain {
   TPadSink padSink_{*this};
   THeldFire heldFire_{Bindings};
   TFormEvents events_;
+  TGameRecorder recorder_;
 };

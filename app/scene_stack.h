@@ -23,6 +23,12 @@ class TSceneStack {
   TScene* Active() const { return running_.empty() ? nullptr : running_.back(); }
   // The active scene's number, or the moment's own (1 quitting, 2 making a map).
   TSceneId ActiveId() const;
+  // Whether the scene runs, active or waiting under another.
+  bool Runs(const TScene& scene) const {
+    for (const TScene* s : running_)
+      if (s == &scene) return true;
+    return false;
+  }
   // The shell's own tick that is due instead of a scene's, if any.
   bool QuitDue() const { return due_ == TSceneId::Quit; }
   bool NewGameDue() const { return due_ == TSceneId::NewGame; }

@@ -17,7 +17,7 @@
 namespace {
 
 TRecordingHeader BenchHeader() {
-  return TRecordingHeader{TDifficulty::Normal, 1, 1797500000, "bench", std::vector<uint8_t>(20000, 7)};
+  return TRecordingHeader{TDifficulty::Normal, 1, 1797500000, "bench", std::vector<uint8_t>(20000, 7), 0, {}};
 }
 
 // A tick as the game scene takes one while a player plays: the aim follows the mouse every

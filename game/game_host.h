@@ -10,7 +10,8 @@ struct TWorld;
 
 struct TGameHost {
   std::function<void(const TWorld&, const std::string&)> SaveGame;  // throws on failure, the old file kept
-  std::function<void(TWorld&, const std::string&)> LoadGame;        // throws on failure, the world unchanged
+  // False when there is nothing to load (no file); throws on failure, the world unchanged.
+  std::function<bool(TWorld&, const std::string&)> LoadGame;
 };
 
 // Runs a hook when it is installed.

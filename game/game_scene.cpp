@@ -132,9 +132,24 @@ void TGameScene::Uncover() {
 TSceneRequest TGameScene::Process() {
   TSprites sprites = Sprites();
   WorldTick(World, roughPatchGrid_, soundEvents_, sprites);
-  // The tick says so in the one place it tells of a hit on the player: the sound it queues.
-  for (const TSoundEvent& event : soundEvents_)
-    if (event.What == TSound::PlayerHit) ++playerHits_;
+  for (const TSoundEvent& event : soundEvents_) {
+    switch (event.What) {
+      case TSound::PlayerShot:
+        ++counts_.ShotsFired;
+        break;
+      case TSound::EnemyHit:
+        ++counts_.EnemiesHit;
+        break;
+      case TSound::EnemyDeath:
+        ++counts_.Kills;
+        break;
+      case TSound::PlayerHit:
+        ++counts_.PlayerHits;
+        break;
+      default:
+        break;
+    }
+  }
   PlayQueuedSounds(soundEvents_, World);
   return TSceneRequest::None();
 }
@@ -202,10 +217,10 @@ void TGameScene::QuickSave() {
 }
 
 void TGameScene::QuickLoad() {
+  // Empty when there is nowhere to keep a save: the host then finds nothing to load.
   const std::string path = QuickSavePath();
-  if (path.empty() || !FileExists(NativePath(path))) return;
   RunReportingErrors([&] {
-    CallHost(host_.LoadGame, World, path);
+    if (!host_.LoadGame || !host_.LoadGame(World, path)) return;
     // A loaded world replaces the one playing, and the old world's sounds go with it.
     soundEvents_.Clear();
     StartWorldSounds();

@@ -60,9 +60,20 @@ class TGameScene : public TScene {
   TSoundEvents& SoundEvents() { return soundEvents_; }
   TSprites Sprites();
 
-  // How many times the player has been hit in the ticks this scene ran, over every game since
-  // it was made: what the player feels in his hands follows it without looking into the rules.
-  uint32_t PlayerHits() const { return playerHits_; }
+  // What the ticks this scene ran have seen happen, over every game since it was made: what
+  // the player feels in his hands and a recording's tally follow it without looking into the
+  // rules. Counted from what the ticks let be heard, the one place they tell of it.
+  struct TCounts {
+    uint64_t ShotsFired = 0;
+    uint64_t EnemiesHit = 0;
+    uint64_t Kills = 0;
+    uint64_t PlayerHits = 0;
+  };
+  const TCounts& Counts() const { return counts_; }
+  uint32_t PlayerHits() const { return static_cast<uint32_t>(counts_.PlayerHits); }
+
+  // Where quick saves go and come from: the shell's host, or a recording's while one is watched.
+  void SetHost(TGameHost host) { host_ = std::move(host); }
 
   // How the frames are drawn; the next tick's frame takes them.
   void SetViewOptions(const TViewOptions& options) { viewOptions_ = options; }
@@ -81,6 +92,6 @@ class TGameScene : public TScene {
   std::unique_ptr<TCanvFont> font_;
   TSoundEvents soundEvents_;
   TPatchGrid roughPatchGrid_;  // the world's rough patches filed by place, rebuilt each tick
-  uint32_t playerHits_ = 0;
+  TCounts counts_;
   TViewOptions viewOptions_;
 };

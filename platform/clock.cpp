@@ -36,9 +36,19 @@ bool LocalTime(std::time_t when, std::tm* parts) {
 #endif
 }
 
+namespace {
+// The innermost TTickCountHold's value, when one lives.
+const uint32_t* heldCount = nullptr;
+}  // namespace
+
 uint32_t GetTickCount() {
+  if (heldCount != nullptr) return *heldCount;
   return tickSource != nullptr ? (*tickSource)() : RealTickCount();
 }
+
+TTickCountHold::TTickCountHold(uint32_t now) : outer_(heldCount), now_(now) { heldCount = &now_; }
+
+TTickCountHold::~TTickCountHold() { heldCount = outer_; }
 
 void SetTickSource(std::function<uint32_t()> source) {
   static std::function<uint32_t()> held;

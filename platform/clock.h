@@ -16,6 +16,21 @@ bool LocalTime(std::time_t when, std::tm* parts);
 // Replaces the tick source (nullptr restores the real clock).
 void SetTickSource(std::function<uint32_t()> source);
 
+// Holds the count at one value while it lives: every reading inside a tick or an action sees
+// the same moment, so that a recording which stores that one value plays the game again to
+// the bit. Holds nest; the innermost wins.
+class TTickCountHold {
+ public:
+  explicit TTickCountHold(uint32_t now);
+  ~TTickCountHold();
+  TTickCountHold(const TTickCountHold&) = delete;
+  TTickCountHold& operator=(const TTickCountHold&) = delete;
+
+ private:
+  const uint32_t* outer_;
+  uint32_t now_;
+};
+
 // A hand-driven tick count for tests: installs itself on construction, restores the real
 // clock on destruction.
 class TManualClock {

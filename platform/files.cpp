@@ -129,6 +129,24 @@ std::string PerUserConfigFolder() {
   return os::PerUserConfigFolder("vorlix");
 }
 
+std::string SubFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return "";
+  std::string path = NativePath(folder);
+  if (std::strchr(os::kPathSeparators, path.back()) == nullptr) path += '/';
+  path += name;
+  if (!os::MakeFolder(path)) return "";
+  return path + "/";
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  return os::FolderEntries(NativePath(folder));
+}
+
+void EraseFile(const std::string& path) {
+  if (!os::RemoveFile(NativePath(path)))
+    throw EFileError("Cannot delete \"" + path + "\": " + std::strerror(errno));
+}
+
 std::string NativePath(const std::string& path) {
   return os::NativeSeparators(path);
 }

@@ -29,6 +29,13 @@ std::string PerUserDataFolder();
 // its settings beside its saves, and when there is none.
 std::string PerUserConfigFolder();
 
+// folder + name + a separator, the folder made when it is missing; empty when it cannot be.
+std::string SubFolder(const std::string& folder, const std::string& name);
+// The names of the entries of a folder; empty when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder);
+// Deletes a file; throws EFileError naming it when that fails.
+void EraseFile(const std::string& path);
+
 // Turns the game's backslash paths into native ones.
 std::string NativePath(const std::string& path);
 

@@ -52,6 +52,8 @@ std::string PerUserFolder(const std::string& app);
 // there is none.
 std::string PerUserConfigFolder(const std::string& app);
 unsigned long ProcessId();
+// Creates a folder; true when it is there afterwards (made now or before).
+bool MakeFolder(const std::string& path);
 // The names in a folder (files and folders, without "." and ".."); empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 // What the system can tell of the process with this id: gone, running this very program (the

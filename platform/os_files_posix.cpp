@@ -140,6 +140,11 @@ std::string PerUserConfigFolder(const std::string& app) {
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
+bool MakeFolder(const std::string& path) {
+  struct stat st {};
+  return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

@@ -14,20 +14,31 @@
 // Each block can be read on its own. The first block is the header:
 //   u8 difficulty (TDifficulty), u64 the seed the map's generator took, i64 the UTC seconds
 //   the game began, varint size + the program's version (UTF-8), varint size + the starting
-//   world as the quick save writes it.
+//   world as the quick save writes it, u32 the clock the map was made at, then what the world
+//   carried into the new map from the game before it (TCarriedState): u8 ClickRefused, signed
+//   varints ClickX, ClickY, u32 ClickTick, u64 the player's speed (IEEE bits), signed varints
+//   his AnimInterval, WalkAngle, PlayerAimAngle, MouseX, MouseY and the ViewRect's Left, Top,
+//   Right, Bottom, then varint n (at most kMaxEnemies) and n enemy slots' last shots, each u32
+//   FireTick and u8 HasFired (the slots after them never fired).
 // Every later block begins with a varint, the number of its first tick (ticks are counted
 // from 0 over the whole recording, so a lost or repeated block shows), then records to its
 // end, each a kind byte and its fields:
 //   1 tick        signed varint: its clock minus the previous tick's in the block (the first
 //                 tick of a block: minus 0), as a signed 32-bit step, so the clock may wrap;
 //                 varint: the action count (at most kMaxActionsPerTick); then each
-//                 action: a byte, its kind, plus 0x80 when a point follows, and the point as
-//                 two signed varints, x and y minus the previous point's in the block (the
-//                 first: minus 0, 0). Actions without a point have (0, 0).
-//   2 quick save  (made in the last tick written)
-//   3 quick load  varint size + the world it loaded, as the quick save's file holds it
+//                 action: a byte, its kind, plus 0x80 when a point follows and 0x40 when a
+//                 clock follows; the point as two signed varints, x and y minus the previous
+//                 point's in the block (the first: minus 0, 0); the clock as a signed varint,
+//                 the clock the action came at minus the tick's (a 32-bit step). Actions
+//                 without a point have (0, 0); without a clock, they came at the tick's.
+//   2 quick save  (made by an action of the last tick written)
+//   3 quick load  varint size + the world it loaded, as the quick save's file holds it: the
+//                 next QuickLoad action of the last tick written that loaded anything (one
+//                 that found no file or a damaged one has no record)
 //   4 checkpoint  varint: the ticks played when it was taken; u64: WorldHash of the world then
-//   5 end         u8 TGameEnd. Nothing may follow it, in its block or after.
+//   5 end         u8 TGameEnd, then varints: the ticks played until the game was won or lost
+//                 (all of them when it was not), enemies killed, hits taken, shots fired,
+//                 shots that hit (TGameStats). Nothing may follow it, in its block or after.
 //
 // A writer stores a block about every second of play, so a crash or a kill loses at most
 // the last second; a file whose blocks stop without an end is a recording cut short, read
@@ -35,6 +46,7 @@
 // machine going down can leave, count as the cut).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,6 +55,7 @@
 #include <vector>
 
 #include "game/difficulty.h"
+#include "game/world.h"
 #include "gui/action.h"
 
 struct ERecordingError : std::runtime_error {
@@ -70,16 +83,47 @@ inline constexpr uint64_t kMaxRecordedWorldBytes = 64u << 20;  // all quick load
 // How the game ended.
 enum class TGameEnd : uint8_t { Won, Lost, LeftToMenu, ProgramClosed };
 
+// What a new map keeps of the world before it: the last click, the player's speed, animation
+// interval and angles, the pointer, the view, and every enemy slot's last shot. A recording
+// holds it so that a game begun after others is made again to the bit.
+struct TCarriedState {
+  bool ClickRefused = false;
+  int32_t ClickX = 0, ClickY = 0;
+  uint32_t ClickTick = 0;
+  double PlayerSpeed = 0;
+  int32_t PlayerAnimInterval = 0;
+  int32_t PlayerWalkAngle = 0;
+  int32_t PlayerAimAngle = 0;
+  int32_t MouseX = 0, MouseY = 0;
+  TRect ViewRect{};
+  std::array<uint32_t, kMaxEnemies> FireTick{};
+  std::array<bool, kMaxEnemies> HasFired{};
+  friend bool operator==(const TCarriedState&, const TCarriedState&) = default;
+};
+
 struct TRecordingHeader {
   TDifficulty Difficulty = TDifficulty::Normal;
   uint64_t Seed = 0;      // as RandSeed took it for the map
   int64_t StartedAt = 0;  // UTC seconds since 1970
   std::string ProgramVersion;
   std::vector<uint8_t> StartingWorld;  // SavedGameFileBytes of the world the first tick saw
+  uint32_t StartClock = 0;             // the clock the map was made at
+  TCarriedState Carried;
   friend bool operator==(const TRecordingHeader&, const TRecordingHeader&) = default;
 };
 
-// One tick: the clock the game read, and its actions, Actions[FirstAction ..+ ActionCount).
+// What the game came to, counted as it was played.
+struct TGameStats {
+  uint64_t PlayTicks = 0;  // until it was won or lost; every tick when it was neither
+  uint64_t Kills = 0;
+  uint64_t HitsTaken = 0;
+  uint64_t ShotsFired = 0;
+  uint64_t ShotsHit = 0;
+  friend bool operator==(const TGameStats&, const TGameStats&) = default;
+};
+
+// One tick: the clock the game read, and the actions it took before it,
+// Actions[FirstAction ..+ ActionCount), each at the clock ActionClocks holds beside it.
 struct TRecordedTick {
   uint32_t Clock = 0;
   uint32_t ActionCount = 0;
@@ -96,19 +140,21 @@ struct TRecordingEvent {
   friend bool operator==(const TRecordingEvent&, const TRecordingEvent&) = default;
 };
 
-struct TCheckpoint {
+struct THashCheckpoint {
   uint64_t Tick = 0;  // the ticks played when the hash was taken (0: the starting world)
   uint64_t Hash = 0;  // WorldHash
-  friend bool operator==(const TCheckpoint&, const TCheckpoint&) = default;
+  friend bool operator==(const THashCheckpoint&, const THashCheckpoint&) = default;
 };
 
 struct TRecording {
   TRecordingHeader Header;
   std::vector<TRecordedTick> Ticks;
-  std::vector<TAction> Actions;  // of all ticks, in order
+  std::vector<TAction> Actions;          // of all ticks, in order
+  std::vector<uint32_t> ActionClocks;    // the clock each came at
   std::vector<TRecordingEvent> Events;
-  std::vector<TCheckpoint> Checkpoints;
+  std::vector<THashCheckpoint> Checkpoints;
   std::optional<TGameEnd> End;  // none: the recording was cut short (a crash, a kill)
+  TGameStats Stats;             // with an end
 
   bool CutShort() const { return !End.has_value(); }
   std::span<const TAction> ActionsOf(const TRecordedTick& tick) const {
@@ -129,8 +175,11 @@ struct TRecordingSummary {
   uint64_t QuickSaves = 0;
   uint64_t QuickLoads = 0;
   uint64_t Checkpoints = 0;
+  TGameStats Stats;         // with an end
+  int32_t MapSide = 0;      // of the starting world
+  int32_t Enemies = 0;      // it began with
 
   bool CutShort() const { return !End.has_value(); }
   // Seconds of play: the game's ticks, a pause not counted.
-  double PlaySeconds() const { return static_cast<double>(Ticks) / kTicksPerSecond; }
+  double PlaySeconds() const { return static_cast<double>(End ? Stats.PlayTicks : Ticks) / kTicksPerSecond; }
 };

@@ -16,8 +16,9 @@ inline constexpr size_t kBlockFrameBytes = 8;           // a block's size and CR
 
 enum class TRecordKind : uint8_t { Tick = 1, QuickSave = 2, QuickLoad = 3, Checkpoint = 4, End = 5 };
 
-// The byte before an action's point says it has one.
+// The byte of an action's kind says whether a point and a clock of its own follow.
 inline constexpr uint8_t kActionHasPoint = 0x80;
+inline constexpr uint8_t kActionHasClock = 0x40;
 
 inline uint64_t ZigZag(int64_t v) {
   return (static_cast<uint64_t>(v) << 1) ^ (v < 0 ? ~uint64_t{0} : 0);

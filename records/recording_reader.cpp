@@ -1,6 +1,8 @@
 #include "records/recording_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "platform/byte_reader.h"
 #include "platform/compressed_stream.h"
 #include "platform/memory_stream.h"
+#include "records/carried_state.h"
 #include "records/recording_codec.h"
 #include "saves/saved_game.h"
 #include "saves/saved_game_format.h"
@@ -23,11 +26,13 @@ std::string Num(uint64_t v) {
 }
 
 // A world the recording carries must be one the quick load would take.
-void CheckWorld(const std::vector<uint8_t>& bytes, const std::string& what) {
+TSavedGame CheckWorld(const std::vector<uint8_t>& bytes, const std::string& what) {
   try {
     TMemoryStream stream(bytes);
     DecompressStream(stream);
-    ValidateSavedGame(DecodeSavedGame(stream.Bytes()));
+    TSavedGame game = DecodeSavedGame(stream.Bytes());
+    ValidateSavedGame(game);
+    return game;
   } catch (const EStreamError& e) {
     Damaged(what + " does not load: " + e.what());
   } catch (const ESaveError& e) {
@@ -53,6 +58,22 @@ class TBlockReader {
     const uint8_t* p = nullptr;
     if (!in_.Take(8, p)) EndsBefore(field);
     return uint64_t{LoadLE32(p)} | (uint64_t{LoadLE32(p + 4)} << 32);
+  }
+  uint32_t U32(const char* field) {
+    const uint8_t* p = nullptr;
+    if (!in_.Take(4, p)) EndsBefore(field);
+    return LoadLE32(p);
+  }
+  // A signed number that must fit 32 bits.
+  int32_t Int32(const char* field) {
+    const int64_t v = SignedVarint(field);
+    if (v < INT32_MIN || v > INT32_MAX) Fail("holds " + std::string(field) + " beyond 32 bits");
+    return static_cast<int32_t>(v);
+  }
+  bool Bool(const char* field) {
+    const uint8_t v = U8(field);
+    if (v > 1) Fail("holds " + std::to_string(v) + " for " + std::string(field) + ", not 0 or 1");
+    return v == 1;
   }
   uint64_t Varint(const char* field) {
     uint64_t v = 0;
@@ -162,13 +183,42 @@ class TRecordingParser {
     const std::vector<uint8_t> version = r.Sized("the program's version", kMaxProgramVersionBytes);
     h.ProgramVersion.assign(version.begin(), version.end());
     h.StartingWorld = r.Sized("the starting world", kMaxWorldBytes);
-    if (!r.AtEnd()) r.Fail("goes on for " + Num(r.Remaining()) + " bytes after the starting world");
-    CheckWorld(h.StartingWorld, "its starting world");
+    h.StartClock = r.U32("the clock the map was made at");
+    ReadCarriedState(r, h.Carried);
+    if (!r.AtEnd()) r.Fail("goes on for " + Num(r.Remaining()) + " bytes after the world's carried state");
+    const TSavedGame start = CheckWorld(h.StartingWorld, "its starting world");
+    Summary.MapSide = start.MapWidth;
+    Summary.Enemies = static_cast<int32_t>(start.Enemies.size());
     Summary.Difficulty = h.Difficulty;
     Summary.Seed = h.Seed;
     Summary.StartedAt = h.StartedAt;
     Summary.ProgramVersion = h.ProgramVersion;
     if (!keep_) h.StartingWorld.clear();
+  }
+
+  static void ReadCarriedState(TBlockReader& r, TCarriedState& c) {
+    c.ClickRefused = r.Bool("the last click's refusal");
+    c.ClickX = r.Int32("the last click's x");
+    c.ClickY = r.Int32("the last click's y");
+    c.ClickTick = r.U32("the last click's clock");
+    c.PlayerSpeed = std::bit_cast<double>(r.U64("the player's speed"));
+    c.PlayerAnimInterval = r.Int32("the player's animation interval");
+    c.PlayerWalkAngle = r.Int32("the player's walking angle");
+    c.PlayerAimAngle = r.Int32("the player's aim");
+    c.MouseX = r.Int32("the pointer's x");
+    c.MouseY = r.Int32("the pointer's y");
+    c.ViewRect.Left = r.Int32("the view's left");
+    c.ViewRect.Top = r.Int32("the view's top");
+    c.ViewRect.Right = r.Int32("the view's right");
+    c.ViewRect.Bottom = r.Int32("the view's bottom");
+    const uint64_t slots = r.Varint("the enemy slots' count");
+    if (slots > c.FireTick.size()) r.Fail("carries " + Num(slots) + " enemy slots, more than " + Num(c.FireTick.size()));
+    for (size_t i = 0; i < slots; ++i) {
+      c.FireTick[i] = r.U32("an enemy's last shot");
+      c.HasFired[i] = r.Bool("whether an enemy fired");
+    }
+    if (const std::string problem = CarriedStateProblem(c); !problem.empty())
+      r.Fail("carries a world no game could have: " + problem);
   }
 
   void ReadTickBlock(const std::vector<uint8_t>& plain) {
@@ -222,16 +272,20 @@ class TRecordingParser {
       r.Fail("holds more than " + Num(kMaxRecordedActions) + " actions in all");
     if (keep_) Out.Ticks.push_back(TRecordedTick{clock, static_cast<uint32_t>(count), Out.Actions.size()});
     for (uint64_t i = 0; i < count; ++i) {
-      const TAction action = ReadAction(r, point);
-      if (keep_) Out.Actions.push_back(action);
+      uint32_t actionClock = clock;
+      const TAction action = ReadAction(r, point, actionClock);
+      if (keep_) {
+        Out.Actions.push_back(action);
+        Out.ActionClocks.push_back(actionClock);
+      }
     }
     ++Summary.Ticks;
     Summary.Actions += count;
   }
 
-  TAction ReadAction(TBlockReader& r, TPoint& point) {
+  TAction ReadAction(TBlockReader& r, TPoint& point, uint32_t& clock) {
     const uint8_t byte = r.U8("an action");
-    const uint8_t kind = byte & ~kActionHasPoint;
+    const uint8_t kind = byte & ~(kActionHasPoint | kActionHasClock);
     if (kind > static_cast<uint8_t>(TActionKind::Options))
       r.Fail("has an action of unknown kind " + Num(kind));
     TAction a{static_cast<TActionKind>(kind), TPoint{}};
@@ -239,6 +293,11 @@ class TRecordingParser {
       const int32_t x = Coordinate(r, point.X, "an action's x");
       const int32_t y = Coordinate(r, point.Y, "an action's y");
       point = a.At = TPoint{x, y};
+    }
+    if (byte & kActionHasClock) {
+      const int64_t step = r.SignedVarint("an action's clock");
+      if (step < INT32_MIN || step > INT32_MAX) r.Fail("has an action whose clock lies " + std::to_string(step) + " ms from its tick's");
+      clock += static_cast<uint32_t>(step);
     }
     return a;
   }
@@ -272,7 +331,7 @@ class TRecordingParser {
   }
 
   void ReadCheckpoint(TBlockReader& r) {
-    TCheckpoint c;
+    THashCheckpoint c;
     c.Tick = r.Varint("a checkpoint's tick");
     c.Hash = r.U64("a checkpoint's hash");
     if (c.Tick > Summary.Ticks || c.Tick < lastCheckpoint_) {
@@ -288,6 +347,15 @@ class TRecordingParser {
     const uint8_t end = r.U8("the game's end");
     if (end > static_cast<uint8_t>(TGameEnd::ProgramClosed))
       r.Fail("ends the game in an unknown way " + Num(end));
+    TGameStats& s = Summary.Stats;
+    s.PlayTicks = r.Varint("the ticks played");
+    s.Kills = r.Varint("the enemies killed");
+    s.HitsTaken = r.Varint("the hits taken");
+    s.ShotsFired = r.Varint("the shots fired");
+    s.ShotsHit = r.Varint("the shots that hit");
+    if (s.PlayTicks > Summary.Ticks) r.Fail("counts " + Num(s.PlayTicks) + " ticks played of " + Num(Summary.Ticks));
+    if (s.ShotsHit > s.ShotsFired) r.Fail("counts more shots that hit than were fired");
+    Out.Stats = s;
     Out.End = Summary.End = static_cast<TGameEnd>(end);
   }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "records/carried_state.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ TRecordingEncoder::TRecordingEncoder(const TRecordingHeader& h) {
   header.U64(static_cast<uint64_t>(h.StartedAt));
   header.Sized(std::span(reinterpret_cast<const uint8_t*>(h.ProgramVersion.data()), h.ProgramVersion.size()));
   header.Sized(h.StartingWorld);
+  header.U32(h.StartClock);
+  WriteCarriedState(header, h.Carried);
   AppendRecordingBlock(stored_, header.Bytes());
   StartBlock();
 }
@@ -91,9 +94,12 @@ void TRecordingEncoder::CheckInTick(const char* event) const {
   if (ticks_ == 0) throw std::logic_error(std::string(event) + " before the first tick");
 }
 
-void TRecordingEncoder::Tick(uint32_t clock, std::span<const TAction> actions) {
+void TRecordingEncoder::Tick(uint32_t clock, std::span<const TAction> actions,
+                             std::span<const uint32_t> actionClocks) {
   CheckOpen();
   CheckActions(actions);
+  if (!actionClocks.empty() && actionClocks.size() != actions.size())
+    throw std::logic_error("a tick's actions and their clocks do not pair up");
   if (ticks_ >= kMaxRecordedTicks) throw ERecordingError("the recording has reached its greatest length");
   if (actions_ + actions.size() > kMaxRecordedActions)
     throw ERecordingError("the recording has reached its greatest number of actions");
@@ -102,13 +108,18 @@ void TRecordingEncoder::Tick(uint32_t clock, std::span<const TAction> actions) {
   block_.U8(static_cast<uint8_t>(TRecordKind::Tick));
   block_.SignedVarint(static_cast<int32_t>(clock - lastClock_));
   block_.Varint(actions.size());
-  for (const TAction& a : actions) {
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const TAction& a = actions[i];
     const bool hasPoint = a.At != TPoint{};
-    block_.U8(static_cast<uint8_t>(static_cast<uint8_t>(a.Kind) | (hasPoint ? kActionHasPoint : 0)));
-    if (!hasPoint) continue;
-    block_.SignedVarint(int64_t{a.At.X} - lastPoint_.X);
-    block_.SignedVarint(int64_t{a.At.Y} - lastPoint_.Y);
-    lastPoint_ = a.At;
+    const int32_t clockStep = actionClocks.empty() ? 0 : static_cast<int32_t>(actionClocks[i] - clock);
+    block_.U8(static_cast<uint8_t>(static_cast<uint8_t>(a.Kind) | (hasPoint ? kActionHasPoint : 0) |
+                                   (clockStep != 0 ? kActionHasClock : 0)));
+    if (hasPoint) {
+      block_.SignedVarint(int64_t{a.At.X} - lastPoint_.X);
+      block_.SignedVarint(int64_t{a.At.Y} - lastPoint_.Y);
+      lastPoint_ = a.At;
+    }
+    if (clockStep != 0) block_.SignedVarint(clockStep);
   }
   lastClock_ = clock;
   blockHasRecords_ = true;
@@ -148,12 +159,13 @@ void TRecordingEncoder::Checkpoint(uint64_t tick, uint64_t hash) {
   lastCheckpoint_ = tick;
 }
 
-void TRecordingEncoder::End(TGameEnd result) {
+void TRecordingEncoder::End(TGameEnd result, const TGameStats& stats) {
   CheckOpen();
   if (result > TGameEnd::ProgramClosed) throw std::logic_error("an end of unknown kind");
-  MakeRoomFor(kRecordOverhead);
+  MakeRoomFor(kRecordOverhead + 50);
   block_.U8(static_cast<uint8_t>(TRecordKind::End));
   block_.U8(static_cast<uint8_t>(result));
+  for (uint64_t v : {stats.PlayTicks, stats.Kills, stats.HitsTaken, stats.ShotsFired, stats.ShotsHit}) block_.Varint(v);
   blockHasRecords_ = true;
   StoreBlock();
   ended_ = true;
@@ -192,8 +204,9 @@ void TRecordingWriter::WriteStored() {
   if (!bytes.empty()) file_->Append(bytes);
 }
 
-void TRecordingWriter::Tick(uint32_t clock, std::span<const TAction> actions) {
-  Encoder().Tick(clock, actions);
+void TRecordingWriter::Tick(uint32_t clock, std::span<const TAction> actions,
+                            std::span<const uint32_t> actionClocks) {
+  Encoder().Tick(clock, actions, actionClocks);
   WriteStored();
 }
 
@@ -210,8 +223,19 @@ void TRecordingWriter::Checkpoint(uint64_t tick, uint64_t hash) {
   Encoder().Checkpoint(tick, hash);
 }
 
-void TRecordingWriter::End(TGameEnd result) {
-  Encoder().End(result);
+void TRecordingWriter::End(TGameEnd result, const TGameStats& stats) {
+  Encoder().End(result, stats);
   WriteStored();
   file_->FinishAs(path_);
+}
+
+void TRecordingWriter::Abandon() {
+  if (!file_ || !file_->Open() || !encoder_ || encoder_->Ended()) return;
+  encoder_->StoreBlock();
+  WriteStored();
+}
+
+std::string TRecordingWriter::FilePath() const {
+  if (path_.empty()) return "";
+  return encoder_ && encoder_->Ended() ? path_ : PartPath(path_);
 }

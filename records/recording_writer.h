@@ -23,14 +23,15 @@ class TRecordingEncoder {
  public:
   explicit TRecordingEncoder(const TRecordingHeader& header);
 
-  // The clock the game read for the tick, and the actions the game scene took in it.
-  void Tick(uint32_t clock, std::span<const TAction> actions);
+  // The clock the game read for the tick, and the actions the game scene took before it, at
+  // the clocks beside them (none given: all at the tick's).
+  void Tick(uint32_t clock, std::span<const TAction> actions, std::span<const uint32_t> actionClocks = {});
   // Events of the last tick written.
   void QuickSave();
   void QuickLoad(std::span<const uint8_t> worldBytes);
   // The world's hash after `tick` ticks (no more than have been written).
   void Checkpoint(uint64_t tick, uint64_t hash);
-  void End(TGameEnd result);
+  void End(TGameEnd result, const TGameStats& stats = {});
   // Stores what is waiting as a block of its own (nothing when nothing waits).
   void StoreBlock();
 
@@ -73,11 +74,16 @@ class TRecordingWriter {
   TRecordingWriter& operator=(const TRecordingWriter&) = delete;
 
   void Begin(const std::string& path, const TRecordingHeader& header);
-  void Tick(uint32_t clock, std::span<const TAction> actions);
+  void Tick(uint32_t clock, std::span<const TAction> actions, std::span<const uint32_t> actionClocks = {});
   void QuickSave();
   void QuickLoad(std::span<const uint8_t> worldBytes);
   void Checkpoint(uint64_t tick, uint64_t hash);
-  void End(TGameEnd result);
+  void End(TGameEnd result, const TGameStats& stats = {});
+  // Stores what waits and flushes the ".part" file, without an end: a recording cut short
+  // that says all it can (the game is ending through an error).
+  void Abandon();
+  // The file being written (its ".part" name), or the finished one.
+  std::string FilePath() const;
 
   bool Recording() const { return encoder_.has_value() && !encoder_->Ended(); }
   static std::string PartPath(const std::string& path) { return path + ".part"; }

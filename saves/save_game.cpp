@@ -19,6 +19,10 @@ void SaveGame(const TWorld& world, const std::string& fileName) {
 TGameHost QuickSaveHost() {
   TGameHost host;
   host.SaveGame = [](const TWorld& world, const std::string& file) { SaveGame(world, file); };
-  host.LoadGame = [](TWorld& world, const std::string& file) { LoadGame(world, file); };
+  host.LoadGame = [](TWorld& world, const std::string& file) {
+    if (file.empty() || !FileExists(NativePath(file))) return false;
+    LoadGame(world, file);
+    return true;
+  };
   return host;
 }

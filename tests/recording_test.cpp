@@ -2,6 +2,8 @@
 // its last whole block, and a damaged or forged file is refused with a message saying why.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/compressed_stream.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "records/carried_state.h"
 #include "records/recording_codec.h"
 #include "records/recording_reader.h"
 #include "records/recording_writer.h"
@@ -28,8 +31,32 @@ std::vector<uint8_t> WorldBytes(uint64_t seed) {
   return SavedGameFileBytes(w);
 }
 
+// What a map made after other games carries: a refused click, a walk's speed, angles, the
+// pointer, the view, and the last shots of slots early and late in the list.
+TCarriedState Carried() {
+  TCarriedState c;
+  c.ClickRefused = true;
+  c.ClickX = -40;
+  c.ClickY = 2300;
+  c.ClickTick = 0xFFFFFFF0u;
+  c.PlayerSpeed = 2.0;
+  c.PlayerAnimInterval = 10;
+  c.PlayerWalkAngle = 359;
+  c.PlayerAimAngle = 181;
+  c.MouseX = 799;
+  c.MouseY = 0;
+  c.ViewRect = TRect{-400, -300, 400, 300};
+  c.FireTick[0] = 0;
+  c.HasFired[0] = true;
+  c.FireTick[3] = 123456;
+  c.HasFired[3] = true;
+  c.FireTick[kMaxEnemies - 1] = 7;  // a slot that fired long ago, after one that never did
+  return c;
+}
+
 TRecordingHeader Header() {
-  return TRecordingHeader{TDifficulty::Hard, 0x0123456789ABCDEFull, 1797500000, "1.0.0", WorldBytes(5)};
+  return TRecordingHeader{TDifficulty::Hard, 0x0123456789ABCDEFull, 1797500000, "1.0.0", WorldBytes(5),
+                          0xFFFFFF00u, Carried()};
 }
 
 // A game that exercises every record: clocks that wrap, pointing actions anywhere in range
@@ -53,9 +80,14 @@ class TGamePlay {
       if (t % 25 == 0) actions.push_back(Command(TActionKind::Fire));
       if (t == 7) actions.push_back(TAction{TActionKind::Pause, TPoint{3, -4}});
       clock += (t % 4 == 0) ? 6 : 7;
-      sink.Tick(clock, actions);
+      // Most actions come in the tick's own frame; some a frame or two before it, one across
+      // the clock's wrap.
+      std::vector<uint32_t> clocks;
+      for (size_t i = 0; i < actions.size(); ++i) clocks.push_back(clock - (t % 5 == 0 ? uint32_t(3 + i) : 0));
+      sink.Tick(clock, actions, clocks);
       Expected.Ticks.push_back(TRecordedTick{clock, uint32_t(actions.size()), Expected.Actions.size()});
       Expected.Actions.insert(Expected.Actions.end(), actions.begin(), actions.end());
+      Expected.ActionClocks.insert(Expected.ActionClocks.end(), clocks.begin(), clocks.end());
       if (t == 40) {
         sink.QuickSave();
         Expected.Events.push_back(TRecordingEvent{TRecordingEventKind::QuickSave, t, {}});
@@ -66,10 +98,11 @@ class TGamePlay {
       }
       if ((t + 1) % 100 == 0) {
         sink.Checkpoint(t + 1, 0xFEDC000000000000ull + t);
-        Expected.Checkpoints.push_back(TCheckpoint{t + 1, 0xFEDC000000000000ull + t});
+        Expected.Checkpoints.push_back(THashCheckpoint{t + 1, 0xFEDC000000000000ull + t});
       }
     }
-    sink.End(TGameEnd::LeftToMenu);
+    Expected.Stats = TGameStats{ticks - 20, 3, 4, 25, 9};
+    sink.End(TGameEnd::LeftToMenu, Expected.Stats);
     Expected.End = TGameEnd::LeftToMenu;
   }
 };
@@ -77,9 +110,9 @@ class TGamePlay {
 // The encoder as a sink that collects the file's bytes and notes each block's end.
 struct TEncodedFile {
   explicit TEncodedFile(const TRecordingHeader& header) : encoder(header) { Take(); }
-  void Tick(uint32_t clock, std::span<const TAction> actions) {
+  void Tick(uint32_t clock, std::span<const TAction> actions, std::span<const uint32_t> clocks) {
     const uint64_t before = encoder.TicksWritten();
-    encoder.Tick(clock, actions);
+    encoder.Tick(clock, actions, clocks);
     Take(before);
   }
   void QuickSave() { encoder.QuickSave(); }
@@ -88,8 +121,8 @@ struct TEncodedFile {
     Take(encoder.TicksWritten());
   }
   void Checkpoint(uint64_t tick, uint64_t hash) { encoder.Checkpoint(tick, hash); }
-  void End(TGameEnd end) {
-    encoder.End(end);
+  void End(TGameEnd end, const TGameStats& stats) {
+    encoder.End(end, stats);
     Take(encoder.TicksWritten());
   }
   void Take(uint64_t ticks = 0) {
@@ -132,7 +165,17 @@ TEST(Recording, ReadsBackWhatWasWritten) {
   EXPECT_EQ(summary.Checkpoints, 4u);
   EXPECT_EQ(summary.Seed, Header().Seed);
   EXPECT_EQ(summary.ProgramVersion, "1.0.0");
-  EXPECT_DOUBLE_EQ(summary.PlaySeconds(), 460.0 / 150.0);
+  EXPECT_EQ(summary.Stats, play.Expected.Stats);
+  {
+    TManualClock clock(1000);
+    RandSeed(5);
+    TWorld start;
+    GenerateWorld(start);
+    EXPECT_EQ(summary.MapSide, start.MapWidth);
+    EXPECT_EQ(summary.Enemies, start.Enemies.Count);
+  }
+  // Play time is the tally's: the ticks until the game was decided.
+  EXPECT_DOUBLE_EQ(summary.PlaySeconds(), 440.0 / 150.0);
 }
 
 TEST(Recording, CutAnywhereReadsEveryWholeBlockBeforeTheCut) {
@@ -173,14 +216,22 @@ TEST(Recording, CutAnywhereReadsEveryWholeBlockBeforeTheCut) {
 }
 
 // A file of our own making around plain block contents, as a forger would make it.
-std::vector<uint8_t> HeaderPlain(std::vector<uint8_t> world = WorldBytes(5)) {
+std::vector<uint8_t> HeaderPlain(std::vector<uint8_t> world = WorldBytes(5), TCarriedState carried = {}) {
   TRecordBytes h;
   h.U8(1);
   h.U64(42);
   h.U64(1797500000);
   h.Sized(std::vector<uint8_t>{'1', '.', '0'});
   h.Sized(world);
+  h.U32(1000);
+  WriteCarriedState(h, carried);
   return h.Bytes();
+}
+
+TCarriedState CarriedWith(void (*change)(TCarriedState&)) {
+  TCarriedState c;
+  change(c);
+  return c;
 }
 
 std::vector<uint8_t> Forge(const std::vector<std::vector<uint8_t>>& tickBlocks,
@@ -203,7 +254,7 @@ constexpr uint8_t kTick = 1, kQuickSave = 2, kQuickLoad = 3, kCheckpoint = 4, kE
 
 TEST(Recording, RefusesDamagedAndForgedFilesSayingWhy) {
   const std::vector<uint8_t> good =
-      Forge({Block(0, {kTick, 14, 0, kTick, 14, 1, 0x80 | 2, 20, 30, kEnd, 0})});
+      Forge({Block(0, {kTick, 14, 0, kTick, 14, 1, 0x80 | 2, 20, 30, kEnd, 0, 2, 0, 0, 0, 0})});
   ASSERT_EQ(ReadRecording(good).Ticks.size(), 2u);
   const size_t firstBlock = kRecordingFileStartBytes;
   const size_t secondBlock = firstBlock + kBlockFrameBytes + LoadLE32(&good[firstBlock]);
@@ -251,7 +302,22 @@ TEST(Recording, RefusesDamagedAndForgedFilesSayingWhy) {
       {"a block out of place", Forge({Block(0, {kTick, 0, 0}), Block(0, {kTick, 0, 0})}),
        "begins at tick 0 where tick 1 is due"},
       {"a block repeated after the end", repeated, "goes on for"},
-      {"records after the end", Forge({Block(0, {kEnd, 1, kTick, 0, 0})}), "goes on after the end"},
+      {"records after the end", Forge({Block(0, {kEnd, 1, 0, 0, 0, 0, 0, kTick, 0, 0})}), "goes on after the end"},
+      {"an action's clock beyond 32 bits",
+       Forge({Block(0, {kTick, 0, 1, 0x40 | 2, 0x80, 0x80, 0x80, 0x80, 0x20})}), "clock lies 4294967296 ms"},
+      {"more shots hitting than fired", Forge({Block(0, {kTick, 0, 0, kEnd, 0, 1, 0, 0, 2, 3})}),
+       "more shots that hit than were fired"},
+      {"more ticks played than recorded", Forge({Block(0, {kTick, 0, 0, kEnd, 0, 2, 0, 0, 0, 0})}),
+       "counts 2 ticks played of 1"},
+      {"a carried aim outside a turn",
+       Forge({}, HeaderPlain(WorldBytes(5), CarriedWith([](TCarriedState& c) { c.PlayerAimAngle = 360; }))),
+       "angles lie outside a turn"},
+      {"a carried speed that is no number",
+       Forge({}, HeaderPlain(WorldBytes(5), CarriedWith([](TCarriedState& c) { c.PlayerSpeed = std::nan(""); }))),
+       "speed is not one the game gives"},
+      {"a carried click beyond any map",
+       Forge({}, HeaderPlain(WorldBytes(5), CarriedWith([](TCarriedState& c) { c.ClickX = INT32_MIN; }))),
+       "last click lies beyond any map"},
       {"a record cut inside its block", Forge({Block(0, {kTick, 0, 2, 1})}), "ends before an action"},
       {"a header with a bad difficulty",
        Forge({},

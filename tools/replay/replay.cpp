@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "platform/error_report.h"
 #include "platform/power_draw.h"
 #include "platform/random.h"
+#include "records/carried_state.h"
 
 namespace fs = std::filesystem;
 
@@ -334,7 +336,7 @@ void MixFrame(TReplaySound& sound, std::vector<int16_t>& mix, int64_t micros) {
 
 void RunReplay(const TReplay& replay, const std::string& programFolder,
                const std::function<void(const TCheckpoint&)>& onCheckpoint, const TReplayDirector& director,
-               TReplaySound* sound) {
+               TReplaySound* sound, const std::string& recordTo) {
   TReplayFolder folder(programFolder);
   if (!replay.SaveFile.empty()) fs::copy_file(replay.SaveFile, folder.Path() / "auto.vsf");
   TReplayClock clock(replay.StartTicks);
@@ -352,6 +354,10 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   }
   std::vector<int16_t> mix;
   form.FpsFont.reset();  // the frame counter's text depends on nothing but pacing
+  if (!recordTo.empty()) {
+    form.Recorder().SetFolder(recordTo);
+    form.Recorder().OnProblem = [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); };
+  }
 
   int64_t ticks = 0;
   const auto process = form.PTimer.OnProcess;
@@ -366,6 +372,8 @@ void RunReplay(const TReplay& replay, const std::string& programFolder,
   RandSeed(replay.Seed);
   if (replay.SaveFile.empty()) {
     GenerateWorld(world);
+    if (!recordTo.empty())
+      form.Recorder().Begin(CarriedState(TWorld{}), replay.Seed, GetTickCount(), TDifficulty::Normal, world, {}, 0);
     form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));
   } else {
     form.Scenes().Apply(TSceneRequest::Switch(TSceneId::Game));

@@ -88,9 +88,12 @@ struct TReplaySound {
   int64_t Frames = 0;  // stereo sample frames mixed
   int Peak = 0;        // the loudest sample
 };
+// Given recordTo, the game records every game it plays into that folder as a player's would,
+// the first one (made by the replay itself rather than NEW GAME) included when it is new.
 void RunReplay(const TReplay& replay, const std::string& programFolder,
                const std::function<void(const TCheckpoint&)>& onCheckpoint,
-               const TReplayDirector& director = nullptr, TReplaySound* sound = nullptr);
+               const TReplayDirector& director = nullptr, TReplaySound* sound = nullptr,
+               const std::string& recordTo = "");
 
 // The event as a replay line: "at F left X Y".
 std::string EventLine(const TReplayEvent& e);

@@ -1,0 +1,112 @@
+#include "records/playback.h"
+
+#include <cstdio>
+
+#include "game/game_scene.h"
+#include "game/new_game.h"
+#include "game/world_hash.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "records/carried_state.h"
+#include "records/game_recorder.h"
+#include "saves/saved_game.h"
+
+std::string PlayClock(uint64_t ticks) {
+  const uint64_t seconds = ticks / kTicksPerSecond;
+  char text[32];
+  if (seconds >= 3600)
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+  else
+    std::snprintf(text, sizeof text, "%02llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  return text;
+}
+
+TPlayback::TPlayback(std::shared_ptr<const TRecording> recording, TGameScene& game)
+    : recording_(std::move(recording)), game_(game) {
+  TGameHost host;
+  host.LoadGame = [this](TWorld& world, const std::string&) { return TakeLoad(world); };
+  game_.SetHost(std::move(host));
+  Restart();
+}
+
+TPlayback::~TPlayback() {
+  game_.SetHost(TGameHost{});
+}
+
+void TPlayback::Restart() {
+  const TRecordingHeader& h = recording_->Header;
+  tick_ = 0;
+  nextCheckpoint_ = 0;
+  nextEvent_ = 0;
+  lastMatch_ = 0;
+  mismatchFrom_.reset();
+  TWorld& world = game_.World;
+  world = TWorld{};
+  ApplyCarriedState(world, h.Carried);
+  {
+    const TTickCountHold hold(h.StartClock);
+    RandSeed(h.Seed);
+    GenerateWorld(world, h.Difficulty);
+  }
+  game_.SoundEvents().Clear();
+  CheckpointHolds();
+}
+
+bool TPlayback::CheckpointHolds() {
+  const auto& checkpoints = recording_->Checkpoints;
+  while (nextCheckpoint_ < checkpoints.size() && checkpoints[nextCheckpoint_].Tick <= tick_) {
+    const THashCheckpoint& c = checkpoints[nextCheckpoint_++];
+    if (c.Tick < tick_) continue;
+    if (WorldHash(game_.World) != c.Hash) {
+      mismatchFrom_ = lastMatch_;
+      return false;
+    }
+    lastMatch_ = c.Tick;
+  }
+  return true;
+}
+
+bool TPlayback::TakeLoad(TWorld& world) {
+  const auto& events = recording_->Events;
+  for (; nextEvent_ < events.size(); ++nextEvent_) {
+    const TRecordingEvent& e = events[nextEvent_];
+    if (e.Tick > tick_ || (e.Tick == tick_ && e.Kind == TRecordingEventKind::QuickLoad)) break;
+  }
+  // A load that found nothing to load when it was played has no record.
+  if (nextEvent_ >= events.size() || events[nextEvent_].Tick != tick_) return false;
+  LoadGameFromBytes(world, events[nextEvent_++].World, "the recording's quick save");
+  return true;
+}
+
+bool TPlayback::Step() {
+  if (Finished() || mismatchFrom_) return false;
+  const TRecordedTick& tick = recording_->Ticks[tick_];
+  for (uint32_t i = 0; i < tick.ActionCount; ++i) {
+    const size_t at = tick.FirstAction + i;
+    const TAction& action = recording_->Actions[at];
+    // A quick save changes nothing of the world, and a watched game writes nothing.
+    if (!RecordedAction(action.Kind) || action.Kind == TActionKind::QuickSave) continue;
+    const TTickCountHold hold(recording_->ActionClocks[at]);
+    (void)game_.Act(action);
+  }
+  {
+    const TTickCountHold hold(tick.Clock);
+    (void)game_.Process();
+  }
+  ++tick_;
+  return CheckpointHolds();
+}
+
+bool TPlayback::SeekTo(uint64_t tick) {
+  if (tick < tick_) Restart();
+  while (tick_ < tick)
+    if (!Step()) return false;
+  return true;
+}
+
+std::string TPlayback::MismatchMessage() const {
+  if (!mismatchFrom_) return "";
+  return "this recording does not match from " + PlayClock(*mismatchFrom_);
+}

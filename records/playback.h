@@ -1,0 +1,55 @@
+// A recorded game played again through a game scene, tick by tick: the starting world made
+// again from the seed and what it carried, each action handed to the scene at the clock it came
+// at, each tick run at its own, each quick load taken from the recording rather than the disk,
+// and the world's hash checked at every checkpoint. Nothing else reaches the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "records/recording.h"
+
+class TGameScene;
+
+class TPlayback {
+ public:
+  // The scene plays the recording from now on; its host is the recording's until the playback
+  // is dropped (the caller then gives it its own again).
+  TPlayback(std::shared_ptr<const TRecording> recording, TGameScene& game);
+  ~TPlayback();
+  TPlayback(const TPlayback&) = delete;
+  TPlayback& operator=(const TPlayback&) = delete;
+
+  // The starting world again, at tick 0.
+  void Restart();
+  // Plays the next tick; false when there is none left or the world no longer matches.
+  bool Step();
+  // Plays on to `tick` (from the start when it lies behind); false when it stopped before.
+  bool SeekTo(uint64_t tick);
+
+  uint64_t Tick() const { return tick_; }
+  uint64_t Ticks() const { return recording_->Ticks.size(); }
+  bool Finished() const { return tick_ >= Ticks(); }
+  const TRecording& Recording() const { return *recording_; }
+  // Set once a checkpoint's hash differs: the tick of the last one that matched (0 the start).
+  std::optional<uint64_t> MismatchFrom() const { return mismatchFrom_; }
+  // "this recording does not match from 01:23", or empty while it matches.
+  std::string MismatchMessage() const;
+
+ private:
+  bool CheckpointHolds();
+  bool TakeLoad(TWorld& world);
+
+  std::shared_ptr<const TRecording> recording_;
+  TGameScene& game_;
+  uint64_t tick_ = 0;
+  size_t nextCheckpoint_ = 0;
+  size_t nextEvent_ = 0;
+  uint64_t lastMatch_ = 0;
+  std::optional<uint64_t> mismatchFrom_;
+};
+
+// "mm:ss" of the ticks (hours too past the hour: "h:mm:ss").
+std::string PlayClock(uint64_t ticks);
