@@ -1,6 +1,7 @@
 // The program's command line: the words that change how the game starts ("windowed",
-// "novsync", "nosound"), --help and --version, and what the program answers, without starting
-// the game, to a command line that asks for help, the version, or something it does not know.
+// "novsync", "nosound"), a recording to watch ("replay FILE") or to check without a window
+// ("--verify FILE"), --help and --version, and what the program answers, without starting the
+// game, to a command line that asks for help, the version, or something it does not know.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,8 @@ enum class TCommandLineRun {
   Play,     // start the game with the options read
   Help,     // print the usage and end
   Version,  // print the version and end
-  Refuse,   // an argument it does not know: complain and end
+  Verify,   // play the recording VerifyFile headless, report on it and end
+  Refuse,   // an argument it does not know, or an option without its file: complain and end
 };
 
 struct TCommandLine {
@@ -20,8 +22,11 @@ struct TCommandLine {
   bool NoVSync = false;
   bool Windowed = false;
   bool NoSound = false;
-  // The argument not understood, when Run is Refuse.
+  std::string ReplayFile;  // a recording to watch instead of the menu
+  std::string VerifyFile;
+  // The argument not understood, when Run is Refuse, and what is wrong with it.
   std::string Unknown;
+  std::string Complaint;
   friend bool operator==(const TCommandLine&, const TCommandLine&) = default;
 };
 
@@ -37,6 +42,7 @@ std::string UsageText();
 constexpr int kExitSuccess = 0;      // played and ended normally, or answered --help or --version
 constexpr int kExitStartFailed = 1;  // start-up failed: the reason is on stderr and in log.txt
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitRecordingFailed = 3;  // --verify: the recording is unreadable or does not match
 
 // What the program prints and the status it ends with when the command line asks for no
 // game: the usage for --help, "vorlix <version>" for --version, the argument not understood

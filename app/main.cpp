@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/verify.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
 
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
     std::fputs(answer->Out.c_str(), stdout);
     std::fputs(answer->Err.c_str(), stderr);
     return answer->ExitStatus;
+  }
+  if (commandLine.Run == TCommandLineRun::Verify) {
+    const TCommandLineAnswer report = VerifyRecording(commandLine.VerifyFile);
+    std::fputs(report.Out.c_str(), stdout);
+    std::fputs(report.Err.c_str(), stderr);
+    return report.ExitStatus;
   }
 
   TApplication application;

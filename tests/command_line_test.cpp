@@ -124,13 +124,40 @@ TEST(CommandLine, UsageListsEveryOption) {
     if (column == 0) column = help;
     EXPECT_EQ(help, column) << line;
     std::istringstream words(line.substr(0, gap));
+    const bool takesFile = line.substr(0, gap).ends_with(" FILE");
     for (std::string name; words >> name;) {
+      if (name == "FILE") continue;
       if (name.back() == ',') name.pop_back();
       names.push_back(name);
-      EXPECT_NE(ParseCommandLine({"vorlix", name}).Run, TCommandLineRun::Refuse) << name;
+      std::vector<std::string> args{"vorlix", name};
+      if (takesFile) args.push_back("game.vxr");
+      EXPECT_NE(ParseCommandLine(args).Run, TCommandLineRun::Refuse) << name;
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"windowed", "novsync", "nosound", "-h", "--help", "--version"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"windowed", "novsync", "nosound", "replay", "--verify", "-h", "--help",
+                                             "--version"}));
+}
+
+// An option's file is the next argument whatever it looks like; without one the line is refused.
+TEST(CommandLine, OptionsThatTakeAFile) {
+  const TCommandLine watch = ParseCommandLine({"vorlix", "windowed", "replay", "--help"});
+  EXPECT_EQ(watch.Run, TCommandLineRun::Play);
+  EXPECT_EQ(watch.ReplayFile, "--help");
+  EXPECT_TRUE(watch.Windowed);
+
+  const TCommandLine verify = ParseCommandLine({"vorlix", "--verify", "a b.vxr"});
+  EXPECT_EQ(verify.Run, TCommandLineRun::Verify);
+  EXPECT_EQ(verify.VerifyFile, "a b.vxr");
+  EXPECT_EQ(AnswerWithoutPlaying(verify), std::nullopt);
+
+  for (const char* option : {"replay", "--verify"}) {
+    const TCommandLine missing = ParseCommandLine({"vorlix", "nosound", option});
+    EXPECT_EQ(missing.Run, TCommandLineRun::Refuse);
+    const auto answer = AnswerWithoutPlaying(missing);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Err, "vorlix: option '" + std::string(option) + "' needs a FILE\n" + UsageText());
+    EXPECT_EQ(answer->ExitStatus, kExitBadCommandLine);
+  }
 }
 
 }  // namespace

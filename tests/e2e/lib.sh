@@ -13,6 +13,8 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 E2E_BUILD="$(cd "$1" && pwd)"
 E2E_WORK="$(mktemp -d /tmp/vorlix-e2e.XXXXXX)"
+# Every game is recorded into the player's data folder: the tests' games go to their own.
+export XDG_DATA_HOME="$E2E_WORK/data"
 E2E_XVFB_PID=""
 E2E_GAME_PID=""
 E2E_WID=""

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A game played for real is recorded into replays/ in the player's data folder, and
+# `vorlix --verify` plays it again to the same world; a damaged recording, one of another
+# format version and a missing file are refused with status 3, one cut short verifies as far as
+# it goes.
+source "$(dirname "$0")/lib.sh" "$1"
+e2e_copy_program
+e2e_start_xvfb
+replays="$XDG_DATA_HOME/vorlix/replays"
+
+e2e_start_game windowed
+e2e_new_game
+# Walk, aim and fire for a few seconds, over more than one checkpoint.
+for i in 1 2 3 4 5 6; do
+  e2e_click $((300 + i * 40)) $((250 + i * 20)) 1
+  e2e_click $((420 + i * 30)) $((200 + i * 25)) 3
+  e2e_key F2
+  sleep 0.5
+done
+e2e_key Escape
+e2e_wait_check menu_again "Escape did not return to the menu" "$E2E_MENU_TITLE"
+e2e_click 400 310 1
+e2e_wait_exit 10 || fail "QUIT ended the game with status $?"
+
+mapfile -t files < <(ls "$replays")
+[ "${#files[@]}" = 1 ] || fail "replays/ holds ${files[*]:-nothing}, not one recording"
+recording="$replays/${files[0]}"
+[[ "${files[0]}" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\.vxr$ ]] ||
+  fail "the recording is named ${files[0]}"
+
+status=0
+"$E2E_GAME_DIR/vorlix" --verify "$recording" >"$E2E_WORK/verify.out" 2>"$E2E_WORK/verify.err" || status=$?
+[ "$status" = 0 ] || fail "--verify ended with $status: $(cat "$E2E_WORK/verify.err")"
+grep -qx "result: left to the menu" "$E2E_WORK/verify.out" || fail "--verify says: $(cat "$E2E_WORK/verify.out")"
+grep -Eqx "play time: 00:(0[4-9]|[1-5][0-9])" "$E2E_WORK/verify.out" || fail "--verify says: $(cat "$E2E_WORK/verify.out")"
+grep -Eqx "final world hash: [0-9a-f]{16}" "$E2E_WORK/verify.out" || fail "--verify says: $(cat "$E2E_WORK/verify.out")"
+
+# verify_refuses NAME FILE MESSAGE: --verify ends with status 3 and says MESSAGE on stderr.
+verify_refuses() {
+  local rc=0
+  "$E2E_GAME_DIR/vorlix" --verify "$2" >"$E2E_WORK/bad.out" 2>"$E2E_WORK/bad.err" || rc=$?
+  [ "$rc" = 3 ] || fail "$1: --verify ended with $rc"
+  grep -q "$3" "$E2E_WORK/bad.err" || fail "$1: --verify said $(cat "$E2E_WORK/bad.err")"
+  [ ! -s "$E2E_WORK/bad.out" ] || fail "$1: --verify printed a result: $(cat "$E2E_WORK/bad.out")"
+}
+size=$(stat -c %s "$recording")
+cp "$recording" "$E2E_WORK/flipped.vxr"
+printf '\xff' | dd of="$E2E_WORK/flipped.vxr" bs=1 seek=$((size - 5)) conv=notrunc status=none
+verify_refuses "a byte flipped" "$E2E_WORK/flipped.vxr" "fails its CRC check"
+cp "$recording" "$E2E_WORK/newer.vxr"
+printf '\x02' | dd of="$E2E_WORK/newer.vxr" bs=1 seek=8 conv=notrunc status=none
+verify_refuses "a newer version" "$E2E_WORK/newer.vxr" "format version 2; this program reads version 1"
+verify_refuses "no file" "$E2E_WORK/none.vxr" "none.vxr"
+
+# Cut in the middle, it plays as far as its last whole block.
+head -c $((size / 2)) "$recording" >"$E2E_WORK/cut.vxr"
+"$E2E_GAME_DIR/vorlix" --verify "$E2E_WORK/cut.vxr" >"$E2E_WORK/cut.out" 2>&1 || fail "a recording cut short does not verify: $(cat "$E2E_WORK/cut.out")"
+grep -q "result: cut short" "$E2E_WORK/cut.out" || fail "--verify of a cut recording says: $(cat "$E2E_WORK/cut.out")"
+echo "recordings: ok"
