@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "records/carried_state.h"
+#include "records/recording_reader.h"
 #include "saves/saved_game.h"
 
 namespace {
@@ -48,7 +49,8 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
           Shell, Settings,
           TOptionsEnvironment{[] { return Audio::Muted(); }, [this] { return Application.Gamepads().HasRumble(); },
                               [this] { return PDraw.FullScreen(); }, [this] { return PDraw.VSync; }},
-          [this](TOptionsChange change) { OptionsChanged(change); }, [this] { SaveSettings(); }) {
+          [this](TOptionsChange change) { OptionsChanged(change); }, [this] { SaveSettings(); }),
+      watch_(Shell, game_) {
   PDraw.Offscreen = offscreen;
   PTimer.FPS = 150;
   PTimer.OnProcess = [this] { PTimerProcess(); };
@@ -61,6 +63,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   scenes_.Add(game_);
   scenes_.Add(pause_);
   scenes_.Add(options_);
+  scenes_.Add(watch_);
   game_.SetHost(RecordingHost());
   events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.
@@ -165,6 +168,8 @@ void Tfmain::FormCreate(const TCommandLine& options) {
 
     ApplySettings();
     Apply(TSceneRequest::Switch(TSceneId::MainMenu));
+    // A recording named on the command line is shown at once; leaving it finds the menu.
+    if (!options.ReplayFile.empty()) Watch(options.ReplayFile);
 
     PTimer.MayRender = true;
     PTimer.MayProcess = true;
@@ -461,6 +466,19 @@ void Tfmain::OptionsChanged(TOptionsChange change) {
     default:
       break;
   }
+}
+
+bool Tfmain::Watch(const std::string& path) {
+  try {
+    watch_.Show(std::make_shared<const TRecording>(ReadRecording(ReadWholeFile(path))));
+  } catch (const std::exception& e) {
+    const std::string line = LogLine("> Cannot watch \"" + path + "\": " + e.what());
+    WriteLog(LogPath(Shell), line);
+    std::fprintf(stderr, "%s", line.c_str());
+    return false;
+  }
+  Apply(TSceneRequest::Switch(TSceneId::Watch));
+  return true;
 }
 
 void Tfmain::Apply(const TSceneRequest& request) {

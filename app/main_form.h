@@ -23,6 +23,7 @@
 #include "menus/main_menu.h"
 #include "menus/options.h"
 #include "menus/pause.h"
+#include "menus/watch.h"
 #include "platform/gamepad.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
@@ -120,6 +121,9 @@ class Tfmain {
   // Makes the running program follow Settings: sound, display, bindings, the gamepad, the
   // screens' accessibility.
   void ApplySettings();
+  // Opens the recorded game in `path` to watch; false, with the reason in the log and on
+  // stderr, when it cannot be read (the program then stays where it was).
+  bool Watch(const std::string& path);
   // Hands one action to the scene that runs and carries out what it asks for.
   void Act(const TAction& action);
 
@@ -177,6 +181,7 @@ class Tfmain {
   TGameScene game_;
   TGamePauseScene pause_;
   TOptionsScene options_;
+  TWatchScene watch_;
   TSceneStack scenes_;
   std::string settingsPath_;
   std::vector<TForeignEntry> foreignSettings_;  // entries of settings.ini this version does not know

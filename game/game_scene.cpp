@@ -150,7 +150,10 @@ TSceneRequest TGameScene::Process() {
         break;
     }
   }
-  PlayQueuedSounds(soundEvents_, World);
+  if (quiet_)
+    soundEvents_.Clear();
+  else
+    PlayQueuedSounds(soundEvents_, World);
   return TSceneRequest::None();
 }
 

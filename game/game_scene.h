@@ -74,6 +74,10 @@ class TGameScene : public TScene {
 
   // Where quick saves go and come from: the shell's host, or a recording's while one is watched.
   void SetHost(TGameHost host) { host_ = std::move(host); }
+  const TGameHost& Host() const { return host_; }
+  // Quiet, the ticks' sounds are dropped instead of played: a watched game skipping ahead or
+  // running fast would be a din.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   // How the frames are drawn; the next tick's frame takes them.
   void SetViewOptions(const TViewOptions& options) { viewOptions_ = options; }
@@ -93,5 +97,6 @@ class TGameScene : public TScene {
   TSoundEvents soundEvents_;
   TPatchGrid roughPatchGrid_;  // the world's rough patches filed by place, rebuilt each tick
   TCounts counts_;
+  bool quiet_ = false;
   TViewOptions viewOptions_;
 };

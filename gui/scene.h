@@ -18,6 +18,7 @@ enum class TSceneId : uint8_t {
   Game = 10,
   Pause = 11,
   Options = 12,
+  Watch = 13,
 };
 
 struct TSceneRequest {

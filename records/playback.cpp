@@ -24,7 +24,7 @@ std::string PlayClock(uint64_t ticks) {
 }
 
 TPlayback::TPlayback(std::shared_ptr<const TRecording> recording, TGameScene& game)
-    : recording_(std::move(recording)), game_(game) {
+    : recording_(std::move(recording)), game_(game), ownHost_(game.Host()) {
   TGameHost host;
   host.LoadGame = [this](TWorld& world, const std::string&) { return TakeLoad(world); };
   game_.SetHost(std::move(host));
@@ -32,7 +32,7 @@ TPlayback::TPlayback(std::shared_ptr<const TRecording> recording, TGameScene& ga
 }
 
 TPlayback::~TPlayback() {
-  game_.SetHost(TGameHost{});
+  game_.SetHost(std::move(ownHost_));
 }
 
 void TPlayback::Restart() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "game/game_host.h"
 #include "records/recording.h"
 
 class TGameScene;
@@ -16,7 +17,7 @@ class TGameScene;
 class TPlayback {
  public:
   // The scene plays the recording from now on; its host is the recording's until the playback
-  // is dropped (the caller then gives it its own again).
+  // is dropped, when it gets its own back.
   TPlayback(std::shared_ptr<const TRecording> recording, TGameScene& game);
   ~TPlayback();
   TPlayback(const TPlayback&) = delete;
@@ -44,6 +45,7 @@ class TPlayback {
 
   std::shared_ptr<const TRecording> recording_;
   TGameScene& game_;
+  TGameHost ownHost_;  // the scene's host before, given back at the end
   uint64_t tick_ = 0;
   size_t nextCheckpoint_ = 0;
   size_t nextEvent_ = 0;

@@ -15,6 +15,8 @@
 //             with --check the loudest sample must be plainly audible (a mixer that gives
 //             silence fails).
 //   --pictures DIR   also writes each checkpoint's picture as DIR/frame_F.png, to look at.
+//   --record-games DIR   records the games played into DIR as the game records a player's
+//             (recordings to watch, to verify or to time --verify with).
 //   --ticks N   starts the tick count at N instead of where the replay says.
 //   --same-from-ticks N,N,...   also plays the replay from each of these tick counts and checks
 //             that every checkpoint comes out as in the first run once tick stamps are taken
@@ -171,7 +173,7 @@ std::string ExpectedUpTo(const std::string& lines, int64_t last) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode, file, pictures, bot, data = ProgramFolder();
+  std::string mode, file, pictures, bot, recordGames, data = ProgramFolder();
   int64_t botFrom = 0, until = 0;
   bool withSound = false;
   std::set<int64_t> worldOnly;
@@ -184,6 +186,7 @@ int main(int argc, char** argv) {
     else if (a == "--sound") withSound = true;
     else if (a == "--pictures" && i + 1 < argc) pictures = argv[++i];
     else if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--record-games" && i + 1 < argc) recordGames = argv[++i];
     else if (a == "--until" && i + 1 < argc) until = std::stoll(argv[++i]);
     else if (a == "--world-only-at" && i + 1 < argc) {
       std::istringstream frames(argv[++i]);
@@ -245,7 +248,7 @@ int main(int argc, char** argv) {
       run.back().Pixels.clear();
       if (mode != "--check") run.back().Snapshot.clear();
       if (sameFrom.empty()) run.back().RelativeSnapshot.clear();
-    }, director, withSound ? &sound : nullptr);
+    }, director, withSound ? &sound : nullptr, recordGames);
     for (const uint32_t start : sameFrom) {
       TReplay moved = replay;
       moved.StartTicks = start;
