@@ -50,7 +50,8 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
           TOptionsEnvironment{[] { return Audio::Muted(); }, [this] { return Application.Gamepads().HasRumble(); },
                               [this] { return PDraw.FullScreen(); }, [this] { return PDraw.VSync; }},
           [this](TOptionsChange change) { OptionsChanged(change); }, [this] { SaveSettings(); }),
-      watch_(Shell, game_) {
+      watch_(Shell, game_),
+      records_(Shell, watch_, [this] { return recorder_.Folder(); }) {
   PDraw.Offscreen = offscreen;
   PTimer.FPS = 150;
   PTimer.OnProcess = [this] { PTimerProcess(); };
@@ -64,6 +65,7 @@ Tfmain::Tfmain(TApplication& application, std::string programFolder, bool offscr
   scenes_.Add(pause_);
   scenes_.Add(options_);
   scenes_.Add(watch_);
+  scenes_.Add(records_);
   game_.SetHost(RecordingHost());
   events_ = Events();
   // The log keeps what the player may have clicked away, next to the start-up's failures.

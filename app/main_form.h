@@ -23,6 +23,7 @@
 #include "menus/main_menu.h"
 #include "menus/options.h"
 #include "menus/pause.h"
+#include "menus/records.h"
 #include "menus/watch.h"
 #include "platform/gamepad.h"
 #include "platform/power_draw.h"
@@ -182,6 +183,7 @@ class Tfmain {
   TGamePauseScene pause_;
   TOptionsScene options_;
   TWatchScene watch_;
+  TRecordsScene records_;
   TSceneStack scenes_;
   std::string settingsPath_;
   std::vector<TForeignEntry> foreignSettings_;  // entries of settings.ini this version does not know

@@ -19,6 +19,7 @@ enum class TSceneId : uint8_t {
   Pause = 11,
   Options = 12,
   Watch = 13,
+  Records = 14,
 };
 
 struct TSceneRequest {

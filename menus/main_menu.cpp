@@ -14,11 +14,13 @@
 namespace {
 
 struct TMenuEntryLayout {
-  TGuiRect Rect;   // where the button reacts
-  int32_t SrcTop;  // picture rows in the menu texture
+  TGuiRect Rect;    // where the button reacts
+  int32_t SrcLeft;  // the picture in the menu texture: columns, rows
+  int32_t SrcRight;
+  int32_t SrcTop;
   int32_t SrcBottom;
-  int32_t ScreenTop;  // picture on screen, 256 wide from x = 272
-  int32_t ScreenBottom;
+  int32_t ScreenLeft;  // the picture on screen, as large as in the texture
+  int32_t ScreenTop;
   TSceneRequest OnClick;
 };
 
@@ -31,13 +33,16 @@ constexpr int32_t kPictureLeft = 272;
 constexpr int32_t kPictureWidth = 256;
 constexpr int32_t kBlendAlpha = kBlendTexelAlpha;
 
-// OPTIONS sits in the middle of the band between the other two, its letters as far from theirs
-// above and below.
-const std::array<TMenuEntryLayout, 3> kLayout = {{
-    {GuiRect(335, 185, 130, 33), 100, 135, 185, 220, TSceneRequest::Switch(TSceneId::NewGame)},
-    {GuiRect(337, 239, 126, 33), kOptionsPictureTop, kOptionsPictureBottom, 237, 272,
+// OPTIONS and RECORDS share the middle of the band between NEW GAME and QUIT, a row of two
+// lesser entries either side of the centre, their letters as far from those above and below.
+// The keyboard's and the pad's focus goes down the list in this order.
+const std::array<TMenuEntryLayout, 4> kLayout = {{
+    {GuiRect(335, 185, 130, 33), 0, 256, 100, 135, 272, 185, TSceneRequest::Switch(TSceneId::NewGame)},
+    {GuiRect(274, 239, 108, 33), 0, 128, kOptionsPictureTop, kOptionsPictureBottom, 265, 237,
      TSceneRequest::Open(TSceneId::Options)},
-    {GuiRect(373, 293, 55, 35), 205, 240, 290, 325, TSceneRequest::QuitProgram()},
+    {GuiRect(411, 239, 112, 33), kRecordsPictureLeft, 256, kOptionsPictureTop, kOptionsPictureBottom, 405, 237,
+     TSceneRequest::Open(TSceneId::Records)},
+    {GuiRect(373, 293, 55, 35), 0, 256, 205, 240, 272, 290, TSceneRequest::QuitProgram()},
 }};
 
 void DrawPicture(TPowerDraw& device, TAGFImage* image, const TTexCoord& source, int32_t left, int32_t top,
@@ -190,10 +195,11 @@ void TMainMenuScene::Render() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     const TMenuEntryLayout& layout = kLayout[i];
     if (texture_ == nullptr) break;
-    device.TextureMap(
-        texture_.get(),
-        pRect4(kPictureLeft, layout.ScreenTop, kPictureWidth, layout.ScreenBottom - layout.ScreenTop),
-        entries_[i].Tint, PictureArea(0, layout.SrcTop, 256, layout.SrcBottom), kBlendAlpha);
+    device.TextureMap(texture_.get(),
+                      pRect4(layout.ScreenLeft, layout.ScreenTop, layout.SrcRight - layout.SrcLeft,
+                             layout.SrcBottom - layout.SrcTop),
+                      entries_[i].Tint, PictureArea(layout.SrcLeft, layout.SrcTop, layout.SrcRight, layout.SrcBottom),
+                      kBlendAlpha);
   }
   DrawMenuCursor(device, shell_.GuiTexture, TPoint{mouseX_, mouseY_});
 }

@@ -66,7 +66,7 @@ class TMainMenuScene : public TScene {
   uint32_t lastStepTick_ = 0;
   int32_t mouseX_ = 0;
   int32_t mouseY_ = 0;
-  std::array<TEntry, 3> entries_;
+  std::array<TEntry, 4> entries_;
   bool pulseHeld_ = false;
   TSceneRequest request_;  // what a button's click asked for, handed on by Act
 };

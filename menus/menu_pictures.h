@@ -15,6 +15,9 @@ struct TShellResources;
 // OPTIONS in the menu picture, for the main menu, the pause and the options screen's title.
 inline constexpr int32_t kOptionsPictureTop = 145;
 inline constexpr int32_t kOptionsPictureBottom = 180;
+// OPTIONS takes the band's left half, RECORDS its right half from this column.
+inline constexpr int32_t kOptionsPictureRight = 128;
+inline constexpr int32_t kRecordsPictureLeft = 128;
 
 // The texels from (left, top) to (right, bottom) of a texture's whole picture.
 TTexCoord PictureArea(int32_t left, int32_t top, int32_t right, int32_t bottom);

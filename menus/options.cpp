@@ -177,7 +177,8 @@ void TOptionsScene::Render() {
   TPowerDraw& device = shell_.PDraw();
   device.Clear(kBackground);
   if (title_) {
-    device.TextureMap(title_.get(), pRect4(272, 18, 256, 35), cColor4(0xFFCDDCCD), PictureArea(0, kOptionsPictureTop, 256, kOptionsPictureBottom),
+    device.TextureMap(title_.get(), pRect4(336, 18, kOptionsPictureRight, 35), cColor4(0xFFCDDCCD),
+                      PictureArea(0, kOptionsPictureTop, kOptionsPictureRight, kOptionsPictureBottom),
                       kBlendTexelAlpha);
   }
   menu_.FollowMute();  // the mute key works here too

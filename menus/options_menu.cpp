@@ -54,7 +54,7 @@ const std::array<TScaling, 3> kScalings = {TScaling::Smooth, TScaling::Sharp, TS
 const std::array<int, 4> kCaps = {kFrameCaps[0], kFrameCaps[1], kFrameCaps[2], kFrameCaps[3]};
 
 std::string DifficultyName(TDifficulty d) {
-  return d == TDifficulty::Easy ? "Easy" : d == TDifficulty::Hard ? "Hard" : "Normal";
+  return DifficultyRules(d).Name;
 }
 std::string ScalingName(TScaling s) {
   return s == TScaling::Sharp ? "Sharp (whole steps, bars)" : s == TScaling::Fill ? "Fill (edges cut)" : "Smooth";

@@ -33,7 +33,7 @@ TGamePauseScene::TGamePauseScene(TShellResources& shell) : shell_(shell) {}
 TGamePauseScene::~TGamePauseScene() = default;
 
 TGuiRect TGamePauseScene::OptionsRect() {
-  return GuiRect(337, kOptionsTop + 2, 126, 33);
+  return GuiRect(345, kOptionsTop + 2, 108, 33);
 }
 
 void TGamePauseScene::Start() {
@@ -72,7 +72,8 @@ void TGamePauseScene::Render() {
   TPowerDraw& device = shell_.PDraw();
   if (texture_) {
     const uint32_t tint = pressed_ || Hovers(OptionsRect(), cursor_) ? kHoverTint : kIdleTint;
-    device.TextureMap(texture_.get(), pRect4(272, kOptionsTop, 256, 35), cColor4(tint), PictureArea(0, kOptionsPictureTop, 256, kOptionsPictureBottom),
+    device.TextureMap(texture_.get(), pRect4(336, kOptionsTop, kOptionsPictureRight, 35), cColor4(tint),
+                      PictureArea(0, kOptionsPictureTop, kOptionsPictureRight, kOptionsPictureBottom),
                       kBlendTexelAlpha);
     font_->TextOut(kOptionsHint, (kScreenWidth - font_->TextWidth(kOptionsHint, 192)) / 2, kOptionsTop + 38, 192,
                    kTextColor, 0, 0);

@@ -188,7 +188,7 @@ TSceneRequest TWatchScene::Press(TButton button) {
       SetSpeed(static_cast<size_t>(button) - static_cast<size_t>(Speed0));
       break;
     case Leave:
-      return TSceneRequest::Switch(TSceneId::MainMenu);
+      return overAnother_ ? TSceneRequest::CloseThis() : TSceneRequest::Switch(TSceneId::MainMenu);
   }
   return TSceneRequest::None();
 }

@@ -33,8 +33,12 @@ class TWatchScene : public TScene {
 
   void Start() override;
   void Stop() override;
-  // The recording to show; the next Enter plays it from its start.
-  void Show(std::shared_ptr<const TRecording> recording) { recording_ = std::move(recording); }
+  // The recording to show; the next Enter plays it from its start. Opened over another screen
+  // (the records), leaving goes back to it, else to the main menu.
+  void Show(std::shared_ptr<const TRecording> recording, bool overAnother = false) {
+    recording_ = std::move(recording);
+    overAnother_ = overAnother;
+  }
   void Enter() override;
   void Leave() override;
   TSceneRequest Process() override;
@@ -76,6 +80,7 @@ class TWatchScene : public TScene {
   size_t speed_ = 1;
   int32_t halves_ = 0;  // of ticks due, carried between the shell's ticks
   bool paused_ = false;
+  bool overAnother_ = false;
   std::string notice_;
   std::optional<TPoint> cursor_;
 };

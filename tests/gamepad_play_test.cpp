@@ -245,9 +245,10 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   const struct {
     TPadButton button;
     int32_t focus;
-  } steps[] = {{TPadButton::DPadDown, 1}, {TPadButton::DPadDown, 2}, {TPadButton::DPadDown, 0},
-               {TPadButton::DPadUp, 2},   {TPadButton::DPadUp, 1},   {TPadButton::DPadUp, 0},
-               {TPadButton::DPadLeft, 0}, {TPadButton::B, 0}};
+  } steps[] = {{TPadButton::DPadDown, 1}, {TPadButton::DPadDown, 2}, {TPadButton::DPadDown, 3},
+               {TPadButton::DPadDown, 0}, {TPadButton::DPadUp, 3},   {TPadButton::DPadUp, 2},
+               {TPadButton::DPadUp, 1},   {TPadButton::DPadUp, 0},   {TPadButton::DPadLeft, 0},
+               {TPadButton::B, 0}};
   for (const auto& s : steps) {
     Press(s.button);
     EXPECT_EQ(Menu().HoveredButton(), s.focus) << static_cast<int>(s.button);
@@ -274,7 +275,7 @@ TEST_F(GamepadPlay, TheDPadAndTheLeftStickMoveBetweenTheMenusButtonsAndAPressesT
   Press(TPadButton::Back);
   ASSERT_EQ(form->CurrentScene(), TSceneId::MainMenu);
   Press(TPadButton::DPadUp);
-  ASSERT_EQ(Menu().HoveredButton(), 2);
+  ASSERT_EQ(Menu().HoveredButton(), 3);
   Press(TPadButton::A);
   EXPECT_TRUE(app.Terminated()) << "QUIT ends the program";
 }

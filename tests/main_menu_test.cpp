@@ -178,14 +178,19 @@ TEST_F(MainMenuTest, ClicksFollowTheButtonsWithTheirEdges) {
   const TSceneRequest newGame = TSceneRequest::Switch(TSceneId::NewGame);
   const TSceneRequest quit = TSceneRequest::QuitProgram();
   const TSceneRequest options = TSceneRequest::Open(TSceneId::Options);
+  const TSceneRequest records = TSceneRequest::Open(TSceneId::Records);
   const TSceneRequest stay = TSceneRequest::None();
   const TCase cases[] = {
       {"new game", mbLeft, 400, 200, 400, 200, newGame},
       {"new game on its right edge, red by the hover test", mbLeft, 465, 200, 465, 200, newGame},
       {"quit", mbLeft, 400, 310, 400, 310, quit},
-      {"options", mbLeft, 400, 255, 400, 255, options},
-      {"options on its top-left corner", mbLeft, 337, 239, 337, 239, options},
-      {"above options", mbLeft, 400, 238, 400, 238, stay},
+      {"options", mbLeft, 330, 255, 330, 255, options},
+      {"options on its top-left corner", mbLeft, 274, 239, 274, 239, options},
+      {"above options", mbLeft, 330, 238, 330, 238, stay},
+      {"records", mbLeft, 470, 255, 470, 255, records},
+      {"records on its bottom-right corner", mbLeft, 523, 272, 523, 272, records},
+      {"between options and records", mbLeft, 400, 255, 400, 255, stay},
+      {"press on options, release on records", mbLeft, 330, 255, 470, 255, stay},
       {"quit on its bottom-right corner", mbLeft, 428, 328, 428, 328, quit},
       {"press on new game, release on quit", mbLeft, 400, 200, 400, 310, stay},
       {"press on quit, release on new game", mbLeft, 400, 310, 400, 200, stay},

@@ -495,7 +495,7 @@ TEST_F(ShellTest, ProcessAndRenderFollowTheSceneId) {
   EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
 
   // Ids without a scene: a frame with only the counter, no tick, no input handler.
-  for (uint8_t number : {uint8_t(2), uint8_t(3), uint8_t(14), uint8_t(255)}) {
+  for (uint8_t number : {uint8_t(2), uint8_t(3), uint8_t(15), uint8_t(255)}) {
     SCOPED_TRACE(int(number));
     const auto id = static_cast<TSceneId>(number);
     Show(f, id);
@@ -702,8 +702,9 @@ TEST_F(ShellTest, CloseReleasesInItsFixedOrder) {
   Show(f, TSceneId::Quit);
   f.PTimerProcess();
   EXPECT_FALSE(app.Step(f.PDraw, f.PTimer, events));
-  // The watching screen stops last of the scenes (its font is not among the parts looked at).
-  EXPECT_EQ(steps, (std::vector<std::string>{"MGPOTD", "GPOTD", "POTD", "OTD", "TD", "TD", "D", ""}));
+  // The watching and records screens stop last of the scenes (their fonts are not among the
+  // parts looked at).
+  EXPECT_EQ(steps, (std::vector<std::string>{"MGPOTD", "GPOTD", "POTD", "OTD", "TD", "TD", "TD", "D", ""}));
 }
 
 TEST_F(ShellTest, CloseQueryStopsTheTimerBeforeTheFormCloses) {

@@ -41,7 +41,7 @@ FPS_SHOWN="count(0, 0, 80, 14, lambda r, g, b: r > 180 and g < 60 and b < 60) > 
 # --- The volume, and a key rebound
 e2e_start_game windowed
 e2e_until 5 '[ -s "$MIX" ]' || fail "the disk driver wrote nothing: no audio device was opened"
-e2e_until 5 'e2e_shot options && e2e_passes options "$OPTIONS_SHOWN"' e2e_click 400 255 1 ||
+e2e_until 5 'e2e_shot options && e2e_passes options "$OPTIONS_SHOWN"' e2e_click 330 255 1 ||
   fail "OPTIONS on the main menu did not open the options screen"
 e2e_key Down  # from the page tabs to the master volume
 full=$(key_heard Right)  # already at 100 %: the sample plays as it is

@@ -97,7 +97,7 @@ wine_start_game windowed
 e2e_until 9 'e2e_shot settings_menu && e2e_passes settings_menu "$E2E_MENU_TITLE"' || fail "the menu's title is not drawn"
 grep -qF '[display] vsync: "sometimes"' "$E2E_GAME_DIR/log.txt" ||
   fail "settings.ini's unusable vsync is not in log.txt: $(cat "$E2E_GAME_DIR/log.txt" 2>/dev/null)"
-e2e_click 400 255 1  # OPTIONS
+e2e_click 330 255 1  # OPTIONS
 e2e_key Down  # from the page tabs to the master volume
 e2e_key Left
 e2e_key Escape

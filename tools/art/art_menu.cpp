@@ -147,13 +147,14 @@ float LetterDistance(char ch, float x, float y, const TLetterStyle& st) {
   }
 }
 
-// Draws a word centred across 256 columns with its letters `height` pixels tall, the top of
+// Draws a word centred on column `centre` with its letters `height` pixels tall, the top of
 // the letters at `top`. Returns the coverage of the letters alone.
-TArtCanvas Word(const std::string& text, float top, float height, float tracking, const TLetterStyle& st) {
+TArtCanvas Word(const std::string& text, float top, float height, float tracking, const TLetterStyle& st,
+                float centre = 128) {
   float em = 0;
   for (char ch : text) em += Width(ch) + tracking;
   em -= tracking;
-  const float left = (256 - em * height) / 2;
+  const float left = centre - em * height / 2;
   TArtCanvas cover(256, 256);
   float pen = left;
   for (char ch : text) {
@@ -214,7 +215,10 @@ TBitmapEx DrawMenuTexture() {
   caption.S = 0.2f;
   caption.G = 0.06f;
   Letters(out, Word("NEW GAME", 105, 24, 0.12f, caption), 105, 24, 32);
-  Letters(out, Word("OPTIONS", 150, 24, 0.12f, caption), 150, 24, 34);
+  // The two lesser entries share a row, a little smaller: OPTIONS in the left half of its band,
+  // RECORDS in the right.
+  Letters(out, Word("OPTIONS", 153, 20, 0.12f, caption, 64), 153, 20, 34);
+  Letters(out, Word("RECORDS", 153, 20, 0.12f, caption, 192), 153, 20, 35);
   Letters(out, Word("QUIT", 210, 24, 0.12f, caption), 210, 24, 33);
   // Keep the rows between the bands clear, whatever a shadow spread into.
   TArtCanvas clean(256, 256);
