@@ -43,7 +43,7 @@ struct TColumn {
 const TColumn kColumns[] = {
     {"Date", 24, &TRecordRow::Date},         {"Result", 186, &TRecordRow::Result},
     {"Time", 276, &TRecordRow::PlayTime},    {"Kills", 346, &TRecordRow::Kills},
-    {"Hits", 406, &TRecordRow::HitsTaken},   {"Shots", 460, &TRecordRow::Shots},
+    {"Hurt", 406, &TRecordRow::HitsTaken},   {"Shots", 460, &TRecordRow::Shots},
     {"Aim", 524, &TRecordRow::Accuracy},     {"Map", 590, &TRecordRow::Map},
     {"Level", 648, &TRecordRow::Difficulty},
 };

@@ -2,7 +2,8 @@
 # A game played for real is recorded into replays/ in the player's data folder, and
 # `vorlix --verify` plays it again to the same world; a damaged recording, one of another
 # format version and a missing file are refused with status 3, one cut short verifies as far as
-# it goes.
+# it goes. `vorlix replay FILE` shows it under the watching bar, and RECORDS lists it, watches it
+# and comes back; a file that cannot be watched is named on stderr and the menu comes instead.
 source "$(dirname "$0")/lib.sh" "$1"
 e2e_copy_program
 e2e_start_xvfb
@@ -56,4 +57,31 @@ verify_refuses "no file" "$E2E_WORK/none.vxr" "none.vxr"
 head -c $((size / 2)) "$recording" >"$E2E_WORK/cut.vxr"
 "$E2E_GAME_DIR/vorlix" --verify "$E2E_WORK/cut.vxr" >"$E2E_WORK/cut.out" 2>&1 || fail "a recording cut short does not verify: $(cat "$E2E_WORK/cut.out")"
 grep -q "result: cut short" "$E2E_WORK/cut.out" || fail "--verify of a cut recording says: $(cat "$E2E_WORK/cut.out")"
+# The watching bar across the top, dark, with the game drawn under it.
+WATCH_BAR="count(0, 16, 800, 42, lambda r, g, b: r + g + b < 250) > 12000 and $E2E_GROUND"
+RECORDS_SHOWN="count(5, 140, 15, 480, lambda r, g, b: abs(r - 0x12) < 6 and abs(g - 0x18) < 6 and abs(b - 0x1C) < 6) > 3000"
+e2e_start_game windowed replay "$recording"
+e2e_wait_check watching "replay FILE shows no game under the watching bar" "$WATCH_BAR"
+e2e_check watching "the recorded game has no HUD" "$E2E_HUD"
+e2e_key Escape
+e2e_wait_check left_watching "Escape did not leave the recording for the menu" "$E2E_MENU_TITLE"
+
+# From the menu: RECORDS, WATCH the newest (Enter), back to the list, back to the menu.
+e2e_until 5 'e2e_shot records && e2e_passes records "$RECORDS_SHOWN"' e2e_click 470 255 1 ||
+  fail "RECORDS did not open the list"
+e2e_check records "the list shows no focused game" "count(20, 124, 780, 146, lambda r, g, b: b > 70 and b > r + 20) > 2000"
+e2e_key Return
+e2e_wait_check watching_list "WATCH did not show the game" "$WATCH_BAR"
+e2e_key Escape
+e2e_wait_check back_to_list "leaving the game did not come back to the list" "$RECORDS_SHOWN"
+e2e_key Escape
+e2e_wait_check back_to_menu "BACK did not come back to the menu" "$E2E_MENU_TITLE"
+e2e_click 400 310 1
+e2e_wait_exit 10 || fail "QUIT ended the game with status $?"
+
+# A file that cannot be watched: its problem on stderr and in the log, and the menu.
+e2e_start_game windowed replay "$E2E_WORK/flipped.vxr"
+e2e_wait_check bad_replay "a bad recording did not leave the menu" "$E2E_MENU_TITLE"
+grep -q "Cannot watch.*fails its CRC check" "$E2E_WORK/game.out" || fail "stderr says: $(cat "$E2E_WORK/game.out")"
+grep -q "Cannot watch" "$E2E_GAME_DIR/log.txt" || fail "log.txt says nothing of the bad recording"
 echo "recordings: ok"
