@@ -27,6 +27,8 @@
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/power_draw.h"
+#include "records/game_recorder.h"
+#include "records/recording_reader.h"
 #include "tests/test_support.h"
 #include "tools/art/glyph_font_writer.h"
 
@@ -785,6 +787,52 @@ TEST_F(ShellTest, LosingTheFocusPausesTheGameOnlyWhenThePlayerAskedForIt) {
     EXPECT_EQ(f.CurrentScene(), TSceneId::MainMenu);
     form.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An error that ends the program keeps the game played so far as a recording cut short, and
+// the log says so and where; a game left for the menu is a finished recording.
+TEST_F(ShellTest, AGameEndedByAnErrorLeavesItsRecordingCutShortAndSaysWhere) {
+  Tfmain& f = Create();
+  const std::string replays = dir.Str() + "replays/";
+  fs::create_directories(replays);
+  f.Recorder().SetFolder(replays);
+  TManualClock clock(50000);
+  Show(f, TSceneId::NewGame);
+  f.PTimerProcess();
+  ASSERT_EQ(f.CurrentScene(), TSceneId::Game);
+  for (int t = 0; t < 400; ++t) {
+    clock.Advance(7);
+    f.PTimerProcess();
+  }
+  uint16_t escape = VK_ESCAPE;
+  f.FormKeyDown(escape, 0);
+  ASSERT_EQ(f.CurrentScene(), TSceneId::MainMenu);
+  ASSERT_EQ(RecordingsOldestFirst(replays).size(), 1u);
+  const TRecording left = ReadRecording(ReadWholeFile(replays + RecordingsOldestFirst(replays)[0]));
+  EXPECT_EQ(left.End, TGameEnd::LeftToMenu);
+  EXPECT_EQ(left.Ticks.size(), 400u);
+
+  clock.Advance(2000);  // a name of its own
+  Show(f, TSceneId::NewGame);
+  f.PTimerProcess();
+  for (int t = 0; t < 400; ++t) {
+    clock.Advance(7);
+    f.PTimerProcess();
+  }
+  f.EndThroughError("the sky fell");
+  const std::string part = f.Recorder().LastPath() + ".part";
+  ASSERT_TRUE(FileExists(part));
+  const TRecording cut = ReadRecording(ReadWholeFile(part));
+  EXPECT_TRUE(cut.CutShort());
+  EXPECT_EQ(cut.Ticks.size(), 400u) << "all of it, the block not yet full included";
+  const auto lines = LogLines(Log());
+  ASSERT_EQ(lines.size(), 2u) << Log();
+  EXPECT_TRUE(IsLogLine(lines[0], "> ERROR: the sky fell")) << lines[0];
+  EXPECT_TRUE(IsLogLine(lines[1], "> The game so far is recorded in \"" + part + "\"")) << lines[1];
 }
 
 }  // namespace
