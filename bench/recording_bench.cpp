@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "game/game_scene.h"
+#include "game/new_game.h"
 #include "game/world.h"
 #include "game/world_hash.h"
+#include "gui/shell_resources.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/random.h"
+#include "records/carried_state.h"
+#include "records/game_recorder.h"
+#include "records/playback.h"
+#include "records/recording_reader.h"
 #include "records/recording_writer.h"
 #include "tests/world_fill.h"
 
@@ -93,5 +102,70 @@ void BM_WorldHash(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WorldHash(w));
 }
 BENCHMARK(BM_WorldHash)->Arg(5000)->Arg(kMaxBloodSpots)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A minute of a game on the largest map the generator makes, played by a script (aim swept
+// round, a walk every two seconds, a shot every fifth of one) through a game scene without a
+// device, recorded as the shell records it.
+std::shared_ptr<const TRecording> RecordedLargestMapMinute() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlix_bench_recording";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  TManualClock clock(1000000);
+  TShellResources shell;
+  TGameScene game(shell);
+  uint64_t seed = 1;
+  for (;; ++seed) {
+    RandSeed(seed);
+    if (Random(4) == 3) break;  // the first draw decides the map's side: 6 tiles
+  }
+  const TCarriedState carried = CarriedState(game.World);
+  RandSeed(seed);
+  GenerateWorld(game.World, TDifficulty::Easy);
+  TGameRecorder recorder;
+  recorder.SetFolder(folder.string() + "/");
+  recorder.Begin(carried, seed, clock.Now(), TDifficulty::Easy, game.World, {}, 0);
+  for (uint32_t t = 0; t < 60 * kTicksPerSecond; ++t) {
+    clock.Advance(t % 3 == 0 ? 6 : 7);
+    const uint32_t now = clock.Now();
+    const TTickCountHold hold(now);
+    std::vector<TAction> actions{PointAction(TActionKind::Aim, TPoint{400 + int32_t(t % 200), 300 - int32_t(t % 150)})};
+    if (t % 300 == 0) actions.push_back(PointAction(TActionKind::WalkTo, TPoint{200 + int32_t(t % 400), 150 + int32_t(t % 300)}));
+    if (t % 30 == 0) actions.push_back(PointAction(TActionKind::Fire, TPoint{}));
+    for (const TAction& a : actions) {
+      recorder.Action(a, now);
+      game.Act(a);
+    }
+    game.Process();
+    recorder.Tick(now, game.World);
+  }
+  recorder.End(game.World, TGameEnd::LeftToMenu, {});
+  auto recording = std::make_shared<const TRecording>(ReadRecording(ReadWholeFile(recorder.LastPath())));
+  std::filesystem::remove_all(folder);
+  return recording;
+}
+
+// --verify's work: the minute played again and checked at each checkpoint. "realtime" is how
+// many times faster than the minute took to play.
+void BM_PlayBackLargestMapMinute(benchmark::State& state) {
+  const std::shared_ptr<const TRecording> recording = RecordedLargestMapMinute();
+  TShellResources shell;
+  TGameScene game(shell);
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    TPlayback playback(recording, game);
+    while (playback.Step()) {
+    }
+    if (playback.MismatchFrom()) return state.SkipWithError("the recording does not match");
+    ticks += static_cast<int64_t>(playback.Tick());
+  }
+  state.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(ticks) / kTicksPerSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayBackLargestMapMinute)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 void CheckSummary(const TRecording& r, const TRecordingSummary& s) {
   if (s.End != r.End || s.Ticks != r.Ticks.size() || s.Actions != r.Actions.size() ||
       s.Checkpoints != r.Checkpoints.size() || s.QuickSaves + s.QuickLoads != r.Events.size() ||
-      s.Seed != r.Header.Seed || s.ProgramVersion != r.Header.ProgramVersion)
+      s.Seed != r.Header.Seed || s.ProgramVersion != r.Header.ProgramVersion || s.Stats != r.Stats ||
+      r.ActionClocks.size() != r.Actions.size())
     Fail("the summary differs from the recording");
 }
 
@@ -35,7 +36,7 @@ TRecording WrittenAgain(const TRecording& r) {
   };
   checkpointsUpTo(0);
   for (uint64_t t = 0; t < r.Ticks.size(); ++t) {
-    encoder.Tick(r.Ticks[t].Clock, r.ActionsOf(r.Ticks[t]));
+    encoder.Tick(r.Ticks[t].Clock, r.ActionsOf(r.Ticks[t]), r.ActionClocksOf(r.Ticks[t]));
     for (; event < r.Events.size() && r.Events[event].Tick == t; ++event) {
       if (r.Events[event].Kind == TRecordingEventKind::QuickSave)
         encoder.QuickSave();
@@ -45,7 +46,7 @@ TRecording WrittenAgain(const TRecording& r) {
     checkpointsUpTo(t + 1);
   }
   if (r.End) {
-    encoder.End(*r.End);
+    encoder.End(*r.End, r.Stats);
   } else {
     encoder.StoreBlock();
   }

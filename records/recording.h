@@ -160,6 +160,9 @@ struct TRecording {
   std::span<const TAction> ActionsOf(const TRecordedTick& tick) const {
     return std::span<const TAction>(Actions).subspan(tick.FirstAction, tick.ActionCount);
   }
+  std::span<const uint32_t> ActionClocksOf(const TRecordedTick& tick) const {
+    return std::span<const uint32_t>(ActionClocks).subspan(tick.FirstAction, tick.ActionCount);
+  }
   friend bool operator==(const TRecording&, const TRecording&) = default;
 };
 
