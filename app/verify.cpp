@@ -14,21 +14,6 @@
 
 namespace {
 
-std::string ResultText(const TRecording& r) {
-  if (!r.End) return "cut short (the game was not finished)";
-  switch (*r.End) {
-    case TGameEnd::Won:
-      return "won";
-    case TGameEnd::Lost:
-      return "lost";
-    case TGameEnd::LeftToMenu:
-      return "left to the menu";
-    case TGameEnd::ProgramClosed:
-      return "the program closed";
-  }
-  return "unknown";
-}
-
 std::string Hex(uint64_t v) {
   char text[17];
   std::snprintf(text, sizeof text, "%016" PRIx64, v);
@@ -53,7 +38,7 @@ TCommandLineAnswer VerifyRecording(const std::string& path) {
     return TCommandLineAnswer{"", "vorlix: " + path + ": " + playback.MismatchMessage() + "\n", kExitRecordingFailed};
   const uint64_t playTicks = recording->End ? recording->Stats.PlayTicks : playback.Tick();
   std::string out = path + "\n";
-  out += "result: " + ResultText(*recording) + "\n";
+  out += std::string("result: ") + GameEndWords(recording->End).Long + "\n";
   out += "play time: " + PlayClock(playTicks) + "\n";
   out += "ticks: " + std::to_string(playback.Tick()) + "\n";
   out += "final world hash: " + Hex(WorldHash(game.World)) + "\n";

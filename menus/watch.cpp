@@ -56,14 +56,7 @@ const char* Label(TWatchScene::TButton b, bool paused) {
 
 std::string EndText(const TRecording& r) {
   if (!r.End) return "The recording ends here: the game was cut short";
-  switch (*r.End) {
-    case TGameEnd::Won:
-      return "The end of the recording: the game was won";
-    case TGameEnd::Lost:
-      return "The end of the recording: the game was lost";
-    default:
-      return "The end of the recording";
-  }
+  return std::string("The end of the recording: ") + GameEndWords(r.End).Long;
 }
 
 }  // namespace

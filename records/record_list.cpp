@@ -44,21 +44,6 @@ std::string LocalDate(int64_t when) {
   return text;
 }
 
-std::string ResultWord(const TRecordingSummary& s) {
-  if (!s.End) return "cut short";
-  switch (*s.End) {
-    case TGameEnd::Won:
-      return "won";
-    case TGameEnd::Lost:
-      return "lost";
-    case TGameEnd::LeftToMenu:
-      return "left";
-    case TGameEnd::ProgramClosed:
-      return "closed";
-  }
-  return "?";
-}
-
 }  // namespace
 
 std::vector<TRecordEntry> ListRecordings(const std::string& folder) {
@@ -124,7 +109,7 @@ TRecordRow RecordRow(const TRecordEntry& e) {
   }
   const TRecordingSummary& s = *e.Summary;
   if (s.StartedAt != 0) row.Date = LocalDate(s.StartedAt);
-  row.Result = ResultWord(s);
+  row.Result = GameEndWords(s.End).Short;
   row.PlayTime = PlayClock(PlayTicks(e));
   if (s.End) {
     row.Kills = std::to_string(s.Stats.Kills);

@@ -101,6 +101,26 @@ struct TCarriedState {
   friend bool operator==(const TCarriedState&, const TCarriedState&) = default;
 };
 
+// How an end reads: a word for a list's column, and words for a sentence ("cut short" for none).
+struct TGameEndWords {
+  const char* Short;  // "won", "left"
+  const char* Long;   // "won", "left to the menu"
+};
+inline TGameEndWords GameEndWords(std::optional<TGameEnd> end) {
+  if (!end) return {"cut short", "cut short (the game was not finished)"};
+  switch (*end) {
+    case TGameEnd::Won:
+      return {"won", "won"};
+    case TGameEnd::Lost:
+      return {"lost", "lost"};
+    case TGameEnd::LeftToMenu:
+      return {"left", "left to the menu"};
+    case TGameEnd::ProgramClosed:
+      return {"closed", "the program closed"};
+  }
+  return {"?", "unknown"};
+}
+
 struct TRecordingHeader {
   TDifficulty Difficulty = TDifficulty::Normal;
   uint64_t Seed = 0;      // as RandSeed took it for the map

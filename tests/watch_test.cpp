@@ -135,7 +135,7 @@ TEST_F(WatchTest, TheEndAndLeaving) {
   watch_.Act(Command(TActionKind::MenuRight));
   EXPECT_EQ(watch_.Tick(), watch_.Ticks());
   EXPECT_TRUE(watch_.Paused());
-  EXPECT_EQ(watch_.Notice(), "The end of the recording: the game was won");
+  EXPECT_EQ(watch_.Notice(), "The end of the recording: won");
   EXPECT_TRUE(game_.World.GameWon);
   // Play at the end starts it again.
   watch_.Act(Command(TActionKind::MenuPress));
