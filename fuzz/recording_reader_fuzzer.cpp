@@ -1,16 +1,23 @@
 // Feeds arbitrary bytes to the recording reader. Besides never crashing, two promises are
 // checked on every input: the summary reads what the full reader reads, and a recording the
-// reader accepts can be written again and reads back the same.
+// reader accepts can be written again and reads back the same. An accepted recording of a few
+// seconds is then played, as watching plays it: whatever actions and loaded worlds it holds,
+// the game's rules must take them without a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 
+#include "game/game_scene.h"
+#include "gui/shell_resources.h"
+#include "records/playback.h"
 #include "records/recording_reader.h"
 #include "records/recording_writer.h"
 
 namespace {
+
+constexpr size_t kPlayedTicks = 3 * 150;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "recording_reader_fuzzer: %s\n", what);
@@ -73,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(WrittenAgain(recording) == recording)) Fail("a recording written again reads differently");
   } catch (const ERecordingError&) {
     Fail("a recording the reader accepts cannot be written again");
+  }
+  if (recording.Ticks.size() <= kPlayedTicks) {
+    TShellResources shell;
+    TGameScene game(shell);
+    TPlayback playback(std::make_shared<const TRecording>(std::move(recording)), game);
+    while (playback.Step()) {
+    }
   }
   return 0;
 }
