@@ -119,6 +119,9 @@ void Tfmain::FormCreate(const TCommandLine& options) {
       std::string folder = PerUserDataFolder();
       if (folder.empty()) folder = Shell.WriteDir();
       recorder_.SetFolder(SubFolder(folder, "replays"));
+      if (recorder_.Folder().empty())
+        WriteLog(LogPath(Shell), LogLine("> Games are not recorded: there is no folder \"replays\" in \"" + folder +
+                                         "\" and none can be made"));
       recorder_.SetProgramVersion(kVorlixVersion);
       recorder_.OnProblem = [this](const std::string& problem) { WriteLog(LogPath(Shell), LogLine("> " + problem)); };
     }
