@@ -43,4 +43,6 @@ uint64_t LastSeed() { return lastSeed; }
 
 uint64_t RandomState() { return state; }
 
+void SetRandomState(uint64_t value) { state = value; }
+
 void Randomize() { RandSeed(PerformanceCounter()); }

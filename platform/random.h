@@ -20,5 +20,9 @@ uint64_t LastSeed();
 // The generator's whole state, for replays that hash it.
 uint64_t RandomState();
 
+// Puts the generator back in a state RandomState gave: a watched game goes on from a world it
+// kept on its way.
+void SetRandomState(uint64_t state);
+
 // The raw 32-bit output, for tests of the algorithm itself.
 uint32_t RandomBits();

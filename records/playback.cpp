@@ -1,5 +1,6 @@
 #include "records/playback.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/game_scene.h"
@@ -96,11 +97,41 @@ bool TPlayback::Step() {
     (void)game_.Process();
   }
   ++tick_;
-  return CheckpointHolds();
+  if (!CheckpointHolds()) return false;
+  if (tick_ % keepEvery_ == 0 && (kept_.empty() || kept_.back().Tick < tick_)) KeepWorld();
+  return true;
+}
+
+void TPlayback::KeepWorld() {
+  if (kept_.size() >= kMostKept) {
+    // Thinned to every other one, and kept from then on half as often.
+    for (size_t i = 0; i < kept_.size() / 2; ++i) kept_[i] = std::move(kept_[2 * i + 1]);
+    kept_.resize(kept_.size() / 2);
+    keepEvery_ *= 2;
+  }
+  TKept k{tick_, game_.World, RandomState(), nextCheckpoint_, nextEvent_, lastMatch_};
+  k.World.BloodSpots.Items.resize(static_cast<size_t>(std::clamp(k.World.BloodSpots.Count, 0, kMaxBloodSpots)));
+  k.World.BloodSpots.Items.shrink_to_fit();
+  kept_.push_back(std::move(k));
+}
+
+void TPlayback::GoBackTo(uint64_t tick) {
+  auto from = kept_.end();
+  for (auto k = kept_.begin(); k != kept_.end() && k->Tick <= tick; ++k) from = k;
+  if (from == kept_.end()) return Restart();
+  game_.World = from->World;
+  game_.World.BloodSpots.Items.resize(kMaxBloodSpots);
+  SetRandomState(from->Random);
+  game_.SoundEvents().Clear();
+  tick_ = from->Tick;
+  nextCheckpoint_ = from->NextCheckpoint;
+  nextEvent_ = from->NextEvent;
+  lastMatch_ = from->LastMatch;
+  mismatchFrom_.reset();
 }
 
 bool TPlayback::SeekTo(uint64_t tick) {
-  if (tick < tick_) Restart();
+  if (tick < tick_) GoBackTo(tick);
   while (tick_ < tick)
     if (!Step()) return false;
   return true;

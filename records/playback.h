@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/game_host.h"
+#include "game/world.h"
 #include "records/recording.h"
 
 class TGameScene;
@@ -27,8 +29,14 @@ class TPlayback {
   void Restart();
   // Plays the next tick; false when there is none left or the world no longer matches.
   bool Step();
-  // Plays on to `tick` (from the start when it lies behind); false when it stopped before.
+  // Plays on to `tick`; one behind is played towards from the last world kept before it (or
+  // from the start). False when it stopped before.
   bool SeekTo(uint64_t tick);
+  // How many worlds the playback keeps on its way, one every kKeepEvery ticks, to seek back
+  // from: a long game is not played again from its start at each step back.
+  static constexpr uint64_t kKeepEvery = 30 * kTicksPerSecond;
+  static constexpr size_t kMostKept = 240;  // two hours; past that every other one goes
+  size_t KeptWorlds() const { return kept_.size(); }
 
   uint64_t Tick() const { return tick_; }
   uint64_t Ticks() const { return recording_->Ticks.size(); }
@@ -42,7 +50,20 @@ class TPlayback {
  private:
   bool CheckpointHolds();
   bool TakeLoad(TWorld& world);
+  void KeepWorld();
+  void GoBackTo(uint64_t tick);
 
+  // A world on the way, with all the playback needs to go on from it. Its blood list holds only
+  // the spots in use (a full one is most of a world's size).
+  struct TKept {
+    uint64_t Tick;
+    TWorld World;
+    uint64_t Random;
+    size_t NextCheckpoint, NextEvent;
+    uint64_t LastMatch;
+  };
+  std::vector<TKept> kept_;
+  uint64_t keepEvery_ = kKeepEvery;
   std::shared_ptr<const TRecording> recording_;
   TGameScene& game_;
   TGameHost ownHost_;  // the scene's host before, given back at the end

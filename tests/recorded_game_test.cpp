@@ -125,3 +125,44 @@ TEST(RecordedGame, AChangedActionIsCaughtAtTheNextCheckpoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seeking back goes on from a world kept on the way, to the very world playing from the start
+// reaches.
+TEST(RecordedGame, SeekingBackGoesOnFromAKeptWorld) {
+  TTempDir dir;
+  const std::vector<TRecorded> recordings = RecordReplay("long_largest_map", dir);
+  ASSERT_EQ(recordings.size(), 1u);
+  const auto& recording = recordings[0].Recording;
+  TShellResources shell;
+  TGameScene game(shell);
+  std::vector<uint64_t> hashes;
+  const std::vector<uint64_t> stops = {4 * TPlayback::kKeepEvery + 17, 2 * TPlayback::kKeepEvery + 5,
+                                       TPlayback::kKeepEvery - 1, 5 * TPlayback::kKeepEvery};
+  {
+    TPlayback playback(recording, game);
+    for (uint64_t stop : stops) {
+      ASSERT_TRUE(playback.SeekTo(stop));
+      hashes.push_back(WorldHash(game.World));
+    }
+    EXPECT_EQ(playback.KeptWorlds(), 5u);
+    // On to the end, and back again, still matching every checkpoint.
+    while (playback.Step()) {
+    }
+    EXPECT_EQ(playback.MismatchMessage(), "");
+    ASSERT_TRUE(playback.SeekTo(3 * TPlayback::kKeepEvery + 1));
+    while (playback.Step()) {
+    }
+    EXPECT_TRUE(playback.Finished());
+    EXPECT_EQ(playback.MismatchMessage(), "");
+  }
+  // Each stop reached from the start alone.
+  for (size_t i = 0; i < stops.size(); ++i) {
+    TPlayback fresh(recording, game);
+    ASSERT_TRUE(fresh.SeekTo(stops[i]));
+    EXPECT_EQ(WorldHash(game.World), hashes[i]) << stops[i];
+  }
+}
+
+}  // namespace
