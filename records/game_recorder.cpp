@@ -132,9 +132,10 @@ void TGameRecorder::Tick(uint32_t clock, const TWorld& world) {
     for (const std::vector<uint8_t>& load : loads_) writer_->QuickLoad(load);
     loads_.clear();
     ++ticks_;
-    // Play time runs until the game is first won or lost; a load that restarts it runs it on.
-    over_ = !GameRunning(world);
+    // Play time runs until the game is first won or lost, the tick that decided it included; a
+    // load that restarts the game runs it on.
     if (!over_) playTicks_ = ticks_;
+    over_ = !GameRunning(world);
     if (ticks_ % kTicksPerCheckpoint == 0) writer_->Checkpoint(ticks_, WorldHash(world));
   });
 }

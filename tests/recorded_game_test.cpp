@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game_scene.h"
+#include "game/tick.h"
 #include "game/world_hash.h"
 #include "gui/shell_resources.h"
 #include "platform/clock.h"
@@ -42,14 +43,24 @@ std::vector<TRecorded> RecordReplay(const std::string& name, const TTempDir& dir
   return out;
 }
 
-// Plays a recording to its end through a scene of its own; the tick it stopped at.
+// Plays a recording to its end through a scene of its own; the tick it stopped at. Checks on
+// the way that the tally's play time ends with the tick that last decided the game.
 uint64_t PlayThrough(const std::shared_ptr<const TRecording>& recording) {
   TShellResources shell;
   TGameScene game(shell);
   TPlayback playback(recording, game);
+  uint64_t decided = 0;
+  bool running = GameRunning(game.World);
   while (playback.Step()) {
+    if (running && !GameRunning(game.World)) decided = playback.Tick();
+    running = GameRunning(game.World);
   }
   EXPECT_EQ(playback.MismatchMessage(), "");
+  if (recording->End == TGameEnd::Won || recording->End == TGameEnd::Lost) {
+    EXPECT_EQ(recording->Stats.PlayTicks, decided);
+  } else if (recording->End) {
+    EXPECT_EQ(recording->Stats.PlayTicks, recording->Ticks.size());
+  }
   return playback.Tick();
 }
 
