@@ -353,8 +353,11 @@ void Tfmain::FormKeyDown(uint16_t& key, TShiftState shift) {
 // A held key repeats as further presses, except the fire key while holding it fires by itself.
 void Tfmain::FormKeyRepeat(uint16_t& key, TShiftState shift) {
   const TInput input{TInputKind::Key, key, (shift & ssAlt) != 0};
-  // A screen waiting for a new key takes a fresh press, not the key that began the wait.
+  // A screen waiting for a new key takes a fresh press, not the key that began the wait; and
+  // the pause, which any key ends, is ended by a fresh press too, not by the P that opened it
+  // still held down.
   if (const TScene* scene = scenes_.Active(); scene != nullptr && scene->TakesRawInput()) return;
+  if (InputContext() == TInputContext::Pause) return;
   if (!HoldToFire || !heldFire_.Fires(InputContext(), input)) Input(input, TPoint{});
 }
 

@@ -836,3 +836,27 @@ TEST_F(ShellTest, AGameEndedByAnErrorLeavesItsRecordingCutShortAndSaysWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The P that paused, held long enough to repeat, leaves the game paused; a fresh press resumes.
+TEST_F(ShellTest, AHeldKeyDoesNotEndThePauseItOpened) {
+  Tfmain& f = Create();
+  Show(f, TSceneId::Game);
+  uint16_t p = 'P';
+  f.FormKeyDown(p, 0);
+  ASSERT_EQ(f.CurrentScene(), TSceneId::Pause);
+  for (int i = 0; i < 5; ++i) f.FormKeyRepeat(p, 0);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Pause);
+  f.FormKeyUp(p, 0);
+  uint16_t x = 'X';
+  f.FormKeyDown(x, 0);
+  EXPECT_EQ(f.CurrentScene(), TSceneId::Game);
+  // In the game a held key still repeats: a held R flips the outlines on every repeat.
+  uint16_t r = 'R';
+  const bool before = f.Game().World.ShowItemBounds;
+  f.FormKeyRepeat(r, 0);
+  EXPECT_NE(f.Game().World.ShowItemBounds, before);
+}
+
+}  // namespace

@@ -135,18 +135,34 @@ e2e_focus() {
 
 # Starts the program (the command, run in the program folder) and waits until its window
 # exists and has the focus.
+# A program that ends during start-up without a word, which the tests have seen once under a
+# heavy load (two test runs side by side), is started once more, saying so; one that says why
+# it ended fails the test with what it said and its status.
 e2e_start_program() {
-  (cd "$E2E_GAME_DIR" && exec "$@") >"$E2E_WORK/game.out" 2>&1 &
-  E2E_GAME_PID=$!
-  e2e_wait_window
+  local tries=2 status
+  while :; do
+    (cd "$E2E_GAME_DIR" && exec "$@") >"$E2E_WORK/game.out" 2>&1 &
+    E2E_GAME_PID=$!
+    E2E_MAY_START_AGAIN=1 e2e_wait_window && return 0
+    status=0
+    wait "$E2E_GAME_PID" 2>/dev/null || status=$?
+    E2E_GAME_PID=""
+    if [ -s "$E2E_WORK/game.out" ] || [ $((--tries)) -eq 0 ]; then
+      fail "the game ended during start-up with status $status: $(cat "$E2E_WORK/game.out")"
+    fi
+    echo "the game ended during start-up with status $status and said nothing; starting it again" >&2
+  done
 }
 e2e_start_game() { e2e_start_program ./vorlix "$@"; }
 
 # Waits until the window of the game started as E2E_GAME_PID exists and has the focus; fails
 # at once if the game ends meanwhile.
+# With E2E_MAY_START_AGAIN set, a game that ended makes it return false instead of failing.
 e2e_wait_window() {
+  E2E_GONE=""
   e2e_until "${E2E_TIME[window]}" e2e_window_focused ||
     fail "no focused window named Vorlix within ${E2E_TIME[window]} s"
+  [ -z "$E2E_GONE" ] || return 1
   sleep "${E2E_TIME[settle]}"
 }
 e2e_window_focused() {
@@ -154,7 +170,11 @@ e2e_window_focused() {
     e2e_focus
     [ "$(e2e_x xdotool getwindowfocus 2>/dev/null)" = "$E2E_WID" ] && return 0
   fi
-  kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "the game ended during start-up: $(cat "$E2E_WORK/game.out")"
+  if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    [ -n "${E2E_MAY_START_AGAIN:-}" ] || fail "the game ended during start-up: $(cat "$E2E_WORK/game.out")"
+    E2E_GONE=1
+    return 0
+  fi
   return 1
 }
 

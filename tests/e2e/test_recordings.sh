@@ -9,8 +9,12 @@ e2e_copy_program
 e2e_start_xvfb
 replays="$XDG_DATA_HOME/vorlix/replays"
 
+# The calm world, loaded with F3 right after NEW GAME: nobody shoots, so the game cannot be lost
+# before it is left, and the recording holds a quick load too.
+e2e_write_calm_save
 e2e_start_game windowed
 e2e_new_game
+e2e_key F3
 # Walk, aim and fire for a few seconds, over more than one checkpoint.
 for i in 1 2 3 4 5 6; do
   e2e_click $((300 + i * 40)) $((250 + i * 20)) 1
