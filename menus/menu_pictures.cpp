@@ -1,5 +1,7 @@
 #include "menus/menu_pictures.h"
 
+#include "gfx/canv_font.h"
+
 #include "game/sprites.h"
 #include "gui/shell_resources.h"
 #include "platform/agf_image.h"
@@ -33,4 +35,15 @@ void DrawMenuCursor(TPowerDraw& device, TAGFImage* gui, TPoint at) {
   if (gui == nullptr) return;
   device.TextureMap(gui, pRect4(at.X, at.Y, 14, 20), cColor4(0xFFFFFFFF), PictureArea(242, 0, 256, 20),
                     kBlendTexelAlpha);
+}
+
+std::unique_ptr<TCanvFont> LoadScreenFont(const TShellResources& shell) {
+  auto font = std::make_unique<TCanvFont>(&shell.PDraw());
+  font->LoadFromFile(shell.AppDir + "img\\tahoma.gft");
+  return font;
+}
+
+void ReleaseFont(std::unique_ptr<TCanvFont>& font) {
+  if (font) font->Release();
+  font.reset();
 }

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class TAGFImage;
+class TCanvFont;
 class TPowerDraw;
 struct TShellResources;
 
@@ -26,6 +27,11 @@ TTexCoord PictureArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // a picture that does not load draws nothing.
 std::unique_ptr<TAGFImage> LoadMenuPicture(const TShellResources& shell);
 void ReleasePicture(std::unique_ptr<TAGFImage>& picture);
+
+// The game's text face (img\tahoma.gft) on the shell's device, for the screens that write
+// with it, and its release.
+std::unique_ptr<TCanvFont> LoadScreenFont(const TShellResources& shell);
+void ReleaseFont(std::unique_ptr<TCanvFont>& font);
 
 // The arrow cursor, 14 x 20 with its tip at `at`; nothing without an interface texture.
 void DrawMenuCursor(TPowerDraw& device, TAGFImage* gui, TPoint at);

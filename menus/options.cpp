@@ -60,14 +60,12 @@ TOptionsScene::TOptionsScene(TShellResources& shell, TSettings& settings, TOptio
 TOptionsScene::~TOptionsScene() = default;
 
 void TOptionsScene::Start() {
-  font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
-  font_->LoadFromFile(shell_.AppDir + "img\\tahoma.gft");
+  font_ = LoadScreenFont(shell_);
   title_ = LoadMenuPicture(shell_);
 }
 
 void TOptionsScene::Stop() {
-  if (font_) font_->Release();
-  font_.reset();
+  ReleaseFont(font_);
   ReleasePicture(title_);
 }
 

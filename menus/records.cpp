@@ -71,26 +71,36 @@ TRecordsScene::TRecordsScene(TShellResources& shell, TWatchScene& watch, std::fu
 TRecordsScene::~TRecordsScene() = default;
 
 void TRecordsScene::Start() {
-  font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
-  font_->LoadFromFile(shell_.AppDir + "img\\tahoma.gft");
+  font_ = LoadScreenFont(shell_);
   title_ = LoadMenuPicture(shell_);
 }
 
 void TRecordsScene::Stop() {
-  if (font_) font_->Release();
-  font_.reset();
+  ReleaseFont(font_);
   ReleasePicture(title_);
 }
 
 void TRecordsScene::Enter() {
   entries_ = ListRecordings(folder_());
   SortRecords(entries_, sort_);
+  Listed();
   focus_ = 0;
   first_ = 0;
   button_ = TButton::Watch;
   deleteAsked_ = false;
   status_ = entries_.empty() ? "No games recorded yet: every game played from NEW GAME is" : "";
   cursor_.reset();
+}
+
+void TRecordsScene::Listed() {
+  rows_.clear();
+  for (const TRecordEntry& e : entries_) rows_.push_back(RecordRow(e));
+  const auto best = BestWinningTicks(entries_);
+  bestLine_ = "Best winning time";
+  for (TDifficulty d : {TDifficulty::Easy, TDifficulty::Normal, TDifficulty::Hard}) {
+    const auto& b = best[static_cast<size_t>(d)];
+    bestLine_ += std::string("     ") + DifficultyRules(d).Name + "  " + (b ? PlayClock(*b) : "-");
+  }
 }
 
 void TRecordsScene::FocusRow(size_t row) {
@@ -110,6 +120,7 @@ TSceneRequest TRecordsScene::Press(TButton button) {
     sort_ = sort_ == TRecordSort::Date ? TRecordSort::PlayTime : TRecordSort::Date;
     const std::string name = Focused() ? Focused()->Name : "";
     SortRecords(entries_, sort_);
+    Listed();
     const auto at = std::find_if(entries_.begin(), entries_.end(), [&](const TRecordEntry& e) { return e.Name == name; });
     FocusRow(at == entries_.end() ? 0 : static_cast<size_t>(at - entries_.begin()));
     return TSceneRequest::None();
@@ -128,11 +139,12 @@ TSceneRequest TRecordsScene::Press(TButton button) {
       case TButton::Delete:
         if (!deleteAsked_) {
           deleteAsked_ = true;
-          status_ = "Press DELETE again to delete the game of " + RecordRow(*entry).Date;
+          status_ = "Press DELETE again to delete the game of " + rows_[focus_].Date;
           break;
         }
         DeleteRecording(*entry);
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(focus_));
+        Listed();
         FocusRow(focus_);
         status_ = "Deleted";
         break;
@@ -193,18 +205,12 @@ void TRecordsScene::Render() {
   }
   if (!font_) return;
   TCanvFont& font = *font_;
-  const auto best = BestWinningTicks(entries_);
-  std::string line = "Best winning time";
-  for (TDifficulty d : {TDifficulty::Easy, TDifficulty::Normal, TDifficulty::Hard}) {
-    const auto& b = best[static_cast<size_t>(d)];
-    line += std::string("     ") + DifficultyRules(d).Name + "  " + (b ? PlayClock(*b) : "-");
-  }
-  font.TextOut(line, (800 - font.TextWidth(line, kScale)) / 2, kBestTop, kScale, kText, 0, 0);
+  font.TextOut(bestLine_, (800 - font.TextWidth(bestLine_, kScale)) / 2, kBestTop, kScale, kText, 0, 0);
   for (const TColumn& c : kColumns) font.TextOut(c.Title, c.Left, kHeaderTop, kScale, kDim, 0, 0);
   for (size_t i = first_; i < entries_.size() && i < first_ + kVisibleRows; ++i) {
     const int32_t top = kListTop + static_cast<int32_t>(i - first_) * kRowHeight;
     if (i == focus_) device.FillRectBorder(16, top, 768, kRowHeight - 2, kFocusFill, kFocusBorder, kBlendTexelAlpha);
-    const TRecordRow row = RecordRow(entries_[i]);
+    const TRecordRow& row = rows_[i];
     const uint32_t color = row.Result == "won" ? kWon : entries_[i].Summary ? kText : kDim;
     for (const TColumn& c : kColumns) font.TextOut(row.*c.Text, c.Left, top + 4, kScale, color, 0, 0);
     if (entries_[i].Kept) font.TextOut("kept", kKeptLeft, top + 4, kScale, kDim, 0, 0);

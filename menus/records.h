@@ -49,6 +49,8 @@ class TRecordsScene : public TScene {
  private:
   TSceneRequest Press(TButton button);
   void FocusRow(size_t row);
+  // The rows and the best times as drawn, made again whenever the list changes.
+  void Listed();
   const TRecordEntry* Focused() const { return focus_ < entries_.size() ? &entries_[focus_] : nullptr; }
 
   TShellResources& shell_;
@@ -57,6 +59,8 @@ class TRecordsScene : public TScene {
   std::unique_ptr<TCanvFont> font_;
   std::unique_ptr<TAGFImage> title_;
   std::vector<TRecordEntry> entries_;
+  std::vector<TRecordRow> rows_;  // beside entries_
+  std::string bestLine_;
   size_t focus_ = 0;
   size_t first_ = 0;  // the first row shown
   TButton button_ = TButton::Watch;

@@ -61,10 +61,12 @@ std::string EndText(const TRecording& r) {
 
 }  // namespace
 
-std::vector<TWatchScene::TButtonPlace> TWatchScene::Buttons() {
+std::span<const TWatchScene::TButtonPlace> TWatchScene::Buttons() {
   using enum TButton;
-  return {{Restart, 6, 82},  {Back, 88, 140},    {PlayPause, 146, 210}, {Forward, 216, 268}, {Speed0, 286, 328},
-          {Speed1, 332, 366}, {Speed2, 370, 404}, {Speed3, 408, 442},    {Speed4, 446, 488},  {Leave, 722, 794}};
+  static constexpr TButtonPlace kPlaces[] = {
+      {Restart, 6, 82},   {Back, 88, 140},    {PlayPause, 146, 210}, {Forward, 216, 268}, {Speed0, 286, 328},
+      {Speed1, 332, 366}, {Speed2, 370, 404}, {Speed3, 408, 442},    {Speed4, 446, 488},  {Leave, 722, 794}};
+  return kPlaces;
 }
 
 TWatchScene::TWatchScene(TShellResources& shell, TGameScene& game) : shell_(shell), game_(game) {}
@@ -72,13 +74,11 @@ TWatchScene::TWatchScene(TShellResources& shell, TGameScene& game) : shell_(shel
 TWatchScene::~TWatchScene() = default;
 
 void TWatchScene::Start() {
-  font_ = std::make_unique<TCanvFont>(&shell_.PDraw());
-  font_->LoadFromFile(shell_.AppDir + "img\\tahoma.gft");
+  font_ = LoadScreenFont(shell_);
 }
 
 void TWatchScene::Stop() {
-  if (font_) font_->Release();
-  font_.reset();
+  ReleaseFont(font_);
 }
 
 uint64_t TWatchScene::Tick() const {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <span>
 
 #include "gui/scene.h"
 #include "platform/types.h"
@@ -61,7 +61,7 @@ class TWatchScene : public TScene {
     TButton Button;
     int32_t Left, Right;
   };
-  static std::vector<TButtonPlace> Buttons();
+  static std::span<const TButtonPlace> Buttons();
   // Below the frame counter's line.
   static constexpr int32_t kBarTop = 12;
   static constexpr int32_t kBarBottom = 46;

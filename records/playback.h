@@ -41,7 +41,6 @@ class TPlayback {
   uint64_t Tick() const { return tick_; }
   uint64_t Ticks() const { return recording_->Ticks.size(); }
   bool Finished() const { return tick_ >= Ticks(); }
-  const TRecording& Recording() const { return *recording_; }
   // Set once a checkpoint's hash differs: the tick of the last one that matched (0 the start).
   std::optional<uint64_t> MismatchFrom() const { return mismatchFrom_; }
   // "this recording does not match from 01:23", or empty while it matches.

@@ -1,6 +1,7 @@
 #include "records/record_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -33,6 +34,16 @@ bool Won(const TRecordEntry& e) {
 
 uint64_t PlayTicks(const TRecordEntry& e) {
   return e.Summary->End ? e.Summary->Stats.PlayTicks : e.Summary->Ticks;
+}
+
+// "2026-12-18 00:48" from a name the recorder gave, else the name without its ending: a file
+// the player put there under a name of his own.
+std::string NameDate(const std::string& name) {
+  const bool dated = name.size() >= 19 && name[4] == '-' && name[7] == '-' && name[10] == '_' && name[13] == '-' &&
+                     name[16] == '-' &&
+                     std::all_of(name.begin(), name.begin() + 19, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+  if (dated) return name.substr(0, 10) + " " + name.substr(11, 2) + ":" + name.substr(14, 2);
+  return name.substr(0, name.find('.'));
 }
 
 std::string LocalDate(int64_t when) {
@@ -101,8 +112,7 @@ void DeleteRecording(const TRecordEntry& entry) {
 
 TRecordRow RecordRow(const TRecordEntry& e) {
   TRecordRow row;
-  row.Date = e.Name.size() >= 16 ? e.Name.substr(0, 10) + " " + e.Name.substr(11, 2) + ":" + e.Name.substr(14, 2)
-                                 : e.Name;
+  row.Date = NameDate(e.Name);
   if (!e.Summary) {
     row.Result = "unreadable";
     return row;

@@ -110,6 +110,11 @@ TEST_F(RecordsTest, ListsOrdersAndBestTimes) {
     EXPECT_EQ(row.Difficulty, r.row.Difficulty);
   }
   EXPECT_EQ(ListRecordings("").size(), 0u);
+  // A file the player named himself shows its name where a date would stand.
+  TRecordEntry own = entries[0];
+  own.Name = "best_run.vxr";
+  own.Summary->StartedAt = 0;
+  EXPECT_EQ(RecordRow(own).Date, "best_run");
 }
 
 TEST_F(RecordsTest, KeptGamesOutliveTheOldestFirstRule) {
