@@ -14,14 +14,28 @@
 
 namespace {
 
-// Targets inside or on the border of (px - 10, py - 10, 90, 60) are refused.
-bool TargetRefused(TPatches patches, int32_t tx, int32_t ty) {
-  for (const TMapObject& patch : patches) {
-    const int64_t left = int64_t{patch.X} - 10;
-    const int64_t top = int64_t{patch.Y} - 10;
-    if (left <= tx && tx <= left + 90 && top <= ty && ty <= top + 60) return true;
+// Around a rough patch at (px, py), the targets an enemy may not choose: those inside or on the
+// border of (px + DX, py + DY, Width, Height).
+constexpr struct { int32_t DX, DY, Width, Height; } kRefusedTargets{-10, -10, 90, 60};
+
+bool RefusedBy(int64_t px, int64_t py, int32_t tx, int32_t ty) {
+  const int64_t left = px + kRefusedTargets.DX;
+  const int64_t top = py + kRefusedTargets.DY;
+  return left <= tx && tx <= left + kRefusedTargets.Width && top <= ty && ty <= top + kRefusedTargets.Height;
+}
+
+// Whether any rough patch refuses the target; with a grid only those whose corner lies near it.
+bool TargetRefused(TPatches patches, const TPatchGrid* grid, int32_t tx, int32_t ty) {
+  if (grid == nullptr) {
+    return std::any_of(patches.begin(), patches.end(),
+                       [&](const TMapObject& patch) { return RefusedBy(patch.X, patch.Y, tx, ty); });
   }
-  return false;
+  bool refused = false;
+  grid->Visit(int64_t{tx} - kRefusedTargets.DX - kRefusedTargets.Width,
+              int64_t{ty} - kRefusedTargets.DY - kRefusedTargets.Height, int64_t{tx} - kRefusedTargets.DX,
+              int64_t{ty} - kRefusedTargets.DY,
+              [&](const TPatchGrid::TFiled& f) { refused = refused || RefusedBy(f.X, f.Y, tx, ty); });
+  return refused;
 }
 
 void DrawTarget(TEnemy& e) {
@@ -96,7 +110,7 @@ void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patche
   if (e.TargetX == -1) {
     DrawTarget(e);
     bool found = true;
-    for (int32_t draws = 1; TargetRefused(patches, e.TargetX, e.TargetY); ++draws) {
+    for (int32_t draws = 1; TargetRefused(patches, grid, e.TargetX, e.TargetY); ++draws) {
       if (draws == kMaxTargetDraws) {
         found = false;
         e.TargetX = -1;

@@ -15,13 +15,6 @@
 
 namespace {
 
-// The area any walker's obstacle rectangle takes around a patch at (px, py).
-constexpr int64_t kAreaLeft = std::min(kPlayerWalk.ObstacleDX, kEnemyWalk.ObstacleDX);
-constexpr int64_t kAreaTop = std::min(kPlayerWalk.ObstacleDY, kEnemyWalk.ObstacleDY);
-constexpr int64_t kAreaRight = std::max(kPlayerWalk.ObstacleDX + kPlayerWalk.ObstacleWidth,
-                                        kEnemyWalk.ObstacleDX + kEnemyWalk.ObstacleWidth);
-constexpr int64_t kAreaBottom = std::max(kPlayerWalk.ObstacleDY + kPlayerWalk.ObstacleHeight,
-                                         kEnemyWalk.ObstacleDY + kEnemyWalk.ObstacleHeight);
 // Sides of the grid in cells at most (plus one), whatever the spread of the patches.
 constexpr int64_t kMaxCellsAcross = 64;
 
@@ -33,7 +26,8 @@ TPatches RoughPatchesOf(const TWorld& w) {
 
 void TPatchGrid::Build(TPatches patches) {
   const int32_t n = static_cast<int32_t>(patches.size());
-  if (built_ && patches.size() == filed_.size() && std::equal(filed_.begin(), filed_.end(), patches.begin())) {
+  if (built_ && patches.size() == filed_.size() &&
+      std::equal(filed_.begin(), filed_.end(), patches.begin())) {
     return;
   }
   built_ = true;
@@ -44,77 +38,36 @@ void TPatchGrid::Build(TPatches patches) {
   if (n == 0) return;
   int64_t minX = std::numeric_limits<int64_t>::max(), minY = minX;
   int64_t maxX = std::numeric_limits<int64_t>::min(), maxY = maxX;
-  for (int32_t i = 0; i < n; ++i) {
-    minX = std::min<int64_t>(minX, patches[static_cast<size_t>(i)].X);
-    minY = std::min<int64_t>(minY, patches[static_cast<size_t>(i)].Y);
-    maxX = std::max<int64_t>(maxX, patches[static_cast<size_t>(i)].X);
-    maxY = std::max<int64_t>(maxY, patches[static_cast<size_t>(i)].Y);
+  for (const TMapObject& patch : patches) {
+    minX = std::min<int64_t>(minX, patch.X);
+    minY = std::min<int64_t>(minY, patch.Y);
+    maxX = std::max<int64_t>(maxX, patch.X);
+    maxY = std::max<int64_t>(maxY, patch.Y);
   }
-  originX_ = minX + kAreaLeft;
-  originY_ = minY + kAreaTop;
-  const int64_t spanX = maxX + kAreaRight - originX_;
-  const int64_t spanY = maxY + kAreaBottom - originY_;
+  originX_ = minX;
+  originY_ = minY;
   // Cells are a power of two wide, so that finding one is a shift rather than a division.
-  const int64_t wanted = std::max<int64_t>(128, std::max(spanX, spanY) / kMaxCellsAcross + 1);
-  cellShift_ = 7;
-  while ((int64_t{1} << cellShift_) < wanted) ++cellShift_;
-  cols_ = (spanX >> cellShift_) + 1;
-  rows_ = (spanY >> cellShift_) + 1;
+  cellShift_ = 6;
+  while (std::max(maxX - minX, maxY - minY) >> cellShift_ >= kMaxCellsAcross) ++cellShift_;
+  cols_ = ((maxX - minX) >> cellShift_) + 1;
+  rows_ = ((maxY - minY) >> cellShift_) + 1;
 
-  // Counting sort of the patches into the cells their area meets; each cell's list comes out
-  // in ascending patch order.
-  start_.assign(static_cast<size_t>(cols_ * rows_ + 1), 0);
-  auto forCells = [&](int32_t i, auto&& f) {
-    const int64_t left = patches[static_cast<size_t>(i)].X + kAreaLeft - originX_;
-    const int64_t top = patches[static_cast<size_t>(i)].Y + kAreaTop - originY_;
-    const int64_t c1 = (left + (kAreaRight - kAreaLeft) - 1) >> cellShift_;
-    const int64_t r1 = (top + (kAreaBottom - kAreaTop) - 1) >> cellShift_;
-    for (int64_t r = top >> cellShift_; r <= r1; ++r) {
-      for (int64_t c = left >> cellShift_; c <= c1; ++c) f(static_cast<size_t>(r * cols_ + c));
-    }
+  // Counting sort of the patches into the cells of their corners; each cell's list comes out in
+  // ascending patch order.
+  auto cellOf = [&](const TMapObject& patch) {
+    return static_cast<size_t>(((patch.Y - originY_) >> cellShift_) * cols_ +
+                               ((patch.X - originX_) >> cellShift_));
   };
-  for (int32_t i = 0; i < n; ++i) forCells(i, [&](size_t cell) { ++start_[cell + 1]; });
+  start_.assign(static_cast<size_t>(cols_ * rows_ + 1), 0);
+  for (const TMapObject& patch : patches) ++start_[cellOf(patch) + 1];
   for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-  items_.resize(static_cast<size_t>(start_.back()));
+  items_.resize(static_cast<size_t>(n));
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int32_t i = 0; i < n; ++i)
-    forCells(i, [&](size_t cell) { items_[static_cast<size_t>(fill_[cell]++)] = i; });
-}
-
-bool TPatchGrid::Covers(const TWalkParams& p) const {
-  return p.ObstacleDX >= kAreaLeft && p.ObstacleDY >= kAreaTop &&
-         p.ObstacleDX + p.ObstacleWidth <= kAreaRight && p.ObstacleDY + p.ObstacleHeight <= kAreaBottom &&
-         p.ObstacleWidth >= 0 && p.ObstacleHeight >= 0;
-}
-
-std::span<const int32_t> TPatchGrid::Near(const TArea& box) const {
-  if (cols_ == 0) return {};
-  const int64_t left = box.Left - originX_, right = box.Right() - 1 - originX_;
-  const int64_t top = box.Top - originY_, bottom = box.Bottom() - 1 - originY_;
-  if (right < 0 || bottom < 0 || box.Width <= 0 || box.Height <= 0) return {};
-  const int64_t c0 = std::max<int64_t>(left, 0) >> cellShift_, c1 = std::min(right >> cellShift_, cols_ - 1);
-  const int64_t r0 = std::max<int64_t>(top, 0) >> cellShift_, r1 = std::min(bottom >> cellShift_, rows_ - 1);
-  std::span<const int32_t> found;
-  for (int64_t r = r0; r <= r1; ++r) {
-    for (int64_t c = c0; c <= c1; ++c) {
-      const size_t cell = static_cast<size_t>(r * cols_ + c);
-      const std::span<const int32_t> list(items_.data() + start_[cell],
-                                          static_cast<size_t>(start_[cell + 1] - start_[cell]));
-      if (list.empty()) continue;
-      if (found.empty()) {
-        found = list;  // one cell's list is already ascending
-        continue;
-      }
-      // Patches filed in several cells appear once each, still ascending.
-      merge_.clear();
-      std::set_union(found.begin(), found.end(), list.begin(), list.end(), std::back_inserter(merge_));
-      std::swap(merge_, near_);
-      found = near_;
-    }
+  for (int32_t i = 0; i < n; ++i) {
+    const TMapObject& patch = patches[static_cast<size_t>(i)];
+    items_[static_cast<size_t>(fill_[cellOf(patch)]++)] = TFiled{patch.X, patch.Y, i};
   }
-  return found;
 }
-
 
 void AnimateSoldier(TSoldier& s) {
   if (int64_t{GetTickCount() - s.AnimTick} >= s.AnimInterval && s.TargetX != -1) {
@@ -169,28 +122,40 @@ void WalkStep(TSoldier& w, const TWalkParams& p, TPatches patches, const TPatchG
   const double boxLeft = w.X + p.BoxOffset;
   const double boxTop = w.Y + p.BoxOffset;
 
+  // Every patch the box overlaps blocks the step; of those that turn the soldier, the last in
+  // array order has the last word, as if each overrode the one before.
   bool blocked = false;
-  // Every patch in array order; a later one may override an earlier one's angle.
-  auto testPatch = [&](const TMapObject& patch) {
-    const TArea obstacle{int64_t{patch.X} + p.ObstacleDX, int64_t{patch.Y} + p.ObstacleDY, p.ObstacleWidth,
+  int32_t turnedBy = -1;
+  int32_t turn = 0;
+  auto testPatch = [&](int32_t px, int32_t py, int32_t index) {
+    const TArea obstacle{int64_t{px} + p.ObstacleDX, int64_t{py} + p.ObstacleDY, p.ObstacleWidth,
                          p.ObstacleHeight};
     if (!Overlaps(obstacle, box)) return;
     blocked = true;
+    if (index < turnedBy) return;
     if (Overlaps(topEdge, obstacle) && oldTop >= obstacle.Bottom()) {
-      w.WalkAngle = w.TargetX < boxLeft ? 90 : 270;
+      turn = w.TargetX < boxLeft ? 90 : 270;
     } else if (Overlaps(bottomEdge, obstacle) && obstacle.Top >= oldTop + 64) {
-      w.WalkAngle = w.TargetX < boxLeft ? 90 : 270;
+      turn = w.TargetX < boxLeft ? 90 : 270;
     } else if (Overlaps(rightEdge, obstacle) && obstacle.Left >= oldLeft + 64) {
-      w.WalkAngle = w.TargetY < boxTop ? 0 : 180;
+      turn = w.TargetY < boxTop ? 0 : 180;
     } else if (Overlaps(leftEdge, obstacle) && oldLeft >= obstacle.Right()) {
-      w.WalkAngle = w.TargetY < boxTop ? 0 : 180;
+      turn = w.TargetY < boxTop ? 0 : 180;
+    } else {
+      return;
     }
+    turnedBy = index;
   };
-  if (grid != nullptr && grid->Covers(p)) {
-    for (int32_t i : grid->Near(box)) testPatch(patches[static_cast<size_t>(i)]);
+  if (grid != nullptr) {
+    // The corners of the obstacles that can overlap the box.
+    grid->Visit(box.Left - p.ObstacleDX - p.ObstacleWidth + 1, box.Top - p.ObstacleDY - p.ObstacleHeight + 1,
+                box.Right() - p.ObstacleDX - 1, box.Bottom() - p.ObstacleDY - 1,
+                [&](const TPatchGrid::TFiled& f) { testPatch(f.X, f.Y, f.Index); });
   } else {
-    for (const TMapObject& patch : patches) testPatch(patch);
+    for (int32_t i = 0; i < static_cast<int32_t>(patches.size()); ++i)
+      testPatch(patches[static_cast<size_t>(i)].X, patches[static_cast<size_t>(i)].Y, i);
   }
+  if (turnedBy != -1) w.WalkAngle = turn;
 
   if (!blocked) {
     w.TargetX = tx0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/bullets.h"
 #include "platform/numeric.h"
@@ -215,19 +216,24 @@ TEST_F(EnemiesTest, TargetsOnARefusedRectangleAreDrawnAgain) {
       {"top border", tx1 - 20, ty1 + 10, true},    {"above it", tx1 - 20, ty1 + 11, false},
       {"bottom border", tx1 - 20, ty1 - 50, true}, {"below it", tx1 - 20, ty1 - 51, false},
   };
+  // Scanning every patch, and looking up only those the tick's grid filed at the target.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.where);
-    World.Enemies.Count = 0;
-    World.RoughPatches[0] = TMapObject{c.px, c.py, 4, 0};
-    World.RoughCount = 1;
-    const int32_t i = AddEnemy(1000, 1000);
-    RandSeed(seed);
-    UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World));
-    const TEnemy& e = World.Enemies.Items[i];
-    EXPECT_EQ(e.TargetX, c.refused ? tx2 : tx1);
-    EXPECT_EQ(e.TargetY, c.refused ? ty2 : ty1);
-    EXPECT_EQ(e.Speed, 2.0);
-    EXPECT_EQ(e.AnimInterval, 20);
+    for (const bool filed : {false, true}) {
+      SCOPED_TRACE(std::string(c.where) + (filed ? ", grid" : ", scan"));
+      World.Enemies.Count = 0;
+      World.RoughPatches[0] = TMapObject{c.px, c.py, 4, 0};
+      World.RoughCount = 1;
+      TPatchGrid grid;
+      grid.Build(RoughPatchesOf(World));
+      const int32_t i = AddEnemy(1000, 1000);
+      RandSeed(seed);
+      UpdateEnemy(World, SoundEvents, i, RoughPatchesOf(World), filed ? &grid : nullptr);
+      const TEnemy& e = World.Enemies.Items[i];
+      EXPECT_EQ(e.TargetX, c.refused ? tx2 : tx1);
+      EXPECT_EQ(e.TargetY, c.refused ? ty2 : ty1);
+      EXPECT_EQ(e.Speed, 2.0);
+      EXPECT_EQ(e.AnimInterval, 20);
+    }
   }
 }
 

@@ -6,9 +6,10 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 
-#include "game/game_scene.h"
 #include "game/angle_tables.h"
+#include "game/game_scene.h"
 #include "game/heading.h"
 #include "gui/action.h"
 #include "platform/numeric.h"
@@ -275,8 +276,9 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
     const bool spread = layout % 4 == 3;
     World.RoughCount = pick(0, 2) == 0 ? pick(0, 5) : pick(100, kMaxMapObjects + 1);
     for (int32_t i = 0; i < World.RoughCount; ++i) {
-      World.RoughPatches[i] = spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
-                               : TMapObject{pick(0, 900), pick(0, 900), 4, 0};
+      World.RoughPatches[i] =
+          spread ? TMapObject{static_cast<int32_t>(dice()), static_cast<int32_t>(dice()), 4, 0}
+                 : TMapObject{pick(0, 900), pick(0, 900), 4, 0};
     }
     grid.Build(RoughPatchesOf(World));
     for (int32_t walker = 0; walker < 50; ++walker) {
@@ -311,15 +313,50 @@ TEST_F(WalkTest, ThePatchGridChangesNoStep) {
 
 TEST_F(WalkTest, ThePatchGridFollowsChangedPatches) {
   TPatchGrid grid;
+  auto near = [&grid](int64_t x, int64_t y) {
+    std::set<int32_t> found;
+    grid.Visit(x - 100, y - 100, x + 100, y + 100,
+               [&found](const TPatchGrid::TFiled& f) { found.insert(f.Index); });
+    return found;
+  };
   World.RoughCount = 1;
   World.RoughPatches[0] = TMapObject{480, 400, 4, 0};
   grid.Build(RoughPatchesOf(World));
   World.RoughPatches[0] = TMapObject{2000, 2000, 4, 0};  // moved, as a loaded game would
   grid.Build(RoughPatchesOf(World));
-  EXPECT_TRUE(grid.Near(TArea{488, 438, 64, 64}).empty());
-  const auto near = grid.Near(TArea{2000, 2000, 64, 64});
-  EXPECT_EQ(std::vector<int32_t>(near.begin(), near.end()), std::vector<int32_t>{0});
+  EXPECT_TRUE(near(480, 400).empty());
+  EXPECT_EQ(near(2000, 2000), std::set<int32_t>{0});
   World.RoughCount = 0;
   grid.Build(RoughPatchesOf(World));
-  EXPECT_TRUE(grid.Near(TArea{2000, 2000, 64, 64}).empty());
+  EXPECT_TRUE(near(2000, 2000).empty());
+}
+
+TEST_F(WalkTest, ThePatchGridFindsOnlyCornersInsideTheRange) {
+  TPatchGrid grid;
+  World.RoughCount = 2;
+  World.RoughPatches[0] = TMapObject{0, 0, 4, 0};
+  World.RoughPatches[1] = TMapObject{1000, 1000, 4, 0};
+  grid.Build(RoughPatchesOf(World));
+  constexpr int64_t kFar = int64_t{1} << 40;
+  const struct {
+    const char* where;
+    int64_t left, top, right, bottom;
+    std::set<int32_t> found;
+  } cases[] = {
+      {"both", -5, -5, 1005, 1005, {0, 1}},
+      {"the second alone", 990, 990, 1000, 1000, {1}},
+      {"right of every corner, beside the last row", 1100, 1000, 1200, 1010, {}},
+      {"below every corner", 0, 1100, 10, 1200, {}},
+      {"left and above", -200, -200, -1, -1, {}},
+      {"turned inside out", 1005, 1005, -5, -5, {}},
+      {"far out", kFar, kFar, kFar + 100, kFar + 100, {}},
+      {"from far out to far out", -kFar, -kFar, kFar, kFar, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    std::set<int32_t> found;
+    grid.Visit(c.left, c.top, c.right, c.bottom,
+               [&found](const TPatchGrid::TFiled& f) { found.insert(f.Index); });
+    // A superset is allowed, but these ranges are far from the corners they leave out.
+    EXPECT_EQ(found, c.found) << c.where;
+  }
 }
