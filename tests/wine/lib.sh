@@ -42,7 +42,7 @@ wine_copy_program() {
 
 # Starts vorlix.exe with the given arguments and waits for its window.
 wine_start_game() {
-  e2e_start_program timeout 300 "$E2E_WINE" ./vorlix.exe "$@"
+  e2e_start_program timeout 300 env VORLIX_WINE_ONCE=1 "$E2E_WINE" ./vorlix.exe "$@"
 }
 
 # Ends the running vorlix.exe and waits until its window is gone: the Wine server stops with

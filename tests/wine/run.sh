@@ -40,7 +40,13 @@ if ! pgrep -u "$(id -u)" -x 'wineserver(64)?' >/dev/null 2>&1; then
 fi
 # A program that fails without a word never started: Wine itself could not run it (seen once
 # in CI, a test failing in 0.01 s with no output, as its server was coming up). Run it once
-# more; a test that fails again fails with what it said.
+# more; a test that fails again fails with what it said. A game that an end-to-end test starts
+# is not run again here (VORLIX_WINE_ONCE=1): it writes nothing on its output, the test ends it
+# by stopping the Wine server, and a second run would only hold the test up until its timeout;
+# the test's own helpers start it once more when it dies without a window.
+if [ "${VORLIX_WINE_ONCE:-0}" = 1 ]; then
+  exec wine "$@"
+fi
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
 status=0

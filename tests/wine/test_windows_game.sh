@@ -111,7 +111,7 @@ echo "settings.ini beside vorlix.exe: read and written"
 # Without img\tex1.tga: exactly one log line naming it, ending in CR LF, and no window.
 wine_copy_program
 rm "$E2E_GAME_DIR/img/tex1.tga" "$E2E_GAME_DIR/auto.vsf" 2>/dev/null || true
-e2e_run_watching_for_window timeout 120 "$E2E_WINE" ./vorlix.exe windowed
+e2e_run_watching_for_window timeout 120 env VORLIX_WINE_ONCE=1 "$E2E_WINE" ./vorlix.exe windowed
 [ "$E2E_SAW_WINDOW" = 0 ] || fail "a window appeared although tex1.tga is missing"
 [ "$(wc -l <"$E2E_GAME_DIR/log.txt")" = 1 ] || fail "expected one log line: $(cat "$E2E_GAME_DIR/log.txt")"
 expected="> FATAL ERROR: File \"$(winepath -w "$E2E_GAME_DIR" | tr -d '\r')\\tex1.tga\" not found!"
