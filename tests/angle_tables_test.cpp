@@ -1,11 +1,14 @@
 // The committed angle tables against the maths library in extended precision, and the game's
 // uses of them against the formulas they replace.
+#include "game/angle_tables.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
-#include "game/angle_tables.h"
 #include "game/heading.h"
 #include "platform/power_draw.h"
 #include "platform/random.h"
@@ -54,7 +57,8 @@ TEST(AngleTables, EveryEntryLiesWithinOneUlpOfTheExtendedResult) {
 TEST(AngleTables, AnglesOutsideTheTableWrapIntoOneTurn) {
   const struct {
     int32_t degrees, same;
-  } cases[] = {{721, 1}, {-361, 359}, {1080, 0}, {INT32_MIN, INT32_MIN % 360 + 360}, {INT32_MAX, INT32_MAX % 360}};
+  } cases[] = {
+      {721, 1}, {-361, 359}, {1080, 0}, {INT32_MIN, INT32_MIN % 360 + 360}, {INT32_MAX, INT32_MAX % 360}};
   for (const auto& c : cases) EXPECT_EQ(AngleTableIndex(c.degrees), AngleTableIndex(c.same)) << c.degrees;
 }
 
@@ -88,4 +92,35 @@ TEST(AngleTables, HeadingMatchesTheArctangentFormula) {
     ++compared;
   }
   EXPECT_GT(compared, 199000);
+}
+
+// At every threshold of the four tables and a hair either side of it, the heading is the one a
+// count of the thresholds passed gives: the quick guess of that count never lands it a degree
+// off.
+TEST(AngleTables, HeadingCountsEveryThresholdPassedExactly) {
+  struct TQuadrant {
+    const char* name;
+    const THeadingSteps& steps;
+    // The points whose heading takes the quotient num / 1 through this table.
+    double x, y, tx, ty;
+  };
+  auto quadrants = [](double num) {
+    return std::array<TQuadrant, 4>{{{"up and right", kPlus270, 0, num, 1, 0},
+                                     {"up and left", kMinus90, 1, num, 0, 0},
+                                     {"down and left", kPlus90, 1, 0, 0, num},
+                                     {"down and right", kMinus270, 0, 0, 1, num}}};
+  };
+  for (size_t table = 0; table < 4; ++table) {
+    for (const double threshold : quadrants(1)[table].steps.Steps) {
+      for (const double q : {std::nextafter(threshold, 0.0), threshold, std::nextafter(threshold, 1e9)}) {
+        const TQuadrant c = quadrants(q)[table];
+        const auto passed =
+            std::count_if(c.steps.Steps.begin(), c.steps.Steps.end(), [q](double t) { return t <= q; });
+        const auto heading = HeadingTo(c.x, c.y, c.tx, c.ty, THeadingForm::Inclusive);
+        ASSERT_TRUE(heading.has_value()) << c.name << " " << q;
+        EXPECT_EQ(*heading, c.steps.First + c.steps.Step * static_cast<int32_t>(passed))
+            << c.name << " q " << q;
+      }
+    }
+  }
 }
