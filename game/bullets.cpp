@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "game/angle_tables.h"
@@ -128,18 +129,21 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
   const TEnemyCells cells(w.Enemies, enemyCount);
   auto firstHit = [&](const TArea& box) { return cells.FirstHit(w.Enemies, box); };
   // Spent bullets are squeezed out in one sweep: the survivors keep their order, as deleting
-  // each where it stops would leave them, without moving the rest of the list every time.
+  // each where it stops would leave them, without moving the rest of the list every time. A
+  // survivor's new position is stored once, in the slot it moves to; a spent bullet's slot is
+  // past the list's end or taken by a later survivor, so its last flight is never written.
   const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
+  TMapBullet* const bullets = w.Bullets.Items.data();
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    TMapBullet& b = w.Bullets.Items[i];
-    b.X += b.StepX;
-    b.Y -= b.StepY;
-    b.Travelled += std::fabs(b.StepX) + std::fabs(b.StepY);
-    if (b.Travelled >= kBulletRange) continue;
+    const TMapBullet& b = bullets[i];
+    const long double x = b.X + b.StepX;
+    const long double y = b.Y - b.StepY;
+    const long double travelled = b.Travelled + (std::fabs(b.StepX) + std::fabs(b.StepY));
+    if (travelled >= kBulletRange) continue;
 
-    const int32_t rx = Rnd(b.X);
-    const int32_t ry = Rnd(b.Y);
+    const int32_t rx = Rnd(x);
+    const int32_t ry = Rnd(y);
     const TArea box{rx, ry, 3, 3};
     if (b.Owner == 1 && Overlaps(playerBody, box)) {
       w.PlayerHP = SaturatingAdd(w.PlayerHP, -int64_t{kEnemyBulletDamage});
@@ -163,8 +167,18 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
       }
     }
 
-    if (sightings != nullptr) sightings->Items[static_cast<size_t>(sightings->Count++)] = TBulletSighting{rx, ry, b.Owner};
-    if (kept != i) w.Bullets.Items[kept] = b;
+    if (sightings != nullptr)
+      sightings->Items[static_cast<size_t>(sightings->Count++)] = TBulletSighting{rx, ry, b.Owner};
+    TMapBullet& to = bullets[kept];
+    if (kept != i) {
+      // The steps are copied as bytes: loading and storing extended values costs far more.
+      to.Owner = b.Owner;
+      std::memcpy(&to.StepX, &b.StepX, sizeof to.StepX);
+      std::memcpy(&to.StepY, &b.StepY, sizeof to.StepY);
+    }
+    to.X = x;
+    to.Y = y;
+    to.Travelled = travelled;
     ++kept;
   }
   w.Bullets.Count = kept;
@@ -176,14 +190,18 @@ void AgeBloodSpots(TWorld& w) {
   // only by the pass's own duration, so at worst a spot goes one tick later.
   const uint32_t now = GetTickCount();
   // Expired spots are squeezed out in one sweep; the survivors keep their order, exactly as
-  // deleting them one by one would leave them.
+  // deleting them one by one would leave them. Few go at a time, so the survivors are moved a
+  // run at a time.
   const int32_t count = std::clamp(w.BloodSpots.Count, 0, kMaxBloodSpots);
   TBloodSpot* const spots = w.BloodSpots.Items.data();
+  auto lasts = [&](int32_t i) { return now - spots[i].Tick < kBloodLifetime; };
   int32_t kept = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (now - spots[i].Tick >= kBloodLifetime) continue;
-    if (kept != i) spots[kept] = spots[i];
-    ++kept;
+  for (int32_t i = 0; i < count;) {
+    int32_t end = i;
+    while (end < count && lasts(end)) ++end;
+    if (kept != i) std::memmove(spots + kept, spots + i, static_cast<size_t>(end - i) * sizeof(TBloodSpot));
+    kept += end - i;
+    for (i = end; i < count && !lasts(i);) ++i;
   }
   w.BloodSpots.Count = kept;
 }
