@@ -27,27 +27,29 @@ fi
  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
  cmake --build build -j"$jobs" --target vorlix_bench >/dev/null)
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
 for ((round = 1; round <= rounds; ++round)); do
   for side in base this; do
     bench=build/vorlix_bench
     [ "$side" = base ] && bench="$cache/build/vorlix_bench"
-    "$bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-      awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
+    "$bench" --benchmark_filter="$filter" --benchmark_format=json >"$results/$side.$round.json" 2>/dev/null
   done
 done
 
 echo "median CPU time over $rounds runs of each, alternating; $base against $(git rev-parse --short=12 HEAD)$(git diff --quiet HEAD || echo ' with changes')"
 python3 - "$results" <<'EOF'
-import statistics, sys
+import glob, json, os, statistics, sys
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 times = {}
-for line in open(sys.argv[1]):
-    side, name, cpu, unit = line.split()
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit]
-    times.setdefault(name, {}).setdefault(side, []).append(float(cpu) * scale)
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    side = os.path.basename(path).split(".")[0]
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred"):
+            times.setdefault(b["name"], {}).setdefault(side, []).append(b["cpu_time"] * scale[b["time_unit"]])
 print(f"{'benchmark':40} {'before (us)':>12} {'now (us)':>12} {'now/before':>11}")
 for name, sides in times.items():
-    before, now = statistics.median(sides["base"]), statistics.median(sides["this"])
-    print(f"{name:40} {before:12.2f} {now:12.2f} {now / before:11.3f}")
+    if "base" in sides and "this" in sides:
+        before, now = statistics.median(sides["base"]), statistics.median(sides["this"])
+        print(f"{name:40} {before:12.2f} {now:12.2f} {now / before:11.3f}")
 EOF
