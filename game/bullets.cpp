@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "game/angle_tables.h"
 #include "game/sound_events.h"
@@ -19,23 +20,22 @@ namespace {
 constexpr int64_t kEnemyBoxSide = 32;
 
 // Enemy hit boxes filed by the 32 x 32 cell of their top-left corner, hashed into a fixed
-// number of buckets, each bucket in index order. A 3 x 3 bullet can touch only boxes whose
-// corner lies less than 32 pixels to its left and above it, or under it: four cells at most.
-// It takes the lowest index among the living boxes it overlaps, as a scan of every enemy in
-// order would; boxes of other cells that share a bucket fail the exact test.
+// number of buckets, each bucket a chain in index order. A 3 x 3 bullet can touch only boxes
+// whose corner lies less than 32 pixels to its left and above it, or under it: four cells at
+// most. It takes the lowest index among the living boxes it overlaps, as a scan of every enemy
+// in order would; boxes of other cells that share a bucket fail the exact test. Chains rather
+// than a counting sort: filing costs a pass over the enemies, not one over every bucket too,
+// which in a game with a few bullets in flight was most of the bullets' time.
 class TEnemyCells {
  public:
   TEnemyCells(const TEnemyArray& enemies, int32_t count) {
-    for (int32_t e = 0; e < count; ++e) {
+    first_.fill(kNone);
+    for (int32_t e = count - 1; e >= 0; --e) {
       const TArea a = SoldierBody(enemies.Items[e].X, enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
-      box_[e] = TFiled{a.Left, a.Top, e};
+      const size_t b = Bucket(a.Left >> kShift, a.Top >> kShift);
+      box_[static_cast<size_t>(e)] = TFiled{a.Left, a.Top, first_[b]};
+      first_[b] = static_cast<int16_t>(e);
     }
-    start_.fill(0);
-    for (int32_t e = 0; e < count; ++e) ++start_[Bucket(box_[e].left >> kShift, box_[e].top >> kShift) + 1];
-    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    std::array<int16_t, kBuckets + 1> fill = start_;
-    for (int32_t e = 0; e < count; ++e)
-      filed_[static_cast<size_t>(fill[Bucket(box_[e].left >> kShift, box_[e].top >> kShift)]++)] = box_[e];
   }
 
   // The lowest-indexed living enemy whose box overlaps `box`, or -1.
@@ -45,13 +45,12 @@ class TEnemyCells {
     const int64_t y0 = (box.Top - kEnemyBoxSide + 1) >> kShift, y1 = (box.Bottom() - 1) >> kShift;
     for (int64_t x = x0; x <= x1; ++x) {
       for (int64_t y = y0; y <= y1; ++y) {
-        const size_t b = Bucket(x, y);
-        for (int16_t k = start_[b]; k < start_[b + 1]; ++k) {
-          const TFiled& f = filed_[static_cast<size_t>(k)];
-          if (found != -1 && f.index > found) break;  // ascending within the bucket
+        for (int32_t e = first_[Bucket(x, y)]; e != kNone; e = box_[static_cast<size_t>(e)].next) {
+          if (found != -1 && e > found) break;  // ascending within the chain
+          const TFiled& f = box_[static_cast<size_t>(e)];
           if (f.left > box.Left - kEnemyBoxSide && f.left < box.Right() && f.top > box.Top - kEnemyBoxSide &&
-              f.top < box.Bottom() && enemies.Items[f.index].HP >= 0) {
-            found = f.index;
+              f.top < box.Bottom() && enemies.Items[e].HP >= 0) {
+            found = e;
             break;
           }
         }
@@ -63,6 +62,7 @@ class TEnemyCells {
  private:
   static constexpr int kShift = 5;  // 32-pixel cells
   static constexpr size_t kBuckets = 1024;
+  static constexpr int16_t kNone = -1;
 
   static size_t Bucket(int64_t x, int64_t y) {
     const uint64_t h =
@@ -72,11 +72,10 @@ class TEnemyCells {
 
   struct TFiled {
     int64_t left, top;
-    int32_t index;
+    int16_t next;  // the next enemy of the bucket, or kNone
   };
   std::array<TFiled, kMaxEnemies> box_;
-  std::array<int16_t, kBuckets + 1> start_;
-  std::array<TFiled, kMaxEnemies> filed_;  // bucket by bucket, each in index order
+  std::array<int16_t, kBuckets> first_;  // each bucket's lowest-indexed enemy, or kNone
 };
 
 }  // namespace
@@ -126,8 +125,12 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
-  const TEnemyCells cells(w.Enemies, enemyCount);
-  auto firstHit = [&](const TArea& box) { return cells.FirstHit(w.Enemies, box); };
+  // Filed when the first of the player's bullets needs them: enemy bullets hit only the player.
+  std::optional<TEnemyCells> cells;
+  auto firstHit = [&](const TArea& box) {
+    if (!cells) cells.emplace(w.Enemies, enemyCount);
+    return cells->FirstHit(w.Enemies, box);
+  };
   // Spent bullets are squeezed out in one sweep: the survivors keep their order, as deleting
   // each where it stops would leave them, without moving the rest of the list every time. A
   // survivor's new position is stored once, in the slot it moves to; a spent bullet's slot is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -26,8 +27,10 @@ TPatches RoughPatchesOf(const TWorld& w) {
 
 void TPatchGrid::Build(TPatches patches) {
   const int32_t n = static_cast<int32_t>(patches.size());
+  // Four plain integers each, so equal patches are equal bytes.
+  static_assert(sizeof(TMapObject) == 4 * sizeof(int32_t));
   if (built_ && patches.size() == filed_.size() &&
-      std::equal(filed_.begin(), filed_.end(), patches.begin())) {
+      (patches.empty() || std::memcmp(filed_.data(), patches.data(), patches.size_bytes()) == 0)) {
     return;
   }
   built_ = true;
