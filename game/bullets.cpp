@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "game/angle_tables.h"
 #include "game/sound_events.h"
@@ -28,18 +27,13 @@ constexpr int64_t kEnemyBoxSide = 32;
 // which in a game with a few bullets in flight was most of the bullets' time.
 class TEnemyCells {
  public:
-  TEnemyCells(const TEnemyArray& enemies, int32_t count) {
-    first_.fill(kNone);
-    for (int32_t e = count - 1; e >= 0; --e) {
-      const TArea a = SoldierBody(enemies.Items[e].X, enemies.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
-      const size_t b = Bucket(a.Left >> kShift, a.Top >> kShift);
-      box_[static_cast<size_t>(e)] = TFiled{a.Left, a.Top, first_[b]};
-      first_[b] = static_cast<int16_t>(e);
-    }
-  }
+  // Nothing is filed until the first question: enemy bullets hit only the player, and a tick
+  // without a bullet of the player's in flight needs no filing.
+  TEnemyCells(const TEnemyArray& enemies, int32_t count) : enemies_(enemies), count_(count) {}
 
   // The lowest-indexed living enemy whose box overlaps `box`, or -1.
-  int32_t FirstHit(const TEnemyArray& enemies, const TArea& box) const {
+  int32_t FirstHit(const TArea& box) {
+    if (!filed_) File();
     int32_t found = -1;
     const int64_t x0 = (box.Left - kEnemyBoxSide + 1) >> kShift, x1 = (box.Right() - 1) >> kShift;
     const int64_t y0 = (box.Top - kEnemyBoxSide + 1) >> kShift, y1 = (box.Bottom() - 1) >> kShift;
@@ -49,7 +43,7 @@ class TEnemyCells {
           if (found != -1 && e > found) break;  // ascending within the chain
           const TFiled& f = box_[static_cast<size_t>(e)];
           if (f.left > box.Left - kEnemyBoxSide && f.left < box.Right() && f.top > box.Top - kEnemyBoxSide &&
-              f.top < box.Bottom() && enemies.Items[e].HP >= 0) {
+              f.top < box.Bottom() && enemies_.Items[e].HP >= 0) {
             found = e;
             break;
           }
@@ -60,6 +54,17 @@ class TEnemyCells {
   }
 
  private:
+  void File() {
+    filed_ = true;
+    first_.fill(kNone);
+    for (int32_t e = count_ - 1; e >= 0; --e) {
+      const TArea a = SoldierBody(enemies_.Items[e].X, enemies_.Items[e].Y, kEnemyBoxSide, kEnemyBoxSide);
+      const size_t b = Bucket(a.Left >> kShift, a.Top >> kShift);
+      box_[static_cast<size_t>(e)] = TFiled{a.Left, a.Top, first_[b]};
+      first_[b] = static_cast<int16_t>(e);
+    }
+  }
+
   static constexpr int kShift = 5;  // 32-pixel cells
   static constexpr size_t kBuckets = 1024;
   static constexpr int16_t kNone = -1;
@@ -74,6 +79,10 @@ class TEnemyCells {
     int64_t left, top;
     int16_t next;  // the next enemy of the bucket, or kNone
   };
+  const TEnemyArray& enemies_;
+  const int32_t count_;
+  bool filed_ = false;
+  // Left unset until filed: clearing them for every tick would cost more than the filing.
   std::array<TFiled, kMaxEnemies> box_;
   std::array<int16_t, kBuckets> first_;  // each bucket's lowest-indexed enemy, or kNone
 };
@@ -125,12 +134,7 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
   // Soldiers do not move during the pass, so their boxes are rounded once for all bullets.
   const TArea playerBody = SoldierBody(w.Player.X, w.Player.Y);
   const int32_t enemyCount = std::clamp(w.Enemies.Count, 0, kMaxEnemies);
-  // Filed when the first of the player's bullets needs them: enemy bullets hit only the player.
-  std::optional<TEnemyCells> cells;
-  auto firstHit = [&](const TArea& box) {
-    if (!cells) cells.emplace(w.Enemies, enemyCount);
-    return cells->FirstHit(w.Enemies, box);
-  };
+  TEnemyCells cells(w.Enemies, enemyCount);
   // Spent bullets are squeezed out in one sweep: the survivors keep their order, as deleting
   // each where it stops would leave them, without moving the rest of the list every time. A
   // survivor's new position is stored once, in the slot it moves to; a spent bullet's slot is
@@ -156,7 +160,7 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
     }
 
     if (b.Owner == 0) {
-      const int32_t e = firstHit(box);
+      const int32_t e = cells.FirstHit(box);
       if (e != -1) {
         TEnemy& enemy = w.Enemies.Items[e];
         enemy.HP = SaturatingAdd(enemy.HP, -int64_t{kPlayerBulletDamage});
