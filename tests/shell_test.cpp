@@ -804,6 +804,9 @@ TEST_F(ShellTest, AGameEndedByAnErrorLeavesItsRecordingCutShortAndSaysWhere) {
   Show(f, TSceneId::NewGame);
   f.PTimerProcess();
   ASSERT_EQ(f.CurrentScene(), TSceneId::Game);
+  // A map from the clock may have enemies close enough to kill the player in the first seconds;
+  // this game must be left.
+  f.Game().World.PlayerHP = 1 << 30;
   for (int t = 0; t < 400; ++t) {
     clock.Advance(7);
     f.PTimerProcess();
@@ -819,6 +822,7 @@ TEST_F(ShellTest, AGameEndedByAnErrorLeavesItsRecordingCutShortAndSaysWhere) {
   clock.Advance(2000);  // a name of its own
   Show(f, TSceneId::NewGame);
   f.PTimerProcess();
+  f.Game().World.PlayerHP = 1 << 30;
   for (int t = 0; t < 400; ++t) {
     clock.Advance(7);
     f.PTimerProcess();
