@@ -36,19 +36,19 @@ bool LocalTime(std::time_t when, std::tm* parts) {
 #endif
 }
 
-namespace {
-// The innermost TTickCountHold's value, when one lives.
-const uint32_t* heldCount = nullptr;
-}  // namespace
+using clock_detail::heldCount;
 
-uint32_t GetTickCount() {
-  if (heldCount != nullptr) return *heldCount;
+uint32_t clock_detail::UnheldTickCount() {
   return tickSource != nullptr ? (*tickSource)() : RealTickCount();
 }
 
-TTickCountHold::TTickCountHold(uint32_t now) : outer_(heldCount), now_(now) { heldCount = &now_; }
+TTickCountHold::TTickCountHold(uint32_t now) : outer_(heldCount), now_(now) {
+  heldCount = &now_;
+}
 
-TTickCountHold::~TTickCountHold() { heldCount = outer_; }
+TTickCountHold::~TTickCountHold() {
+  heldCount = outer_;
+}
 
 void SetTickSource(std::function<uint32_t()> source) {
   static std::function<uint32_t()> held;
@@ -60,7 +60,9 @@ TManualClock::TManualClock(uint32_t start) : now_(start) {
   SetTickSource([this] { return now_; });
 }
 
-TManualClock::~TManualClock() { SetTickSource(nullptr); }
+TManualClock::~TManualClock() {
+  SetTickSource(nullptr);
+}
 
 namespace {
 
@@ -73,7 +75,9 @@ std::function<uint64_t()>& CounterSource() {
 
 }  // namespace
 
-void SetCounterSource(std::function<uint64_t()> source) { CounterSource() = std::move(source); }
+void SetCounterSource(std::function<uint64_t()> source) {
+  CounterSource() = std::move(source);
+}
 
 uint64_t PerformanceCounter() {
   if (auto& source = CounterSource()) return source();
@@ -81,4 +85,6 @@ uint64_t PerformanceCounter() {
   return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-uint64_t PerformanceFrequency() { return 1000000000ull; }
+uint64_t PerformanceFrequency() {
+  return 1000000000ull;
+}

@@ -6,8 +6,19 @@
 #include <ctime>
 #include <functional>
 
+namespace clock_detail {
+// The innermost TTickCountHold's value, when one lives. Here so that a reading inside a held
+// tick (every soldier reads the count several times a tick) is a load, not a call.
+inline const uint32_t* heldCount = nullptr;
+// The count from the installed source or the system.
+uint32_t UnheldTickCount();
+}  // namespace clock_detail
+
 // Milliseconds since some fixed point, wrapping at 2^32.
-uint32_t GetTickCount();
+inline uint32_t GetTickCount() {
+  if (clock_detail::heldCount != nullptr) return *clock_detail::heldCount;
+  return clock_detail::UnheldTickCount();
+}
 
 // The local calendar time of a moment, as the system's time zone has it; false when the
 // moment is out of its range.
