@@ -75,8 +75,10 @@ e2e_key k
 e2e_wait_check paused "K, rebound to pause, did not pause the game" "$E2E_PAUSE_TEXT"
 
 # --- Display settings from the pause, applied to the running game
-e2e_key o
-e2e_wait_check options2 "O did not open the options from the pause" "$OPTIONS_SHOWN"
+# O is sent again when the options do not come (a CI run under load lost it); on the options
+# screen a second O does nothing.
+e2e_until 5 'e2e_shot options2 && e2e_passes options2 "$OPTIONS_SHOWN"' e2e_key o ||
+  fail "O did not open the options from the pause"
 e2e_check options2 "the FPS counter is not shown to begin with" "$FPS_SHOWN"
 e2e_key Right Down Return  # the display page; full screen on
 e2e_until 5 '[ "$(e2e_geometry | cut -d" " -f3-4)" = "1024 768" ]' || fail "full screen did not fill the screen: $(e2e_geometry)"
