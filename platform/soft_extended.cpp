@@ -152,7 +152,7 @@ TSoftExtended SoftExtendedFromDouble(double v) {
   return RoundPack(negative, (exponent == 0 ? 1 : exponent) - 1075 + kBias + 63, uint128{significand} << 63);
 }
 
-TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b) {
+TSoftExtended soft_extended_detail::Add(TSoftExtended a, TSoftExtended b) {
   if (SoftIsNaN(a) || SoftIsNaN(b)) return PropagateNaN(a, b);
   if (IsInfinity(a) || IsInfinity(b)) {
     if (IsInfinity(a) && IsInfinity(b) && SignOf(a) != SignOf(b)) return kSoftExtendedDefaultNaN;
@@ -168,9 +168,9 @@ TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b) {
   return RoundPack(x.Negative, x.Exponent, sum);
 }
 
-TSoftExtended SoftSub(TSoftExtended a, TSoftExtended b) {
+TSoftExtended soft_extended_detail::Sub(TSoftExtended a, TSoftExtended b) {
   if (SoftIsNaN(a) || SoftIsNaN(b)) return PropagateNaN(a, b);
-  return SoftAdd(a, SoftNeg(b));
+  return Add(a, SoftNeg(b));
 }
 
 TSoftExtended SoftMul(TSoftExtended a, TSoftExtended b) {
@@ -187,17 +187,7 @@ TSoftExtended SoftMul(TSoftExtended a, TSoftExtended b) {
   return RoundPack(negative, x.Exponent + y.Exponent - kBias, uint128{x.Significand} * y.Significand);
 }
 
-TSoftExtended SoftNeg(TSoftExtended a) {
-  a.SignExponent ^= 0x8000;
-  return a;
-}
-
-TSoftExtended SoftAbs(TSoftExtended a) {
-  a.SignExponent &= 0x7FFF;
-  return a;
-}
-
-TSoftOrder SoftCompare(TSoftExtended a, TSoftExtended b) {
+TSoftOrder soft_extended_detail::Compare(TSoftExtended a, TSoftExtended b) {
   if (SoftIsNaN(a) || SoftIsNaN(b)) return TSoftOrder::Unordered;
   const bool aZero = a.Significand == 0, bZero = b.Significand == 0;
   if (aZero && bZero) return TSoftOrder::Equal;
@@ -256,7 +246,7 @@ double SoftExtendedToDouble(TSoftExtended a) {
                                (kept & ((uint64_t{1} << 52) - 1)));
 }
 
-int32_t SoftRoundToInt32(TSoftExtended a) {
+int32_t soft_extended_detail::RoundToInt32(TSoftExtended a) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
   if (SoftIsNaN(a)) return 0;
   const bool negative = SignOf(a);

@@ -24,15 +24,107 @@ inline constexpr TSoftExtended kSoftExtendedDefaultNaN{0xC000000000000000ull, 0x
 TSoftExtended SoftExtendedFromInt(int64_t v);
 TSoftExtended SoftExtendedFromDouble(double v);
 
-TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b);
-TSoftExtended SoftSub(TSoftExtended a, TSoftExtended b);
+namespace soft_extended_detail {
+// Every case: zeros, denormals, infinities, NaNs, results out of the normal range.
+TSoftExtended Add(TSoftExtended a, TSoftExtended b);
+TSoftExtended Sub(TSoftExtended a, TSoftExtended b);
+int32_t RoundToInt32(TSoftExtended a);
+
+// The sum of two normal numbers whose exponents lie at most 64 apart, when its result is
+// normal: false, and nothing written, for every other case.
+inline bool AddNormals(TSoftExtended a, TSoftExtended b, TSoftExtended& sum) {
+  using uint128 = unsigned __int128;
+  const uint32_t ea = a.SignExponent & 0x7FFF, eb = b.SignExponent & 0x7FFF;
+  // A zero added to a normal number leaves it as it is.
+  if ((eb | b.Significand) == 0 && ea - 1 < 0x7FFE && (a.Significand >> 63) != 0) {
+    sum = a;
+    return true;
+  }
+  if ((ea | a.Significand) == 0 && eb - 1 < 0x7FFE && (b.Significand >> 63) != 0) {
+    sum = b;
+    return true;
+  }
+  if (ea - 1 >= 0x7FFE || eb - 1 >= 0x7FFE || (a.Significand >> 63) == 0 || (b.Significand >> 63) == 0)
+    return false;
+  // The larger magnitude first.
+  const bool swap = ea < eb || (ea == eb && a.Significand < b.Significand);
+  const TSoftExtended& big = swap ? b : a;
+  const TSoftExtended& small = swap ? a : b;
+  const uint32_t exponent = swap ? eb : ea, d = exponent - (swap ? ea : eb);
+  if (d > 64) return false;
+  const uint128 x = uint128{big.Significand} << 64, y = (uint128{small.Significand} << 64) >> d;  // exact
+  uint128 v;
+  int32_t e = static_cast<int32_t>(exponent);
+  if (((a.SignExponent ^ b.SignExponent) & 0x8000) == 0) {
+    v = x + y;
+    if (v < x) {  // carried past bit 127: one place down, the bit shifted out kept as sticky
+      v = (v >> 1) | (v & 1) | (uint128{1} << 127);
+      ++e;
+    }
+  } else {
+    v = x - y;
+    if (v == 0) return false;  // an exact zero takes its sign from the rules for zeros
+    const uint64_t high = static_cast<uint64_t>(v >> 64);
+    const int shift = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<uint64_t>(v));
+    v <<= shift;
+    e -= shift;
+    if (e < 1) return false;
+  }
+  uint64_t significand = static_cast<uint64_t>(v >> 64);
+  const uint64_t rest = static_cast<uint64_t>(v), half = uint64_t{1} << 63;
+  if (rest > half || (rest == half && (significand & 1) != 0)) {
+    if (++significand == 0) {
+      significand = half;
+      ++e;
+    }
+  }
+  if (e >= 0x7FFF) return false;
+  sum = TSoftExtended{significand, static_cast<uint16_t>((big.SignExponent & 0x8000) | e)};
+  return true;
+}
+}  // namespace soft_extended_detail
+
+inline TSoftExtended SoftNeg(TSoftExtended a) {
+  a.SignExponent ^= 0x8000;
+  return a;
+}
+inline TSoftExtended SoftAbs(TSoftExtended a) {
+  a.SignExponent &= 0x7FFF;
+  return a;
+}
+inline TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b) {
+  TSoftExtended sum;
+  return soft_extended_detail::AddNormals(a, b, sum) ? sum : soft_extended_detail::Add(a, b);
+}
+inline TSoftExtended SoftSub(TSoftExtended a, TSoftExtended b) {
+  TSoftExtended difference;
+  return soft_extended_detail::AddNormals(a, SoftNeg(b), difference) ? difference
+                                                                     : soft_extended_detail::Sub(a, b);
+}
 TSoftExtended SoftMul(TSoftExtended a, TSoftExtended b);
-TSoftExtended SoftNeg(TSoftExtended a);
-TSoftExtended SoftAbs(TSoftExtended a);
 
 enum class TSoftOrder { Less, Equal, Greater, Unordered };
+namespace soft_extended_detail {
+TSoftOrder Compare(TSoftExtended a, TSoftExtended b);
+// A zero or a normal number.
+inline bool Ordinary(TSoftExtended v) {
+  const uint32_t e = v.SignExponent & 0x7FFF;
+  return e == 0 ? v.Significand == 0 : e != 0x7FFF && (v.Significand >> 63) != 0;
+}
+}  // namespace soft_extended_detail
 // Zeros of either sign are equal; a NaN is unordered with everything, itself included.
-TSoftOrder SoftCompare(TSoftExtended a, TSoftExtended b);
+inline TSoftOrder SoftCompare(TSoftExtended a, TSoftExtended b) {
+  using uint128 = unsigned __int128;
+  if (!soft_extended_detail::Ordinary(a) || !soft_extended_detail::Ordinary(b))
+    return soft_extended_detail::Compare(a, b);
+  // Zeros and normal numbers order as their exponents and significands read as one number.
+  const uint128 ka = (uint128{a.SignExponent & 0x7FFFu} << 64) | a.Significand;
+  const uint128 kb = (uint128{b.SignExponent & 0x7FFFu} << 64) | b.Significand;
+  const bool na = (a.SignExponent & 0x8000) != 0 && ka != 0, nb = (b.SignExponent & 0x8000) != 0 && kb != 0;
+  if (na != nb) return na ? TSoftOrder::Less : TSoftOrder::Greater;
+  if (ka == kb) return TSoftOrder::Equal;
+  return (ka < kb) != na ? TSoftOrder::Less : TSoftOrder::Greater;
+}
 
 bool SoftIsNaN(TSoftExtended a);
 
@@ -41,4 +133,13 @@ double SoftExtendedToDouble(TSoftExtended a);
 
 // The game's rounding to an integer: to the nearest, halves to the even neighbour, saturating
 // to the 32-bit range; a NaN gives 0.
-int32_t SoftRoundToInt32(TSoftExtended a);
+inline int32_t SoftRoundToInt32(TSoftExtended a) {
+  const int32_t power = (a.SignExponent & 0x7FFF) - 16383;  // a = Significand * 2^(power - 63)
+  // A normal number from a half up to under 2^30 in size, the sizes positions have.
+  if (power < -1 || power > 29 || (a.Significand >> 63) == 0) return soft_extended_detail::RoundToInt32(a);
+  const int drop = 63 - power;  // 34 .. 64
+  const uint64_t whole = drop == 64 ? 0 : a.Significand >> drop;
+  const uint64_t rest = drop == 64 ? a.Significand : a.Significand << (64 - drop), half = uint64_t{1} << 63;
+  const uint64_t rounded = whole + (rest > half || (rest == half && (whole & 1) != 0) ? 1 : 0);
+  return (a.SignExponent & 0x8000) != 0 ? -static_cast<int32_t>(rounded) : static_cast<int32_t>(rounded);
+}
