@@ -73,17 +73,23 @@ BENCHMARK(BM_RecordTypicalTick);
 
 // The one tick in 150 that stores a second of typical ticks as a block.
 void BM_StoreBlockOfTypicalTicks(benchmark::State& state) {
-  TRecordingEncoder encoder(BenchHeader());
-  encoder.TakeStored();
+  auto encoder = std::make_unique<TRecordingEncoder>(BenchHeader());
+  encoder->TakeStored();
   uint32_t clock = 1000;
   int64_t n = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (uint64_t t = 0; t < kTicksPerBlock; ++t) encoder.Tick(clock += 7, TypicalTick(n++));
+    // A new recording before this one reaches its greatest length.
+    if (static_cast<uint64_t>(n) + kTicksPerBlock >= kMaxRecordedTicks) {
+      encoder = std::make_unique<TRecordingEncoder>(BenchHeader());
+      encoder->TakeStored();
+      n = 0;
+    }
+    for (uint64_t t = 0; t < kTicksPerBlock; ++t) encoder->Tick(clock += 7, TypicalTick(n++));
     state.ResumeTiming();
-    encoder.StoreBlock();
-    bytes = encoder.TakeStored().size();
+    encoder->StoreBlock();
+    bytes = encoder->TakeStored().size();
   }
   state.counters["block_bytes"] = static_cast<double>(bytes);
 }
@@ -132,8 +138,11 @@ std::shared_ptr<const TRecording> RecordedLargestMapMinute() {
     clock.Advance(t % 3 == 0 ? 6 : 7);
     const uint32_t now = clock.Now();
     const TTickCountHold hold(now);
-    std::vector<TAction> actions{PointAction(TActionKind::Aim, TPoint{400 + int32_t(t % 200), 300 - int32_t(t % 150)})};
-    if (t % 300 == 0) actions.push_back(PointAction(TActionKind::WalkTo, TPoint{200 + int32_t(t % 400), 150 + int32_t(t % 300)}));
+    std::vector<TAction> actions{
+        PointAction(TActionKind::Aim, TPoint{400 + int32_t(t % 200), 300 - int32_t(t % 150)})};
+    if (t % 300 == 0)
+      actions.push_back(
+          PointAction(TActionKind::WalkTo, TPoint{200 + int32_t(t % 400), 150 + int32_t(t % 300)}));
     if (t % 30 == 0) actions.push_back(PointAction(TActionKind::Fire, TPoint{}));
     for (const TAction& a : actions) {
       recorder.Action(a, now);

@@ -74,14 +74,29 @@ void CheckStreamEnd(TInflater& inf, size_t& inLeft) {
 
 }  // namespace
 
-int32_t CompressStream(TMemoryStream& stream) {
+struct TStreamCompressor::TState {
+  TDeflater d;
+};
+
+TStreamCompressor::TStreamCompressor() : state_(std::make_unique<TState>()) {}
+
+TStreamCompressor::~TStreamCompressor() = default;
+TStreamCompressor::TStreamCompressor(TStreamCompressor&&) noexcept = default;
+TStreamCompressor& TStreamCompressor::operator=(TStreamCompressor&&) noexcept = default;
+
+void TStreamCompressor::Compress(TMemoryStream& stream) {
   const std::vector<uint8_t>& plain = stream.Bytes();
   if (plain.size() > std::numeric_limits<uint32_t>::max())
     throw EStreamError("CompressStream: content too large for the length field");
 
-  TDeflater d;
-  if (deflateInit(&d.z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
-  d.open = true;
+  if (!state_) state_ = std::make_unique<TState>();  // moved from
+  TDeflater& d = state_->d;
+  if (!d.open) {
+    if (deflateInit(&d.z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    d.open = true;
+  } else if (deflateReset(&d.z) != Z_OK) {
+    throw EStreamError("CompressStream: " + ZlibMessage(d.z, Z_STREAM_ERROR));
+  }
 
   std::vector<uint8_t> out(kLengthFieldSize + deflateBound(&d.z, static_cast<uLong>(plain.size())));
   const uint32_t n = static_cast<uint32_t>(plain.size());
@@ -113,6 +128,10 @@ int32_t CompressStream(TMemoryStream& stream) {
   }
   out.resize(produced);
   stream.Assign(std::move(out));
+}
+
+int32_t CompressStream(TMemoryStream& stream) {
+  TStreamCompressor().Compress(stream);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/memory_stream.h"
@@ -16,6 +17,24 @@ struct EStreamError : std::runtime_error {
 
 // Replaces the content by its compressed form. Returns 0.
 int32_t CompressStream(TMemoryStream& stream);
+
+// Compresses one content after another exactly as CompressStream does, to the same bytes,
+// keeping zlib's working state between them: setting that state up afresh (some 270 KB,
+// cleared) costs far more than compressing a small piece, so a writer that stores many small
+// blocks keeps one of these.
+class TStreamCompressor {
+ public:
+  TStreamCompressor();
+  ~TStreamCompressor();
+  TStreamCompressor(TStreamCompressor&&) noexcept;
+  TStreamCompressor& operator=(TStreamCompressor&&) noexcept;
+
+  void Compress(TMemoryStream& stream);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 // Replaces the compressed content by the plain bytes, exactly as many as its length field
 // announces. The zlib stream must end right after them with its Adler-32 checksum intact;

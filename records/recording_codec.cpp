@@ -31,8 +31,14 @@ std::vector<uint8_t> RecordingFileStart() {
 }
 
 void AppendRecordingBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& plain) {
+  TStreamCompressor compressor;
+  AppendRecordingBlock(out, plain, compressor);
+}
+
+void AppendRecordingBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& plain,
+                          TStreamCompressor& compressor) {
   TMemoryStream stream(plain);
-  CompressStream(stream);
+  compressor.Compress(stream);
   const std::vector<uint8_t>& stored = stream.Bytes();
   TRecordBytes frame;
   frame.U32(static_cast<uint32_t>(stored.size()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/byte_reader.h"
+#include "platform/compressed_stream.h"
 
 inline constexpr std::array<uint8_t, 8> kRecordingMagic = {'V', 'X', 'R', 'E', 'C', 0x0D, 0x0A, 0x1A};
 inline constexpr size_t kRecordingFileStartBytes = 12;  // the magic and the version
@@ -63,5 +64,8 @@ class TRecordBytes {
 
 // The magic and the version, the start of every recording.
 std::vector<uint8_t> RecordingFileStart();
-// Adds a block holding `plain` to `out`: frame, CRC and the compressed container.
+// Adds a block holding `plain` to `out`: frame, CRC and the compressed container. A writer
+// passes the compressor it keeps for all its blocks.
+void AppendRecordingBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& plain,
+                          TStreamCompressor& compressor);
 void AppendRecordingBlock(std::vector<uint8_t>& out, const std::vector<uint8_t>& plain);

@@ -56,7 +56,7 @@ TRecordingEncoder::TRecordingEncoder(const TRecordingHeader& h) {
   header.Sized(h.StartingWorld);
   header.U32(h.StartClock);
   WriteCarriedState(header, h.Carried);
-  AppendRecordingBlock(stored_, header.Bytes());
+  AppendRecordingBlock(stored_, header.Bytes(), compressor_);
   StartBlock();
 }
 
@@ -71,7 +71,7 @@ void TRecordingEncoder::StartBlock() {
 
 void TRecordingEncoder::StoreBlock() {
   if (!blockHasRecords_) return;
-  AppendRecordingBlock(stored_, block_.Bytes());
+  AppendRecordingBlock(stored_, block_.Bytes(), compressor_);
   StartBlock();
 }
 

@@ -47,6 +47,7 @@ class TRecordingEncoder {
   void MakeRoomFor(size_t bytes);
 
   std::vector<uint8_t> stored_;
+  TStreamCompressor compressor_;  // one for every block: its set-up costs more than a block
   TRecordBytes block_;
   bool blockHasRecords_ = false;
   uint64_t blockTicks_ = 0;

@@ -65,6 +65,22 @@ TEST(CompressStream, TakesTheWholeContentWhateverThePosition) {
   EXPECT_EQ(atEnd.Bytes(), plain);
 }
 
+// One compressor kept for many pieces gives each the bytes a fresh CompressStream gives it,
+// large after small and small after large, and each reads back on its own.
+TEST(CompressStream, AKeptCompressorGivesTheSameBytesPieceAfterPiece) {
+  TStreamCompressor kept;
+  for (size_t n : {size_t(68), size_t(100000), size_t(0), size_t(2000), size_t(68)}) {
+    std::vector<uint8_t> plain = GameLikeBytes(n);
+    if (n == 2000) plain.assign(n, 0);  // another content altogether
+    TMemoryStream fresh(plain), again(plain);
+    CompressStream(fresh);
+    kept.Compress(again);
+    EXPECT_EQ(again.Bytes(), fresh.Bytes()) << n << " bytes";
+    DecompressStream(again);
+    EXPECT_EQ(again.Bytes(), plain) << n << " bytes";
+  }
+}
+
 TEST(DecompressStream, FailuresKeepContentAndPosition) {
   TMemoryStream good(GameLikeBytes(3000));
   CompressStream(good);
