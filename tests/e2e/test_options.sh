@@ -64,9 +64,13 @@ e2e_until 5 'grep -Eq "^game.pause = (.*, )?K(,|$)" "$SETTINGS"' || fail "settin
 e2e_click 400 308 1  # QUIT
 e2e_wait_exit 10 || fail "QUIT did not end the game cleanly"
 
-# --- The new key after a restart
+# --- The new key after a restart, in the calm world that F3 loads: on a map made from the
+# clock the enemies near the start now and then killed the player before the pause's steps
+# were done, and a lost game takes no O
+e2e_write_calm_save
 e2e_start_game windowed
 e2e_new_game
+e2e_quick_load_written calm
 e2e_key p
 sleep 0.5
 e2e_shot unpaused
@@ -75,10 +79,8 @@ e2e_key k
 e2e_wait_check paused "K, rebound to pause, did not pause the game" "$E2E_PAUSE_TEXT"
 
 # --- Display settings from the pause, applied to the running game
-# O is sent again when the options do not come (a CI run under load lost it); on the options
-# screen a second O does nothing.
-e2e_until 5 'e2e_shot options2 && e2e_passes options2 "$OPTIONS_SHOWN"' e2e_key o ||
-  fail "O did not open the options from the pause"
+e2e_key o
+e2e_wait_check options2 "O did not open the options from the pause" "$OPTIONS_SHOWN"
 e2e_check options2 "the FPS counter is not shown to begin with" "$FPS_SHOWN"
 e2e_key Right Down Return  # the display page; full screen on
 e2e_until 5 '[ "$(e2e_geometry | cut -d" " -f3-4)" = "1024 768" ]' || fail "full screen did not fill the screen: $(e2e_geometry)"
