@@ -116,21 +116,23 @@ class TOperands {
   std::mt19937_64 bits_;
 };
 
-// What the software gives for one case, as text: the known answers' last column.
-std::string SoftAnswer(const TCase& c) {
+// One case's answer as text, the known answers' last column, from an arithmetic: the software's
+// (TSoftOps) or, on x86, the x87's (THardOps), each a set of static functions on the operands.
+template <class TOps>
+std::string Answer(const TCase& c) {
   switch (c.op) {
     case TOp::Add:
-      return Show(SoftAdd(c.a, c.b));
+      return Show(TOps::Add(c.a, c.b));
     case TOp::Sub:
-      return Show(SoftSub(c.a, c.b));
+      return Show(TOps::Sub(c.a, c.b));
     case TOp::Mul:
-      return Show(SoftMul(c.a, c.b));
+      return Show(TOps::Mul(c.a, c.b));
     case TOp::Compare: {
       static const char* const kNames[] = {"less", "equal", "greater", "unordered"};
-      return kNames[static_cast<int>(SoftCompare(c.a, c.b))];
+      return kNames[static_cast<int>(TOps::Compare(c.a, c.b))];
     }
     case TOp::ToDouble: {
-      const double d = SoftExtendedToDouble(c.a);
+      const double d = TOps::ToDouble(c.a);
       uint64_t bits;
       std::memcpy(&bits, &d, sizeof bits);
       char text[24];
@@ -138,12 +140,22 @@ std::string SoftAnswer(const TCase& c) {
       return text;
     }
     case TOp::RoundToInt:
-      return std::to_string(SoftRoundToInt32(c.a));
+      return std::to_string(TOps::Round(c.a));
     case TOp::FromDouble:
-      return Show(SoftExtendedFromDouble(SoftExtendedToDouble(c.a)));
+      return Show(TOps::FromDouble(TOps::ToDouble(c.a)));
   }
   return "";
 }
+
+struct TSoftOps {
+  static TSoftExtended Add(TSoftExtended a, TSoftExtended b) { return SoftAdd(a, b); }
+  static TSoftExtended Sub(TSoftExtended a, TSoftExtended b) { return SoftSub(a, b); }
+  static TSoftExtended Mul(TSoftExtended a, TSoftExtended b) { return SoftMul(a, b); }
+  static TSoftOrder Compare(TSoftExtended a, TSoftExtended b) { return SoftCompare(a, b); }
+  static double ToDouble(TSoftExtended a) { return SoftExtendedToDouble(a); }
+  static int32_t Round(TSoftExtended a) { return SoftRoundToInt32(a); }
+  static TSoftExtended FromDouble(double d) { return SoftExtendedFromDouble(d); }
+};
 
 const char* const kOpNames[] = {"add", "sub", "mul", "compare", "to_double", "round", "from_double"};
 
@@ -206,7 +218,7 @@ TEST(SoftExtended, KnownAnswers) {
     };
     c.a = parse(a);
     c.b = parse(b);
-    EXPECT_EQ(SoftAnswer(c), expected) << line;
+    EXPECT_EQ(Answer<TSoftOps>(c), expected) << line;
     ++checked;
   }
   EXPECT_GE(checked, 300);
@@ -271,6 +283,16 @@ TEST(SoftExtended, MatchesTheHardware) {
   EXPECT_EQ(failures, 0);
 }
 
+struct THardOps {
+  static TSoftExtended Add(TSoftExtended a, TSoftExtended b) { return Soft(Hard(a) + Hard(b)); }
+  static TSoftExtended Sub(TSoftExtended a, TSoftExtended b) { return Soft(Hard(a) - Hard(b)); }
+  static TSoftExtended Mul(TSoftExtended a, TSoftExtended b) { return Soft(Hard(a) * Hard(b)); }
+  static TSoftOrder Compare(TSoftExtended a, TSoftExtended b) { return HardOrder(Hard(a), Hard(b)); }
+  static double ToDouble(TSoftExtended a) { return static_cast<double>(Hard(a)); }
+  static int32_t Round(TSoftExtended a) { return RoundToInt(Hard(a)); }
+  static TSoftExtended FromDouble(double d) { return Soft(static_cast<long double>(d)); }
+};
+
 // Writes the known answers from the x87 (run by hand with --gtest_also_run_disabled_tests).
 TEST(SoftExtended, DISABLED_WriteKnownAnswers) {
   TOperands operands(17);
@@ -279,39 +301,8 @@ TEST(SoftExtended, DISABLED_WriteKnownAnswers) {
   for (int32_t i = 0; i < 420; ++i) {
     TCase c{static_cast<TOp>(i % 7), operands.Any(), {}};
     c.b = (i / 7) % 2 ? operands.Near(c.a) : operands.Any();
-    std::string answer;
-    switch (c.op) {
-      case TOp::Add:
-        answer = Show(Soft(Hard(c.a) + Hard(c.b)));
-        break;
-      case TOp::Sub:
-        answer = Show(Soft(Hard(c.a) - Hard(c.b)));
-        break;
-      case TOp::Mul:
-        answer = Show(Soft(Hard(c.a) * Hard(c.b)));
-        break;
-      case TOp::Compare: {
-        static const char* const kNames[] = {"less", "equal", "greater", "unordered"};
-        answer = kNames[static_cast<int>(HardOrder(Hard(c.a), Hard(c.b)))];
-        break;
-      }
-      case TOp::ToDouble: {
-        const double d = static_cast<double>(Hard(c.a));
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        char text[24];
-        std::snprintf(text, sizeof text, "%016" PRIx64, bits);
-        answer = text;
-        break;
-      }
-      case TOp::RoundToInt:
-        answer = std::to_string(RoundToInt(Hard(c.a)));
-        break;
-      case TOp::FromDouble:
-        answer = Show(Soft(static_cast<long double>(static_cast<double>(Hard(c.a)))));
-        break;
-    }
-    out << kOpNames[static_cast<int>(c.op)] << ' ' << Show(c.a) << ' ' << Show(c.b) << ' ' << answer << '\n';
+    out << kOpNames[static_cast<int>(c.op)] << ' ' << Show(c.a) << ' ' << Show(c.b) << ' '
+        << Answer<THardOps>(c) << '\n';
   }
   ASSERT_TRUE(out.good());
 }
