@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bullets.h"
 #include "game/game_scene.h"
 #include "game/new_game.h"
 #include "game/world.h"
@@ -102,7 +103,12 @@ void BM_WorldHash(benchmark::State& state) {
   FillWorld(w, 2304);
   RandSeed(7);
   while (!w.Bullets.Full())
-    w.Bullets.Items[w.Bullets.Count++] = TMapBullet{1, 4.8L, -1.5L, 1000.0L, 700.0L, 20.0L};
+    w.Bullets.Items[w.Bullets.Count++] = TMapBullet{1,
+                                                    kBulletSpeed,
+                                                    TExtended::FromDouble(-1.5),
+                                                    TExtended::FromInt(1000),
+                                                    TExtended::FromInt(700),
+                                                    TExtended::FromInt(20)};
   for (int64_t i = 0; i < state.range(0); ++i)
     w.BloodSpots.Items[w.BloodSpots.Count++] = TBloodSpot{Random(2304), Random(2304), Random(360), 1000};
   for (auto _ : state) benchmark::DoNotOptimize(WorldHash(w));

@@ -88,11 +88,11 @@ class TTypicalFrame {
     w.Bullets.Count = 100;
     for (int32_t i = 0; i < 100; ++i) {  // in the gaps between the soldiers' rows
       w.Bullets.Items[i] = TMapBullet{static_cast<uint8_t>(i % 2),
-                                     0,
-                                     0,
-                                     static_cast<long double>(left + 30 + (i % 25) * 30),
-                                     static_cast<long double>(top + 115 + (i / 25) * 110),
-                                     0};
+                                      TExtended(),
+                                      TExtended(),
+                                      TExtended::FromInt(left + 30 + (i % 25) * 30),
+                                      TExtended::FromInt(top + 115 + (i / 25) * 110),
+                                      TExtended()};
     }
   }
 

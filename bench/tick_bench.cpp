@@ -30,11 +30,11 @@ class TBenchWorld {
     while (!World.Bullets.Full()) {
       TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
       b.Owner = static_cast<uint8_t>(Random(2));
-      b.StepX = (Random(97) - 48) / 10.0L;
-      b.StepY = (Random(97) - 48) / 10.0L;
-      b.X = Random(World.MapWidth);
-      b.Y = Random(World.MapHeight);
-      b.Travelled = Random(300);
+      b.StepX = TExtended::FromDouble((Random(97) - 48) / 10.0);
+      b.StepY = TExtended::FromDouble((Random(97) - 48) / 10.0);
+      b.X = TExtended::FromInt(Random(World.MapWidth));
+      b.Y = TExtended::FromInt(Random(World.MapHeight));
+      b.Travelled = TExtended::FromInt(Random(300));
     }
     World.BloodSpots.Count = 0;
     for (int32_t i = 0; i < 5000; ++i) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/soft_extended.h"
 #include "platform/types.h"
 
 // Whole degrees from kAngleTableLow to kAngleTableHigh have their own entries, evaluated by the
@@ -20,12 +21,12 @@ struct TSinCos {
   double Sin, Cos;
 };
 struct TSinCosExt {
-  long double Sin, Cos;
+  TSoftExtended Sin, Cos;  // the stored 80-bit form: TExtended::FromBits
 };
 
 // sin and cos of degrees * pi / 180 worked in double.
 extern const std::array<TSinCos, kAngleTableSize> kWalkSinCos;
-// sin and cos of (degrees + 90) * pi / 180 worked in long double.
+// sin and cos of (degrees + 90) * pi / 180 worked in the x87's extended reals.
 extern const std::array<TSinCosExt, kAngleTableSize> kBulletSinCos;
 
 // A monotone whole-degree result of a quotient q >= 0: First at q = 0, moving by Step at each

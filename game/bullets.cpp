@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -89,21 +88,21 @@ class TEnemyCells {
 
 }  // namespace
 
-bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, long double cx, long double cy) {
+bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, TExtended cx, TExtended cy) {
   if (w.Bullets.Full()) return false;
   // sin and cos of (angle + 90) degrees.
   const TSinCosExt& turn = kBulletSinCos[AngleTableIndex(angle)];
-  const long double s = turn.Sin;
-  const long double c = turn.Cos;
+  const TExtended s = TExtended::FromBits(turn.Sin);
+  const TExtended c = TExtended::FromBits(turn.Cos);
   // The muzzle sits a little further out when the shot goes right.
-  const long double k = c < 0 ? 2.0L : 4.0L;
+  const TExtended k = TExtended::FromInt(c < TExtended() ? 2 : 4);
   TMapBullet& b = w.Bullets.Items[w.Bullets.Count];
   b.Owner = owner;
   b.StepX = c * kBulletSpeed;
   b.StepY = s * kBulletSpeed;
-  b.X = cx - 2.0L - k * s;
+  b.X = cx - TExtended::FromInt(2) - k * s;
   b.Y = cy - k * c;
-  b.Travelled = 0;
+  b.Travelled = TExtended();
   ++w.Bullets.Count;
   return true;
 }
@@ -141,13 +140,14 @@ void BulletPass(TWorld& w, TSoundEvents& events, TBulletSightings* sightings) {
   // past the list's end or taken by a later survivor, so its last flight is never written.
   const int32_t count = std::clamp(w.Bullets.Count, 0, kMaxBullets);
   TMapBullet* const bullets = w.Bullets.Items.data();
+  const TExtended range = kBulletRange;
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TMapBullet& b = bullets[i];
-    const long double x = b.X + b.StepX;
-    const long double y = b.Y - b.StepY;
-    const long double travelled = b.Travelled + (std::fabs(b.StepX) + std::fabs(b.StepY));
-    if (travelled >= kBulletRange) continue;
+    const TExtended x = b.X + b.StepX;
+    const TExtended y = b.Y - b.StepY;
+    const TExtended travelled = b.Travelled + (Abs(b.StepX) + Abs(b.StepY));
+    if (travelled >= range) continue;
 
     const int32_t rx = Rnd(x);
     const int32_t ry = Rnd(y);

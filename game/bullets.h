@@ -10,15 +10,16 @@
 
 class TSoundEvents;
 
-inline constexpr long double kBulletSpeed = 4.8L;
-inline constexpr long double kBulletRange = 600.0L;
+// 4.8 rounded to the extended reals' 64 bits, and 600.
+inline const TExtended kBulletSpeed = TExtended::FromBits({0x999999999999999Aull, 0x4001});
+inline const TExtended kBulletRange = TExtended::FromInt(600);
 inline constexpr int32_t kEnemyBulletDamage = 71;    // taken from the player
 inline constexpr int32_t kPlayerBulletDamage = 251;  // taken from an enemy
 inline constexpr uint32_t kBloodLifetime = 14000;    // ms
 
 // Appends a bullet of `owner` (0 the player, 1 an enemy) flying at `angle` degrees from the
 // launch centre (cx, cy). Returns false and adds nothing when Bullets is full.
-bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, long double cx, long double cy);
+bool LaunchBullet(TWorld& w, uint8_t owner, int32_t angle, TExtended cx, TExtended cy);
 
 // A spot at the rounded position of a soldier who was hit, at a random angle. The angle is
 // drawn even when BloodSpots is full and the spot is dropped, so the random sequence does not

@@ -102,7 +102,8 @@ void UpdateEnemy(TWorld& w, TSoundEvents& events, int32_t index, TPatches patche
   const TArea view{w.ViewRect.Left, w.ViewRect.Top, int64_t{w.ViewRect.Right} - w.ViewRect.Left,
                    int64_t{w.ViewRect.Bottom} - w.ViewRect.Top};
   if (ReadyToFire(e) && roll == 2 && Overlaps(seen, view)) {
-    if (LaunchBullet(w, 1, e.FaceAngle, e.X, e.Y)) events.Queue(TSound::EnemyShot, e.X, e.Y, index);
+    if (LaunchBullet(w, 1, e.FaceAngle, TExtended::FromDouble(e.X), TExtended::FromDouble(e.Y)))
+      events.Queue(TSound::EnemyShot, e.X, e.Y, index);
     e.FireTick = GetTickCount();
     e.HasFired = true;
   }

@@ -200,8 +200,8 @@ std::optional<TPoint> TGameScene::Cursor() const {
 
 void TGameScene::Fire() {
   // Fired from the player's rounded position as of the last tick; a full list refuses it.
-  if (LaunchBullet(World, 0, World.PlayerAimAngle, static_cast<long double>(World.ViewRect.Left) + 400,
-                   static_cast<long double>(World.ViewRect.Top) + 300)) {
+  if (LaunchBullet(World, 0, World.PlayerAimAngle, TExtended::FromInt(int64_t{World.ViewRect.Left} + 400),
+                   TExtended::FromInt(int64_t{World.ViewRect.Top} + 300))) {
     soundEvents_.Queue(TSound::PlayerShot, World.Player.X, World.Player.Y, kSoundOfPlayer);
   }
 }

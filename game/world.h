@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/extended.h"
 #include "platform/types.h"
 
 class TAGFImage;
@@ -57,10 +58,10 @@ struct TEnemyArray {
 };
 
 struct TMapBullet {
-  uint8_t Owner = 0;             // 0 the player's, 1 an enemy's
-  long double StepX = 0, StepY = 0;  // per tick: x += StepX, y -= StepY
-  long double X = 0, Y = 0;      // top-left of the 3 x 3 sprite
-  long double Travelled = 0;     // sum of |StepX| + |StepY|; removed at 600
+  uint8_t Owner = 0;       // 0 the player's, 1 an enemy's
+  TExtended StepX, StepY;  // per tick: x += StepX, y -= StepY
+  TExtended X, Y;          // top-left of the 3 x 3 sprite
+  TExtended Travelled;     // sum of |StepX| + |StepY|; removed at 600
   friend bool operator==(const TMapBullet&, const TMapBullet&) = default;
 };
 

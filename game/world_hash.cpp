@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "game/world.h"
 
@@ -18,16 +17,19 @@ class THasher {
   void Stamp(uint32_t v) { Word(v); }
   void Bool(bool v) { Word(v ? 1 : 0); }
   void Real(double v) { Word(std::bit_cast<uint64_t>(v)); }
-  void Real(long double v) {
-    if (std::isnan(v)) return Words(kNaNMark, 0, 0);
-    const uint64_t sign = std::signbit(v) ? 1 : 0;
-    if (std::isinf(v)) return Words(sign, kInfinityMark, 0);
-    if (v == 0) return Words(sign, 0, 0);
-    int exponent = 0;
-    const long double fraction = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
-    // The top 64 bits of the significand: all of an x87 value's, exactly.
-    const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 64));
-    Words(sign, static_cast<uint32_t>(exponent), significand);
+  // As sign, exponent and significand, the value being 0.significand * 2^exponent with the
+  // significand's top bit set: the very words, read from the stored form, that frexp would give.
+  void Real(TExtended v) {
+    if (v.IsNaN()) return Words(kNaNMark, 0, 0);
+    const TSoftExtended bits = v.Bits();
+    const uint64_t sign = bits.SignExponent >> 15;
+    const int32_t biased = bits.SignExponent & 0x7FFF;
+    if (biased == 0x7FFF) return Words(sign, kInfinityMark, 0);
+    if (bits.Significand == 0) return Words(sign, 0, 0);
+    // Denormals take the exponent 1, as the x87 reads them, and are brought to the top bit.
+    const int shift = std::countl_zero(bits.Significand);
+    const int32_t exponent = (biased == 0 ? 1 : biased) - 16382 - shift;
+    Words(sign, static_cast<uint32_t>(exponent), bits.Significand << shift);
   }
   uint64_t Value() const {
     // The finishing mix of SplitMix64: every input bit reaches every output bit.

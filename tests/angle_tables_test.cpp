@@ -6,14 +6,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
 #include "game/heading.h"
 #include "platform/power_draw.h"
 #include "platform/random.h"
+#include "tests/extended_values.h"
 
 namespace {
+
+// A stored extended real as a long double, exactly: the x87's own type, or a wider one.
+long double Wide(TSoftExtended v) {
+  const long double magnitude =
+      std::ldexp(static_cast<long double>(v.Significand), (v.SignExponent & 0x7FFF) - 16383 - 63);
+  return (v.SignExponent & 0x8000) != 0 ? -magnitude : magnitude;
+}
 
 // Distance in units of the last place of `expected`'s magnitude.
 long double Ulps(long double value, long double expected, int digits) {
@@ -32,15 +41,17 @@ TEST(AngleTables, KnownEntriesAreCorrectlyRounded) {
   EXPECT_EQ(kWalkSinCos[AngleTableIndex(0)].Sin, 0.0);
   EXPECT_EQ(kWalkSinCos[AngleTableIndex(90)].Sin, 1.0);
   EXPECT_EQ(kWalkSinCos[AngleTableIndex(360)].Cos, 1.0);
-  EXPECT_EQ(kBulletSinCos[AngleTableIndex(0)].Sin, 1.0L) << "a shot at 0 degrees goes up";
-  EXPECT_EQ(kBulletSinCos[AngleTableIndex(-90)].Sin, 0.0L);
+  EXPECT_EQ(TExtended::FromBits(kBulletSinCos[AngleTableIndex(0)].Sin), Ext(1))
+      << "a shot at 0 degrees goes up";
+  EXPECT_EQ(TExtended::FromBits(kBulletSinCos[AngleTableIndex(-90)].Sin), Ext(0));
 }
 
 TEST(AngleTables, EveryEntryLiesWithinOneUlpOfTheExtendedResult) {
-#ifdef _WIN32
+#if defined(_WIN32) || LDBL_MANT_DIG != 64
   // MinGW's long double sine is the x87 instruction, whose argument reduction is too coarse
-  // near whole multiples of pi to judge the tables by; the Linux build checks them.
-  GTEST_SKIP() << "no correctly rounded long double sine to compare with";
+  // near whole multiples of pi to judge the tables by, and elsewhere long double is not the
+  // x87's type whose expression the bullet table evaluates: the Linux x86-64 build checks them.
+  GTEST_SKIP() << "no correctly rounded x87 long double sine to compare with";
 #endif
   for (int32_t a = kAngleTableLow; a <= kAngleTableHigh; ++a) {
     const double rad = a * std::numbers::pi / 180.0;
@@ -49,8 +60,8 @@ TEST(AngleTables, EveryEntryLiesWithinOneUlpOfTheExtendedResult) {
     EXPECT_LE(Ulps(w.Cos, std::cos(static_cast<long double>(rad)), 53), 0.51L) << a;
     const long double u = (static_cast<long double>(a) + 90.0L) * std::numbers::pi_v<long double> / 180.0L;
     const TSinCosExt& b = kBulletSinCos[AngleTableIndex(a)];
-    EXPECT_LE(Ulps(b.Sin, std::sin(u), 64), 1.01L) << a;
-    EXPECT_LE(Ulps(b.Cos, std::cos(u), 64), 1.01L) << a;
+    EXPECT_LE(Ulps(Wide(b.Sin), std::sin(u), 64), 1.01L) << a;
+    EXPECT_LE(Ulps(Wide(b.Cos), std::cos(u), 64), 1.01L) << a;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/composition.h"
 #include "game/walk.h"
+#include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -21,14 +22,13 @@ class BulletsTest : public TWorldTest {
   }
 
   // A bullet that, after its next advance, stands with its top-left corner at (x, y).
-  TMapBullet& PutBullet(uint8_t owner, long double x, long double y, long double stepX = 4.8L) {
+  TMapBullet& PutBullet(uint8_t owner, double x, double y, TExtended stepX = kBulletSpeed) {
     TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
     b = TMapBullet{};
     b.Owner = owner;
     b.StepX = stepX;
-    b.StepY = 0;
-    b.X = x - stepX;
-    b.Y = y;
+    b.X = Ext(x) - stepX;
+    b.Y = Ext(y);
     return b;
   }
 
@@ -50,34 +50,34 @@ class BulletsTest : public TWorldTest {
 }  // namespace
 
 TEST_F(BulletsTest, LaunchStartsAtTheMuzzle) {
-  const long double cx = 1000.5L, cy = 700.25L;
+  const double cx = 1000.5, cy = 700.25;
   const struct {
     int32_t angle;
-    long double stepX, stepY, x, y;
+    double stepX, stepY, x, y;
   } cases[] = {
-      {270, 4.8L, 0, cx - 2, cy - 4},  // right: cos u = 1, k = 4
-      {90, -4.8L, 0, cx - 2, cy + 2},  // left: cos u = -1, k = 2
-      {45, -3.39411255L, 3.39411255L, cx - 3.41421356L, cy + 1.41421356L},
-      {180, 0, -4.8L, cx + 2, cy},  // down: sin u = -1, cos u = 0 counts as not negative
+      {270, 4.8, 0, cx - 2, cy - 4},  // right: cos u = 1, k = 4
+      {90, -4.8, 0, cx - 2, cy + 2},  // left: cos u = -1, k = 2
+      {45, -3.39411255, 3.39411255, cx - 3.41421356, cy + 1.41421356},
+      {180, 0, -4.8, cx + 2, cy},  // down: sin u = -1, cos u = 0 counts as not negative
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     World.Bullets.Count = 0;
-    ASSERT_TRUE(LaunchBullet(World, 1, c.angle, cx, cy));
+    ASSERT_TRUE(LaunchBullet(World, 1, c.angle, Ext(cx), Ext(cy)));
     ASSERT_EQ(World.Bullets.Count, 1);
     const TMapBullet& b = World.Bullets.Items[0];
     EXPECT_EQ(b.Owner, 1);
-    EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.stepX), 1e-8);
-    EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.stepY), 1e-8);
-    EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(c.x), 1e-8);
-    EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(c.y), 1e-8);
-    EXPECT_EQ(b.Travelled, 0);
+    EXPECT_NEAR(Dbl(b.StepX), c.stepX, 1e-8);
+    EXPECT_NEAR(Dbl(b.StepY), c.stepY, 1e-8);
+    EXPECT_NEAR(Dbl(b.X), c.x, 1e-8);
+    EXPECT_NEAR(Dbl(b.Y), c.y, 1e-8);
+    EXPECT_EQ(b.Travelled, Ext(0));
   }
 }
 
 TEST_F(BulletsTest, LaunchOnAFullListIsRefused) {
   World.Bullets.Count = kMaxBullets;
-  EXPECT_FALSE(LaunchBullet(World, 0, 0, 10, 10));
+  EXPECT_FALSE(LaunchBullet(World, 0, 0, Ext(10), Ext(10)));
   EXPECT_EQ(World.Bullets.Count, kMaxBullets);
 }
 
@@ -94,7 +94,7 @@ TEST_F(BulletsTest, FlightAndRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     World.Bullets.Count = 0;
-    LaunchBullet(World, 0, c.angle, 1000, 1000);
+    LaunchBullet(World, 0, c.angle, Ext(1000), Ext(1000));
     const TMapBullet start = World.Bullets.Items[0];
     for (int32_t n = 1; n < c.advances; ++n) {
       Pass();
@@ -102,19 +102,19 @@ TEST_F(BulletsTest, FlightAndRange) {
     }
     const TMapBullet& b = World.Bullets.Items[0];
     const int32_t n = c.advances - 1;
-    EXPECT_NEAR(static_cast<double>(b.X), static_cast<double>(start.X + n * start.StepX), 1e-9);
-    EXPECT_NEAR(static_cast<double>(b.Y), static_cast<double>(start.Y - n * start.StepY), 1e-9);
-    EXPECT_LT(b.Travelled, 600);
+    EXPECT_NEAR(Dbl(b.X), Dbl(start.X) + n * Dbl(start.StepX), 1e-9);
+    EXPECT_NEAR(Dbl(b.Y), Dbl(start.Y) - n * Dbl(start.StepY), 1e-9);
+    EXPECT_LT(b.Travelled, Ext(600));
     Pass();
     EXPECT_EQ(World.Bullets.Count, 0);
   }
   // Up-left moves 3.3941 left and 3.3941 up per tick.
   World.Bullets.Count = 0;
-  LaunchBullet(World, 0, 45, 1000, 1000);
-  const long double x0 = World.Bullets.Items[0].X, y0 = World.Bullets.Items[0].Y;
+  LaunchBullet(World, 0, 45, Ext(1000), Ext(1000));
+  const TExtended x0 = World.Bullets.Items[0].X, y0 = World.Bullets.Items[0].Y;
   Pass();
-  EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X - x0), -3.3941, 1e-4);
-  EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y - y0), -3.3941, 1e-4);
+  EXPECT_NEAR(Dbl(World.Bullets.Items[0].X - x0), -3.3941, 1e-4);
+  EXPECT_NEAR(Dbl(World.Bullets.Items[0].Y - y0), -3.3941, 1e-4);
 }
 
 TEST_F(BulletsTest, PlayerBulletHurtsOnlyTheFirstOverlappingEnemy) {
@@ -181,7 +181,7 @@ TEST_F(BulletsTest, EachSideHurtsOnlyTheOther) {
 TEST_F(BulletsTest, PlayerHitBoxEdges) {
   // The body is (rnd(x) - 12, rnd(y) - 23, 23, 29): x 288..311, y 277..306 (exclusive ends).
   const struct {
-    long double x, y;
+    double x, y;
     bool hit;
   } cases[] = {
       {286, 290, true}, {285, 290, false}, {310, 290, true}, {311, 290, false},
@@ -199,7 +199,7 @@ TEST_F(BulletsTest, PlayerHitBoxEdges) {
 TEST_F(BulletsTest, RangeComesBeforeTheHit) {
   AddEnemy(1000, 1000);
   TMapBullet& b = PutBullet(0, 990, 990);
-  b.Travelled = 595.2L;  // this advance reaches 600
+  b.Travelled = Ext(595.2);  // this advance reaches 600
   Pass();
   EXPECT_EQ(World.Bullets.Count, 0);
   EXPECT_EQ(World.Enemies.Items[0].HP, 1000);
@@ -212,8 +212,8 @@ TEST_F(BulletsTest, TheBulletMovedIntoAFreedSlotStillAdvances) {
   PutBullet(1, 200, 200);
   PassAndDraw();
   ASSERT_EQ(World.Bullets.Count, 2);
-  EXPECT_EQ(World.Bullets.Items[0].X, 100);
-  EXPECT_EQ(World.Bullets.Items[1].X, 200);
+  EXPECT_EQ(World.Bullets.Items[0].X, Ext(100));
+  EXPECT_EQ(World.Bullets.Items[1].X, Ext(200));
   EXPECT_EQ(World.Bullets.Items[1].Owner, 1);
   EXPECT_EQ(ItemsAt(kDepthBullet).size(), 2u);
 }
@@ -288,7 +288,7 @@ TEST_F(BulletsTest, CrowdedHitsGoToTheFirstLivingEnemyInArrayOrder) {
     const int32_t bullets = 1 + pick(kMaxBullets);
     int32_t expectedLeft = 0;
     for (int32_t k = 0; k < bullets; ++k) {
-      const long double x = 970 + offset() + pick(170), y = 960 + pick(170);
+      const double x = 970 + offset() + pick(170), y = 960 + pick(170);
       PutBullet(0, x, y);
       // The plain rule: the first enemy in order, alive, whose box meets the bullet's.
       const TArea box{static_cast<int64_t>(x), static_cast<int64_t>(y), 3, 3};

@@ -7,6 +7,7 @@
 #include "game/tick.h"
 #include "gui/shell_resources.h"
 #include "platform/power_draw.h"
+#include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -279,11 +280,11 @@ TEST_F(CompositionTest, BloodSpotItem) {
 
 TEST_F(CompositionTest, BulletItems) {
   TMapBullet b;
-  b.X = 1010.5L;  // rounds to 1010
-  b.Y = 1020.4L;
+  b.X = Ext(1010.5);  // rounds to 1010
+  b.Y = Ext(1020.4);
   QueueBullet(sprites_, World, b);
   b.Owner = 1;
-  b.X = -5000;  // bullets are not culled
+  b.X = Ext(-5000);  // bullets are not culled
   QueueBullet(sprites_, World, b);
   const auto items = Items();
   ASSERT_EQ(items.size(), 2u);
@@ -309,7 +310,8 @@ TEST_F(CompositionTest, AWholeFrameIsSortedAndACrowdedOneLosesItsLastKinds) {
   // Blood all over the view: the list fills up and the minimap frame is what is lost.
   World.BloodSpots.Count = 0;
   for (int32_t i = 0; i < 600; ++i) {
-    World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{800 + i % 700, 900 + i / 2, i % 360, clock_.Now()};
+    World.BloodSpots.Items[World.BloodSpots.Count++] =
+        TBloodSpot{800 + i % 700, 900 + i / 2, i % 360, clock_.Now()};
   }
   clock_.Advance(7);
   game_.Process();

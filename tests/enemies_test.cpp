@@ -7,6 +7,7 @@
 
 #include "game/bullets.h"
 #include "platform/numeric.h"
+#include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -120,9 +121,9 @@ TEST_F(EnemiesTest, ShootsOnlyOnScreenAfter450Milliseconds) {
       EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now());
       EXPECT_EQ(World.Bullets.Items[0].Owner, 1);
       // Launched at the muzzle, towards the player below.
-      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X), c.x, 6);
-      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y), 900, 6);
-      EXPECT_LT(World.Bullets.Items[0].StepY, 0);
+      EXPECT_NEAR(Dbl(World.Bullets.Items[0].X), c.x, 6);
+      EXPECT_NEAR(Dbl(World.Bullets.Items[0].Y), 900, 6);
+      EXPECT_LT(World.Bullets.Items[0].StepY, Ext(0));
     } else {
       EXPECT_EQ(World.Enemies.Items[i].FireTick, clock_.Now() - c.sinceLastShot);
     }
@@ -177,8 +178,8 @@ TEST_F(EnemiesTest, VisibilityUsesThePositionBeforeTheMarginCorrection) {
     ASSERT_EQ(World.Bullets.Count, c.shoots ? 1 : 0) << c.viewLeft;
     if (c.shoots) {
       // Fired from the corrected position, facing right (the player is at x 1000): k = 4.
-      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].X), 98, 1e-9);
-      EXPECT_NEAR(static_cast<double>(World.Bullets.Items[0].Y), 996, 1e-9);
+      EXPECT_NEAR(Dbl(World.Bullets.Items[0].X), 98, 1e-9);
+      EXPECT_NEAR(Dbl(World.Bullets.Items[0].Y), 996, 1e-9);
     }
   }
 }

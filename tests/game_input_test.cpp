@@ -5,14 +5,15 @@
 #include <cmath>
 #include <fstream>
 
-#include "settings/bindings.h"
 #include "game/game_scene.h"
-#include "gui/shell_resources.h"
 #include "game/world.h"
+#include "gui/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/files.h"
 #include "saves/saved_game.h"
+#include "settings/bindings.h"
+#include "tests/extended_values.h"
 #include "tests/test_support.h"
 #include "tests/world_snapshot.h"
 
@@ -98,10 +99,10 @@ TEST_F(GameInputTest, LeftClickTargetsInsideTheMarginAndRefusesOutside) {
 TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
   const struct {
     int32_t Aim;
-    long double StepX, StepY, DX, DY;
+    double StepX, StepY, DX, DY;
   } cases[] = {
-      {270, 4.8L, 0, 398, 296},  // facing right: the muzzle sits 4 px out
-      {90, -4.8L, 0, 398, 302},  // facing left: 2 px
+      {270, 4.8, 0, 398, 296},  // facing right: the muzzle sits 4 px out
+      {90, -4.8, 0, 398, 302},  // facing left: 2 px
   };
   World.ViewRect = {100, 200, 900, 800};
   World.Player.TargetX = 640;
@@ -113,11 +114,11 @@ TEST_F(GameInputTest, RightClickFiresAlongTheAimFromTheViewCentre) {
     ASSERT_EQ(World.Bullets.Count, before + 1);
     const TMapBullet& b = World.Bullets.Items[before];
     EXPECT_EQ(b.Owner, 0);
-    EXPECT_NEAR(static_cast<double>(b.StepX), static_cast<double>(c.StepX), 1e-9);
-    EXPECT_NEAR(static_cast<double>(b.StepY), static_cast<double>(c.StepY), 1e-9);
-    EXPECT_NEAR(static_cast<double>(b.X), 100 + static_cast<double>(c.DX), 1e-9);
-    EXPECT_NEAR(static_cast<double>(b.Y), 200 + static_cast<double>(c.DY), 1e-9);
-    EXPECT_EQ(b.Travelled, 0);
+    EXPECT_NEAR(Dbl(b.StepX), c.StepX, 1e-9);
+    EXPECT_NEAR(Dbl(b.StepY), c.StepY, 1e-9);
+    EXPECT_NEAR(Dbl(b.X), 100 + c.DX, 1e-9);
+    EXPECT_NEAR(Dbl(b.Y), 200 + c.DY, 1e-9);
+    EXPECT_EQ(b.Travelled, Ext(0));
   }
   EXPECT_EQ(World.Player.TargetX, 640);  // shooting never touches the walk
 }

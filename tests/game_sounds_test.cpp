@@ -1,5 +1,7 @@
 // What the game lets be heard: the events the world and the input queue, where they are heard
 // from, the sounds following the scenes, and play left exactly as it is with sound on.
+#include "game/game_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,18 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "settings/bindings.h"
 #include "app/scene_stack.h"
-#include "menus/main_menu.h"
-#include "menus/pause.h"
-#include "game/game_scene.h"
 #include "game/composition.h"
-#include "game/game_sounds.h"
+#include "game/game_scene.h"
 #include "game/sound_events.h"
 #include "game/tick.h"
 #include "game/walk.h"
 #include "gui/shell_resources.h"
+#include "menus/main_menu.h"
+#include "menus/pause.h"
 #include "platform/audio.h"
+#include "settings/bindings.h"
+#include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -126,8 +128,9 @@ TEST_F(GameSoundsTest, TheSceneCountsEachHitOnThePlayerAtTheTickItLands) {
   const int32_t target = AddEnemy(2100, 1000);
   const auto enemyBullet = [&](double x, double y) {
     BulletLandingAt(1, x, y);
-    World.Bullets.Items[World.Bullets.Count - 1].StepX = 2.4L;  // so that it meets the player in a few ticks
-    World.Bullets.Items[World.Bullets.Count - 1].X = x - 2.4L;
+    World.Bullets.Items[World.Bullets.Count - 1].StepX =
+        Ext(2.4);  // so that it meets the player in a few ticks
+    World.Bullets.Items[World.Bullets.Count - 1].X = Ext(x) - Ext(2.4);
   };
   enemyBullet(950, 990);
   enemyBullet(950, 1000);         // side by side: both land in one tick

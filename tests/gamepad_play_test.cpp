@@ -23,6 +23,7 @@
 #include "platform/error_report.h"
 #include "platform/gamepad.h"
 #include "platform/random.h"
+#include "tests/extended_values.h"
 #include "tests/test_support.h"
 #include "tests/world_fill.h"
 
@@ -158,7 +159,7 @@ TEST_F(GamepadPlay, EachPullOfTheTriggerOrPressOfTheShoulderFiresOneBulletWhereT
   Turn();
   ASSERT_EQ(PlayerBullets(GameWorld()), before + 1);
   const TMapBullet& shot = GameWorld().Bullets.Items[GameWorld().Bullets.Count - 1];
-  EXPECT_LT(shot.StepX, 0) << "flies left, where the stick aims";
+  EXPECT_LT(shot.StepX, Ext(0)) << "flies left, where the stick aims";
   Turn(20);  // held: no more
   EXPECT_EQ(PlayerBullets(GameWorld()), before + 1);
   pad->Button(TPadButton::RightTrigger, false);
@@ -393,9 +394,9 @@ TEST_F(GamepadPlay, AHitOnThePlayerShakesTheControllerAsStronglyAsTheOptionsSay)
     TMapBullet& b = w.Bullets.Items[w.Bullets.Count++];
     b = TMapBullet{};
     b.Owner = 1;
-    b.StepX = 4.8L;
-    b.X = w.Player.X - 2 - 4.8L;
-    b.Y = w.Player.Y - 10;
+    b.StepX = kBulletSpeed;
+    b.X = Ext(w.Player.X - 2) - kBulletSpeed;
+    b.Y = Ext(w.Player.Y - 10);
     Turn();
     ASSERT_EQ(w.PlayerHP, hp - kEnemyBulletDamage) << "the bullet hit";
     std::vector<double> expected = before;

@@ -202,7 +202,7 @@ class HoldToFireShell : public ::testing::Test {
       const TWorld& w = form->Game().World;
       for (int32_t b = 0; b < w.Bullets.Count; ++b) {
         const TMapBullet& bullet = w.Bullets.Items[b];
-        if (bullet.Owner == 0 && bullet.Travelled == std::fabs(bullet.StepX) + std::fabs(bullet.StepY))
+        if (bullet.Owner == 0 && bullet.Travelled == Abs(bullet.StepX) + Abs(bullet.StepY))
           shots.push_back(tick);
       }
     }

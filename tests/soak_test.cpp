@@ -48,10 +48,6 @@ int64_t ResidentKb() {
 #endif
 }
 
-bool Finite(long double v) {
-  return std::isfinite(v);
-}
-
 class SoakTest : public TWorldTest {};
 
 }  // namespace
@@ -103,7 +99,7 @@ TEST_F(SoakTest, AMillionTicksStayWithinEveryList) {
       }
       for (int32_t i = 0; i < World.Bullets.Count; ++i) {
         const TMapBullet& b = World.Bullets.Items[i];
-        ASSERT_TRUE(Finite(b.X) && Finite(b.Y) && b.Travelled < 600);
+        ASSERT_TRUE(Finite(b.X) && Finite(b.Y) && b.Travelled < Ext(600));
       }
     }
     if (World.GameWon || World.GameLost) {  // start over on a freshly filled world
@@ -181,7 +177,7 @@ TEST_F(SoakTest, ExtremeWorldStatesRunWithoutFault) {
     World.MouseX = c.target;
     World.MouseY = c.frame;
     for (int32_t i = 0; i < 20; ++i) {
-      LaunchBullet(World, static_cast<uint8_t>(i % 2), c.frame, c.ex, c.py);
+      LaunchBullet(World, static_cast<uint8_t>(i % 2), c.frame, Ext(c.ex), Ext(c.py));
       World.BloodSpots.Items[World.BloodSpots.Count++] = TBloodSpot{c.target, c.patch, c.frame, clock_.Now()};
     }
     for (int32_t t = 0; t < 300; ++t) {

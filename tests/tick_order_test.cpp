@@ -11,6 +11,7 @@
 #include "game/enemies.h"
 #include "game/tick.h"
 #include "platform/numeric.h"
+#include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
 namespace {
@@ -129,11 +130,11 @@ TEST_F(TickOrderTest, AnEnemyBulletMovesOnTheTickItIsFired) {
 
   // Launched from where the enemy stood before its step, towards the player.
   auto launch = std::make_unique<TWorld>();
-  ASSERT_TRUE(LaunchBullet(*launch, 1, World.Enemies.Items[i].FaceAngle, 1100, 950));
+  ASSERT_TRUE(LaunchBullet(*launch, 1, World.Enemies.Items[i].FaceAngle, Ext(1100), Ext(950)));
   const TMapBullet& start = launch->Bullets.Items[0];
   const TMapBullet& b = World.Bullets.Items[0];
   EXPECT_EQ(b.X, start.X + start.StepX);
   EXPECT_EQ(b.Y, start.Y - start.StepY);
-  EXPECT_EQ(b.Travelled, std::fabs(start.StepX) + std::fabs(start.StepY));
+  EXPECT_EQ(b.Travelled, Abs(start.StepX) + Abs(start.StepY));
   EXPECT_EQ(ItemsAt(kDepthBullet).size(), 1u) << "and is drawn on that tick's frame";
 }

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <functional>
 
+#include "game/bullets.h"
 #include "game/new_game.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "tests/extended_values.h"
 
 namespace {
 
@@ -22,8 +24,16 @@ TWorld PlayedWorld() {
   TWorld w;
   GenerateWorld(w);
   w.Bullets.Count = 2;
-  w.Bullets.Items[0] = TMapBullet{0, 4.8L, -1.25L, 510.5L, 499.0L, 6.05L};
-  w.Bullets.Items[1] = TMapBullet{1, -0.1L, 3.3L, 700.0L, 320.0L, 120.0L};
+  // Steps and distances no double holds: 4.8, 6.05, -0.1 and 3.3 rounded to 64 bits.
+  w.Bullets.Items[0] =
+      TMapBullet{0,          kBulletSpeed, Ext(-1.25),
+                 Ext(510.5), Ext(499.0),   TExtended::FromBits({0xc19999999999999aull, 0x4001})};
+  w.Bullets.Items[1] = TMapBullet{1,
+                                  TExtended::FromBits({0xcccccccccccccccdull, 0xbffb}),
+                                  TExtended::FromBits({0xd333333333333333ull, 0x4000}),
+                                  Ext(700.0),
+                                  Ext(320.0),
+                                  Ext(120.0)};
   w.BloodSpots.Count = 1;
   w.BloodSpots.Items[0] = TBloodSpot{640, 480, 90, 1234};
   w.Enemies.Items[0].FireTick = 900;
@@ -55,7 +65,7 @@ TEST(WorldHash, EqualWorldsHashEqualWhateverTheirStorageHolds) {
   }
   EXPECT_EQ(WorldHash(a), WorldHash(b));
   // Records past a list's count are not read by play (an enemy's last shot aside).
-  b.Bullets.Items[5].X = 77;
+  b.Bullets.Items[5].X = Ext(77);
   b.BloodSpots.Items[9].Tick = 5;
   b.Trees[kMaxMapObjects - 1].Pattern = 3;
   b.Enemies.Items[kMaxEnemies - 1].HP = 55;
@@ -82,7 +92,7 @@ TEST(WorldHash, ChangesWithAnyValuePlayReads) {
       {"whether an enemy past the count fired",
        [](TWorld& w) { w.Enemies.Items[kMaxEnemies - 1].HasFired = true; }},
       {"a bullet's step by one ulp",
-       [](TWorld& w) { w.Bullets.Items[1].StepX = std::nextafter(w.Bullets.Items[1].StepX, 0.0L); }},
+       [](TWorld& w) { w.Bullets.Items[1].StepX = OneUlpOut(w.Bullets.Items[1].StepX); }},
       {"a bullet's owner", [](TWorld& w) { w.Bullets.Items[0].Owner = 1; }},
       {"the bullet count", [](TWorld& w) { w.Bullets.Count = 1; }},
       {"a blood spot's time", [](TWorld& w) { w.BloodSpots.Items[0].Tick += 1; }},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/world.h"
+#include "tests/extended_values.h"
 
 using TWorldSnapshot = TWorld;
 
@@ -82,7 +83,8 @@ inline void FillWorldWithMarkers(TWorld& w) {
   }
   w.Enemies.Count = 17;
   for (int32_t i = 0; i < kMaxBullets; ++i) {
-    w.Bullets.Items[i] = TMapBullet{uint8_t(i % 2), 1.5L + i, -2.5L, 10.0L + i, 20.0L + i, 3.0L * i};
+    w.Bullets.Items[i] =
+        TMapBullet{uint8_t(i % 2), Ext(1.5 + i), Ext(-2.5), Ext(10.0 + i), Ext(20.0 + i), Ext(3.0 * i)};
   }
   w.Bullets.Count = 5;
   for (int32_t i = 0; i < 1000; ++i) w.BloodSpots.Items[i] = TBloodSpot{i, i + 1, i % 360, uint32_t(i * 3)};

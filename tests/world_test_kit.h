@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/bullets.h"
 #include "game/game_scene.h"
 #include "game/new_game.h"
 #include "game/world.h"
@@ -14,6 +15,7 @@
 #include "gui/shell_resources.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "tests/extended_values.h"
 #include "tests/world_fill.h"
 #include "tests/world_snapshot.h"
 
@@ -39,9 +41,9 @@ class TWorldTest : public ::testing::Test {
     TMapBullet& b = World.Bullets.Items[World.Bullets.Count++];
     b = TMapBullet{};
     b.Owner = owner;
-    b.StepX = 4.8L;
-    b.X = x - 4.8L;
-    b.Y = y;
+    b.StepX = kBulletSpeed;
+    b.X = Ext(x) - kBulletSpeed;
+    b.Y = Ext(y);
   }
 
   // The draw list the last tick composed.

@@ -7,8 +7,8 @@ compiler and maths library build it. Standard library only.
 
 The tables:
 - walk headings: sin and cos (double) of a * pi / 180 evaluated in double, a = -360..720;
-- bullet launch: sin and cos (long double, 64-bit significand) of (a + 90) * pi / 180
-  evaluated in long double, a = -360..720;
+- bullet launch: sin and cos (x87 extended, 64-bit significand, written in its stored form)
+  of (a + 90) * pi / 180 evaluated in x87 extended, a = -360..720;
 - heading thresholds: the smallest quotients q at which rnd(base +- atan(q) * 180 / pi), with
   atan correctly rounded and the rest in double, reaches each next whole degree;
 - the corners of a turned 64 x 64 square for each of the 256 device rotations.
@@ -97,12 +97,16 @@ def ext_value(me):
     return Fraction(m) * Fraction(2) ** e
 
 
-def ext_literal(me):
+def ext_bits(me):
+    """The x87's stored form of m * 2^e: the significand with its integer bit, then the sign and
+    the exponent biased by 16383 (every value here is zero or normal)."""
     m, e = me
     if m == 0:
-        return "0.0L"
-    sign = "-" if m < 0 else ""
-    return f"{sign}0x{abs(m):x}p{e}L"
+        return "{0x0, 0x0}"
+    sign = 0x8000 if m < 0 else 0
+    m = abs(m)
+    assert m >> 63 == 1
+    return f"{{0x{m:016x}, 0x{sign | (e + 63 + 16383):04x}}}"
 
 
 def dec_of_fraction(fr):
@@ -216,7 +220,7 @@ def main():
     out.write("}};\n\n")
     out.write("const std::array<TSinCosExt, kAngleTableSize> kBulletSinCos = {{\n")
     for s, c in bullet_table():
-        out.write(f"  {{{ext_literal(s)}, {ext_literal(c)}}},\n")
+        out.write(f"  {{{ext_bits(s)}, {ext_bits(c)}}},\n")
     out.write("}};\n\n")
     for name, (first, steps) in heading_tables().items():
         step = steps[0][0] - first

@@ -188,17 +188,18 @@ void BuildPreviewWorld(TWorld& w, uint32_t now) {
 
   const struct {
     uint8_t owner;
-    long double x, y, stepX, stepY;
-  } bullets[] = {{0, 560, 530, 3.4L, -3.4L}, {0, 600, 505, 3.4L, -3.4L}, {1, 790, 610, -4.8L, 0}, {1, 760, 595, -4.8L, 0}};
+    double x, y, stepX, stepY;
+  } bullets[] = {
+      {0, 560, 530, 3.4, -3.4}, {0, 600, 505, 3.4, -3.4}, {1, 790, 610, -4.8, 0}, {1, 760, 595, -4.8, 0}};
   w.Bullets.Count = 0;
   for (const auto& b : bullets) {
     TMapBullet& x = w.Bullets.Items[w.Bullets.Count++];
     x = TMapBullet{};
     x.Owner = b.owner;
-    x.X = b.x;
-    x.Y = b.y;
-    x.StepX = b.stepX;
-    x.StepY = b.stepY;
+    x.X = TExtended::FromDouble(b.x);
+    x.Y = TExtended::FromDouble(b.y);
+    x.StepX = TExtended::FromDouble(b.stepX);
+    x.StepY = TExtended::FromDouble(b.stepY);
   }
 
   const TBloodSpot blood[] = {{520, 420, 30, now}, {810, 690, 200, now}, {842, 700, 77, now}};

@@ -38,18 +38,13 @@ std::string Real(double v) {
 }
 
 // x87 extended: a 64-bit significand with its integer bit, 15 exponent bits and the sign.
-std::string Real(long double v) {
-  static_assert(sizeof(long double) >= 10, "extended precision expected");
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, &v, sizeof v);
-  uint64_t significand;
-  std::memcpy(&significand, raw, 8);
-  const uint16_t top = static_cast<uint16_t>(raw[8] | (raw[9] << 8));
-  const bool negative = top >> 15;
-  const int64_t exponent = top & 0x7FFF;
+std::string Real(TExtended v) {
+  const TSoftExtended bits = v.Bits();
+  const bool negative = bits.SignExponent >> 15;
+  const int64_t exponent = bits.SignExponent & 0x7FFF;
   std::string s = negative ? "-" : "";
-  if (significand == 0) return s + "0";
-  return s + "0x" + Hex(significand, 16) + "p" + std::to_string(exponent - 16383 - 63);
+  if (bits.Significand == 0) return s + "0";
+  return s + "0x" + Hex(bits.Significand, 16) + "p" + std::to_string(exponent - 16383 - 63);
 }
 
 std::string Int(int64_t v) { return std::to_string(v); }
