@@ -72,8 +72,9 @@ inline TExtended TExtended::FromDouble(double v) {
 // The x87's 10 bytes lie first in a little-endian `long double`; the rest is padding.
 inline TExtended TExtended::FromBits(TSoftExtended bits) {
   unsigned char raw[sizeof(long double)] = {};
+  const uint16_t signExponent = static_cast<uint16_t>(bits.SignExponent);
   std::memcpy(raw, &bits.Significand, 8);
-  std::memcpy(raw + 8, &bits.SignExponent, 2);
+  std::memcpy(raw + 8, &signExponent, 2);
   long double v;
   std::memcpy(&v, raw, sizeof v);
   return TExtended(v);
@@ -81,10 +82,11 @@ inline TExtended TExtended::FromBits(TSoftExtended bits) {
 inline TSoftExtended TExtended::Bits() const {
   unsigned char raw[sizeof(long double)];
   std::memcpy(raw, &v_, sizeof v_);
-  TSoftExtended bits;
-  std::memcpy(&bits.Significand, raw, 8);
-  std::memcpy(&bits.SignExponent, raw + 8, 2);
-  return bits;
+  uint64_t significand;
+  uint16_t signExponent;
+  std::memcpy(&significand, raw, 8);
+  std::memcpy(&signExponent, raw + 8, 2);
+  return TSoftExtended{significand, signExponent};
 }
 inline double TExtended::ToDouble() const {
   return static_cast<double>(v_);

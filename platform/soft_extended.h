@@ -13,8 +13,11 @@
 #include <cstdint>
 
 struct TSoftExtended {
-  uint64_t Significand = 0;   // bit 63 is the integer bit: set in every normal number
-  uint16_t SignExponent = 0;  // bit 15 the sign, bits 0..14 the exponent biased by 16383
+  uint64_t Significand = 0;  // bit 63 is the integer bit: set in every normal number
+  // Bit 15 the sign, bits 0..14 the exponent biased by 16383, the rest zero. A whole word: a
+  // value is passed in two registers, and one just stored as 8 bytes and 2 and read back as
+  // two words would stall the processor (its store could not be forwarded to the load).
+  uint64_t SignExponent = 0;
   friend bool operator==(const TSoftExtended&, const TSoftExtended&) = default;
 };
 
@@ -30,9 +33,15 @@ TSoftExtended Add(TSoftExtended a, TSoftExtended b);
 TSoftExtended Sub(TSoftExtended a, TSoftExtended b);
 int32_t RoundToInt32(TSoftExtended a);
 
-// The sum of two normal numbers whose exponents lie at most 64 apart, when its result is
-// normal: false, and nothing written, for every other case.
-inline bool AddNormals(TSoftExtended a, TSoftExtended b, TSoftExtended& sum) {
+// The sum of two normal numbers, when its result is normal and their exponents lie at most 63
+// apart (or so far apart that the smaller cannot move the larger): false, and nothing written,
+// for every other case. Bullets add steps of either sign to positions many times a tick, so the
+// common case takes no branch on the signs: the significands are laid one bit below the top of
+// 128 bits, where their exact sum or difference always fits, and the result is brought back to
+// the top bit whichever way it moved.
+// Always inlined: called, its result went through memory, 8 bytes and 2 stored and 16 loaded,
+// which the processor cannot forward and which cost more than the sum itself.
+[[gnu::always_inline]] inline bool AddNormals(TSoftExtended a, TSoftExtended b, TSoftExtended& sum) {
   using uint128 = unsigned __int128;
   const uint32_t ea = a.SignExponent & 0x7FFF, eb = b.SignExponent & 0x7FFF;
   // A zero added to a normal number leaves it as it is.
@@ -44,42 +53,36 @@ inline bool AddNormals(TSoftExtended a, TSoftExtended b, TSoftExtended& sum) {
     sum = b;
     return true;
   }
-  if (ea - 1 >= 0x7FFE || eb - 1 >= 0x7FFE || (a.Significand >> 63) == 0 || (b.Significand >> 63) == 0)
-    return false;
+  if (ea - 1 >= 0x7FFE || eb - 1 >= 0x7FFE || ((a.Significand & b.Significand) >> 63) == 0) return false;
   // The larger magnitude first.
   const bool swap = ea < eb || (ea == eb && a.Significand < b.Significand);
-  const TSoftExtended& big = swap ? b : a;
-  const TSoftExtended& small = swap ? a : b;
+  const TSoftExtended big = swap ? b : a;
+  const TSoftExtended small = swap ? a : b;
   const uint32_t exponent = swap ? eb : ea, d = exponent - (swap ? ea : eb);
-  if (d > 64) return false;
-  const uint128 x = uint128{big.Significand} << 64, y = (uint128{small.Significand} << 64) >> d;  // exact
-  uint128 v;
-  int32_t e = static_cast<int32_t>(exponent);
-  if (((a.SignExponent ^ b.SignExponent) & 0x8000) == 0) {
-    v = x + y;
-    if (v < x) {  // carried past bit 127: one place down, the bit shifted out kept as sticky
-      v = (v >> 1) | (v & 1) | (uint128{1} << 127);
-      ++e;
-    }
-  } else {
-    v = x - y;
-    if (v == 0) return false;  // an exact zero takes its sign from the rules for zeros
-    const uint64_t high = static_cast<uint64_t>(v >> 64);
-    const int shift = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<uint64_t>(v));
-    v <<= shift;
-    e -= shift;
-    if (e < 1) return false;
+  if (d > 63) {
+    // The smaller is under a quarter of the larger's last place: the larger stands, even below
+    // a power of two, where the places halve.
+    if (d < 66) return false;
+    sum = big;
+    return true;
   }
-  uint64_t significand = static_cast<uint64_t>(v >> 64);
-  const uint64_t rest = static_cast<uint64_t>(v), half = uint64_t{1} << 63;
-  if (rest > half || (rest == half && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = half;
-      ++e;
-    }
-  }
-  if (e >= 0x7FFF) return false;
-  sum = TSoftExtended{significand, static_cast<uint16_t>((big.SignExponent & 0x8000) | e)};
+  // Both exact: the larger's significand at bits 126..63, the smaller's moved right by d from there.
+  const uint128 x = uint128{big.Significand} << 63;
+  const uint128 y = (uint128{small.Significand} << 63) >> d;
+  const uint128 opposite = ((a.SignExponent ^ b.SignExponent) & 0x8000) != 0 ? ~uint128{0} : 0;
+  const uint128 v = x + ((y ^ opposite) - opposite);  // x + y, or x - y >= 0
+  const uint64_t high = static_cast<uint64_t>(v >> 64);
+  if (high == 0) return false;              // cancelled to (nearly) nothing: the general case
+  const int shift = __builtin_clzll(high);  // 0 after a carry, 1 as a rule, more on cancelling
+  const uint128 normal = v << shift;
+  const int32_t e = static_cast<int32_t>(exponent) + 1 - shift;
+  uint64_t significand = static_cast<uint64_t>(normal >> 64);
+  const uint64_t rest = static_cast<uint64_t>(normal), half = uint64_t{1} << 63;
+  significand += (rest > half || (rest == half && (significand & 1) != 0)) ? 1 : 0;
+  const int32_t rounded = e + (significand == 0 ? 1 : 0);  // carried out: 2^64 is 2^63 one place up
+  if (significand == 0) significand = half;
+  if (rounded < 1 || rounded >= 0x7FFF) return false;
+  sum = TSoftExtended{significand, static_cast<uint16_t>((big.SignExponent & 0x8000) | rounded)};
   return true;
 }
 }  // namespace soft_extended_detail
@@ -92,11 +95,12 @@ inline TSoftExtended SoftAbs(TSoftExtended a) {
   a.SignExponent &= 0x7FFF;
   return a;
 }
-inline TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b) {
+// Inlined where used, for the reason AddNormals is.
+[[gnu::always_inline]] inline TSoftExtended SoftAdd(TSoftExtended a, TSoftExtended b) {
   TSoftExtended sum;
   return soft_extended_detail::AddNormals(a, b, sum) ? sum : soft_extended_detail::Add(a, b);
 }
-inline TSoftExtended SoftSub(TSoftExtended a, TSoftExtended b) {
+[[gnu::always_inline]] inline TSoftExtended SoftSub(TSoftExtended a, TSoftExtended b) {
   TSoftExtended difference;
   return soft_extended_detail::AddNormals(a, SoftNeg(b), difference) ? difference
                                                                      : soft_extended_detail::Sub(a, b);

@@ -21,7 +21,7 @@ namespace {
 
 std::string Show(TSoftExtended v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016" PRIx64, v.SignExponent, v.Significand);
+  std::snprintf(text, sizeof text, "%04" PRIx64 ":%016" PRIx64, v.SignExponent, v.Significand);
   return text;
 }
 
