@@ -4,7 +4,8 @@
 # it (installed, played as an ordinary user and purged: needs root), the Windows build with its
 # tests under Wine (scripts/build-windows.sh), then the unit tests and the replays again under
 # AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
-# compilers give the same game and the same data files), the mixer and audio tests under
+# compilers and both ways of working the extended reals give the same game, and both compilers
+# the same data files), the mixer and audio tests under
 # ThreadSanitizer, then each fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +27,11 @@ echo "== Windows: vorlix.exe cross-built with MinGW-w64, its unit tests, replays
 scripts/build-windows.sh --tests
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang: unit tests and replays"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang, the extended reals in integers: unit tests and replays"
+# This build works the rules' extended reals with our integer version, as ARM64 and WebAssembly
+# do, so the replays prove it gives the x87's game and the sanitizers watch its shifts.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_SANITIZE=ON -DVORLIX_BUILD_BENCH=OFF \
-  -DVORLIX_REPLAY_DATA_DIR="$PWD/build-sanitize" >/dev/null
+  -DVORLIX_SOFT_EXTENDED=ON -DVORLIX_REPLAY_DATA_DIR="$PWD/build-sanitize" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 # Both compilers draw and synthesize the same data files, byte for byte.
 for file in build/img/* build/snd/*; do cmp "$file" "build-sanitize/${file#build/}"; done
