@@ -78,7 +78,10 @@ int32_t RoundToInt32(TSoftExtended a);
   const int32_t e = static_cast<int32_t>(exponent) + 1 - shift;
   uint64_t significand = static_cast<uint64_t>(normal >> 64);
   const uint64_t rest = static_cast<uint64_t>(normal), half = uint64_t{1} << 63;
-  significand += (rest > half || (rest == half && (significand & 1) != 0)) ? 1 : 0;
+  // Up when the rest is over a half, or a half with the significand odd: exactly when the rest
+  // plus the odd bit plus half less one carries out of 64 bits.
+  uint64_t ignored;
+  significand += __builtin_add_overflow(rest, (half - 1) + (significand & 1), &ignored) ? 1 : 0;
   const int32_t rounded = e + (significand == 0 ? 1 : 0);  // carried out: 2^64 is 2^63 one place up
   if (significand == 0) significand = half;
   if (rounded < 1 || rounded >= 0x7FFF) return false;
