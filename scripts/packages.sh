@@ -20,6 +20,10 @@ VORLIX_WINDOWS_PACKAGES=(
 )
 VORLIX_WINE_PACKAGES=(wine wine64 procps)
 
+# The browser build: Debian's Emscripten (it brings clang, lld, binaryen and acorn with it) and
+# what scripts/build-web-deps.sh needs to build the libraries from Debian's source packages.
+VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev)
+
 vorlix_install_packages() {
   local missing=()
   for pkg in "$@"; do
