@@ -14,7 +14,10 @@
 # system root and CMAKE_FIND_ROOT_PATH, so a build finds the libraries with
 #   emcmake cmake -DCMAKE_FIND_ROOT_PATH=<prefix> ...
 # (find_package(SDL2 CONFIG), FindFreetype, FindJPEG, FindZLIB). pkg-config would read the host's
-# files unless PKG_CONFIG_LIBDIR=<prefix>/lib/pkgconfig.
+# files unless PKG_CONFIG_LIBDIR=<prefix>/lib/pkgconfig. FindFreetype's target leaves out zlib:
+# link ZLIB::ZLIB as well. SDL's browser audio calls two JavaScript helpers that emcc leaves out
+# unless the link names them: -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall
+# (CMake's Makefiles mangle the dollars; give the list in a file, as =@file.json).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "$repo/scripts/packages.sh"
