@@ -20,6 +20,10 @@ VORLIX_WINDOWS_PACKAGES=(
 )
 VORLIX_WINE_PACKAGES=(wine wine64 procps)
 
+# The browser build: Debian's Emscripten (it brings clang, lld, binaryen and acorn with it) and
+# what scripts/build-web-deps.sh needs to build the libraries from Debian's source packages.
+VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev)
+
 vorlix_install_packages() {
   local missing=()
   for pkg in "$@"; do
@@ -29,6 +33,7 @@ vorlix_install_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another build on the machine may hold the apt lock for a while: wait for it instead of failing.
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
