@@ -26,7 +26,9 @@ sudo=""
 vorlix_install_packages libsdl2-dev libfreetype-dev libjpeg62-turbo-dev \
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nasm dpkg-dev cmake
 
-src_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+# Of this machine's own architecture: with the arm64 -dev packages installed beside them (for the
+# ARM64 build), a bare name gives both versions run together.
+src_version() { dpkg-query -W -f='${source:Version}' "$1:$(dpkg --print-architecture)"; }
 sdl_ver="$(src_version libsdl2-dev)"
 ft_ver="$(src_version libfreetype-dev)"
 jpeg_ver="$(src_version libjpeg62-turbo-dev)"
