@@ -57,7 +57,8 @@ bool MakeFolder(const std::string& path);
 // The names in a folder (files and folders, without "." and ".."); empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 // What the system can tell of the process with this id: gone, running this very program (the
-// same executable file), running another, or unknown (it will not say, another user's, say).
+// same executable file, run directly or by an emulator), running another, or unknown (it will
+// not say, another user's, say).
 enum class TProcessState { Gone, ThisProgram, OtherProgram, Unknown };
 TProcessState ProcessState(unsigned long pid);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <limits>
 #include <string>
@@ -168,6 +169,18 @@ std::string ExecutableOf(const std::string& procEntry) {
   return buffer;
 }
 
+// Whether a process has the file mapped into its memory. A program that a user-mode emulator
+// runs (an ARM64 build under qemu-user, say) is named by the kernel as the emulator, and by the
+// emulator itself, to the program, as the program: the program's own file shows only here.
+bool MapsFile(const std::string& mapsEntry, const std::string& path) {
+  std::ifstream maps(mapsEntry);
+  const std::string ending = " " + path;
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.ends_with(ending)) return true;
+  return false;
+}
+
 }  // namespace
 
 TProcessState ProcessState(unsigned long pid) {
@@ -177,7 +190,10 @@ TProcessState ProcessState(unsigned long pid) {
   if (::stat(proc.c_str(), &st) != 0) return errno == ENOENT ? TProcessState::Gone : TProcessState::Unknown;
   const std::string theirs = ExecutableOf(proc + "/exe");
   if (theirs.empty()) return TProcessState::Unknown;
-  return theirs == ExecutableOf("/proc/self/exe") ? TProcessState::ThisProgram : TProcessState::OtherProgram;
+  const std::string ours = ExecutableOf("/proc/self/exe");
+  if (theirs == ours || (!ours.empty() && MapsFile(proc + "/maps", ours)))
+    return TProcessState::ThisProgram;
+  return TProcessState::OtherProgram;
 }
 
 }  // namespace os

@@ -85,6 +85,73 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
   return true;
 }
 
+// In the offscreen device, the blended upright quads that SDL would lay down with its
+// per-pixel-alpha blitter, whose arithmetic differs between processors (see SoftBlendCopy):
+// white and opaque, one to one on the picture. The rectangles are worked out as SDL's software
+// renderer works them out for such a quad (the texture rectangle from the top-left and
+// bottom-right corners' coordinates, truncated; a rectangle running backwards is a mirror or a
+// flip), so the same pixels are drawn. Anything else stays with SDL.
+bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
+                    bool blend) {
+  if (d.surface == nullptr || !blend) return false;
+  for (int k = 0; k < 4; ++k) {
+    const SDL_Color c = v[k].color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
+  }
+  const SDL_FPoint tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[3].position;
+  if (!(tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y < bl.y))
+    return false;
+  const TLetterbox box = PictureBox(d, d.surface->w, d.surface->h);
+  if (box.scale != 1.0f) return false;
+
+  const TBitmapEx& picture = image->Picture();
+  const float texW = static_cast<float>(picture.Width), texH = static_cast<float>(picture.Height);
+  int sx = static_cast<int>(v[0].tex_coord.x * texW);
+  int sy = static_cast<int>(v[0].tex_coord.y * texH);
+  int sw = static_cast<int>(v[2].tex_coord.x * texW - static_cast<float>(sx));
+  int sh = static_cast<int>(v[2].tex_coord.y * texH - static_cast<float>(sy));
+  const bool mirror = sw < 0, flip = sh < 0;
+  if (mirror) {
+    sw = -sw;
+    sx -= sw;
+  }
+  if (flip) {
+    sh = -sh;
+    sy -= sh;
+  }
+  // Positions are whole numbers (TextureMap's corners); a size SDL would scale to is left to it.
+  const int dx = static_cast<int>(tl.x), dy = static_cast<int>(tl.y);
+  if (sw != static_cast<int>(tr.x - tl.x) || sh != static_cast<int>(bl.y - tl.y)) return false;
+  // Texels from one pattern only, the one TintedPatterns lays out.
+  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
+  const int64_t columns = picture.Width / pw;
+  const int64_t cellX = (pattern % columns) * pw, cellY = (pattern / columns) * ph;
+  if (sx < cellX || sy < cellY || sx + sw > cellX + pw || sy + sh > cellY + ph) return false;
+  const uint32_t* patterns = image->TintedPatterns(0xFFFFFFFFu, false);
+  if (patterns == nullptr) return false;
+
+  if (d.dryRun) return true;
+  // What SDL queued so far lies beneath this quad.
+  SDL_RenderFlush(d.renderer);
+  TSoftSource source;
+  source.texels = patterns + pattern * pw * ph;
+  source.width = static_cast<int32_t>(pw);
+  source.height = static_cast<int32_t>(ph);
+  source.left = static_cast<int32_t>(sx - cellX);
+  source.top = static_cast<int32_t>(sy - cellY);
+  source.right = source.left + sw;
+  source.bottom = source.top + sh;
+  TSoftTarget target;
+  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
+  target.pitch = d.surface->pitch / 4;
+  target.clipLeft = std::max(box.x, 0);
+  target.clipTop = std::max(box.y, 0);
+  target.clipRight = std::min(box.x + box.w, d.surface->w);
+  target.clipBottom = std::min(box.y + box.h, d.surface->h);
+  SoftBlendCopy(target, source, box.x + dx, box.y + dy, mirror, flip);
+  return true;
+}
+
 }  // namespace
 
 int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const TColor4& colors,
@@ -159,7 +226,9 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
   SDL_SetTextureBlendMode(texture, mode);
 
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  if (d.capture == nullptr && DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend))
+  if (d.capture == nullptr &&
+      (DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend) ||
+       CopiedDirectly(d, image, v, pattern, blend)))
     return 0;
   if (d.capture != nullptr) {
     TRawQuad q;

@@ -132,3 +132,34 @@ void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const fl
     FillTriangle(target, source, v, tc, e, blend);
   }
 }
+
+void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror,
+                   bool flip) {
+  if (target.pixels == nullptr || source.texels == nullptr) return;
+  const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
+  const int64_t x0 = std::max<int64_t>(x, target.clipLeft),
+                x1 = std::min<int64_t>(int64_t(x) + w, target.clipRight);
+  const int64_t y0 = std::max<int64_t>(y, target.clipTop),
+                y1 = std::min<int64_t>(int64_t(y) + h, target.clipBottom);
+  for (int64_t py = y0; py < y1; ++py) {
+    const int64_t row = flip ? source.bottom - 1 - (py - y) : source.top + (py - y);
+    const uint32_t* texels = source.texels + row * source.width;
+    uint32_t* out = target.pixels + py * target.pitch;
+    for (int64_t px = x0; px < x1; ++px) {
+      const uint32_t s = texels[mirror ? source.right - 1 - (px - x) : source.left + (px - x)];
+      const uint32_t a = s >> 24;
+      if (a == 255) {
+        out[px] = s;
+      } else if (a != 0) {
+        const uint32_t d = out[px];
+        uint32_t blended = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t weight = shift == 24 ? 255 : a;
+          const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+          blended |= (((sc * weight) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+        }
+        out[px] = blended;
+      }
+    }
+  }
+}

@@ -1,7 +1,8 @@
-// Private to the platform layer: turned textured quads drawn straight into the offscreen
-// device's memory surface. SDL's software renderer draws such quads through a temporary
-// surface per triangle, or as a rotated copy through two, either way several times slower
-// than this direct fill; axis-aligned quads stay with SDL, whose copies are fast.
+// Private to the platform layer: textured quads drawn straight into the offscreen device's
+// memory surface. SDL's software renderer draws turned quads through a temporary surface per
+// triangle, or as a rotated copy through two, either way several times slower than this direct
+// fill. Axis-aligned quads stay with SDL, whose copies are fast, except the blended copies whose
+// arithmetic SDL leaves to the processor (SoftBlendCopy).
 #pragma once
 
 #include <cstdint>
@@ -29,3 +30,14 @@ struct TSoftSource {
 // premultiplied and laid over the target by their alpha; without it they overwrite it.
 void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const float xy[8], const float uv[8],
                   bool blend);
+
+// Lays a rectangle of texels (not premultiplied) over the target one to one, texel (left, top)
+// on pixel (x, y) in output coordinates, clipped to the target's clip rectangle; texels
+// are taken from right to left with `mirror`, from bottom to top with `flip`.
+// The arithmetic is that of SDL's per-pixel-alpha blitter on x86 (its MMX path, which every
+// x86 build uses): source and destination are each weighed by alpha and 255 - alpha and cut
+// to whole numbers apart, the alpha channel the same way with the source's weight 255; a texel
+// of alpha 255 is copied, one of alpha 0 leaves the pixel. SDL's plain C blitter, which
+// other processors get, rounds differently and would give other pictures there.
+void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror,
+                   bool flip);

@@ -24,16 +24,27 @@ VORLIX_WINE_PACKAGES=(wine wine64 procps)
 # what scripts/build-web-deps.sh needs to build the libraries from Debian's source packages.
 VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev)
 
+# True when the package is installed: a name without an architecture means the machine's own
+# (or an architecture-independent package), so libfoo-dev:arm64 alone does not stand in for it.
+vorlix_package_installed() {
+  local pkg="$1" arch='[^ ]+'
+  [[ "$pkg" == *:* ]] || arch="($(dpkg --print-architecture)|all)"
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$pkg" 2>/dev/null | grep -Eq "^install ok installed $arch\$"
+}
+
+# Another apt may hold the lock for a while (unattended upgrades, a second checkout's script):
+# wait for it rather than fail.
+VORLIX_APT_GET=(apt-get -o DPkg::Lock::Timeout=900)
+
 vorlix_install_packages() {
   local missing=()
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    vorlix_package_installed "$pkg" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  # Another build on the machine may hold the apt lock for a while: wait for it instead of failing.
-  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo "${VORLIX_APT_GET[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo "${VORLIX_APT_GET[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }

@@ -149,11 +149,13 @@ TEST(Files, SafeWriteClearsWhatKilledWritesLeftAndNothingElse) {
   }
   ASSERT_GT(twin, 0);
   ASSERT_GT(stranger, 0);
-  // The stranger has become "sleep" once its executable is no longer this one.
+  // The stranger has become "sleep" once its executable is no longer the twin's. (Not this
+  // process's own name for itself: under qemu-user the emulator gives the program's, the
+  // kernel its own for either child.)
+  const fs::path copy = fs::read_symlink("/proc/" + std::to_string(twin) + "/exe");
   for (int i = 0; i < 200; ++i) {
     std::error_code error;
-    if (fs::read_symlink("/proc/" + std::to_string(stranger) + "/exe", error) != fs::read_symlink("/proc/self/exe"))
-      break;
+    if (fs::read_symlink("/proc/" + std::to_string(stranger) + "/exe", error) != copy) break;
     ::usleep(10000);
   }
   kept.push_back("auto.vsf." + std::to_string(twin) + "-0.tmp");

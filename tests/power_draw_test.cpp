@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/agf_image.h"
+#include "platform/draw_reference.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -227,6 +228,82 @@ TEST_F(PowerDrawTest, MirrorAndFlip) {
       EXPECT_EQ(device_->PixelAt(125, 125) & 0xFFFFFF, c.topLeft & 0xFFFFFF) << what;
       EXPECT_EQ(device_->PixelAt(155, 155) & 0xFFFFFF, c.bottomRight & 0xFFFFFF) << what;
     }
+  }
+}
+
+// A blended upright copy, one to one, weighs texel and pixel apart and truncates each, as SDL's
+// blitter does on x86 (every x86 build's pictures are made so); SDL's plain C blitter, which
+// other processors get, rounds the difference once and comes out one higher in most of these.
+// The texels lie in a row, so that a mirrored copy shows them the other way round.
+TEST_F(PowerDrawTest, BlendedStraightCopiesWeighTexelAndPixelApart) {
+  const struct {
+    uint8_t alpha;
+    int r, g, b, a;
+  } cases[] = {
+      {0, 10, 20, 30, 255},      // leaves the pixel
+      {1, 9, 19, 29, 253},       // C: 10 20 30 254
+      {128, 104, 59, 39, 253},   // C: 105 60 40 254
+      {254, 198, 99, 49, 253},   // C: alpha 254
+      {255, 200, 100, 50, 255},  // copied
+  };
+  constexpr int kCount = sizeof cases / sizeof cases[0];
+  TBitmapEx picture(kCount, 1, 0);
+  for (int i = 0; i < kCount; ++i) SetTexel(picture, i, 0, (uint32_t(cases[i].alpha) << 24) | 0x3264C8);
+  TAGFImage image(device_.get());
+  ASSERT_EQ(image.LoadFromPicture(picture, 0, 0, 8, 8, D3DFMT_A8R8G8B8), 0);
+  for (bool mirror : {false, true}) {
+    ASSERT_EQ(device_->Clear(0xFF1E140A), 0);
+    TTexCoord t = tPattern(0);
+    t.MirrorHorizontal = mirror;
+    ASSERT_EQ(device_->TextureMap(&image, pRect4(100, 50, kCount, 1), cColor4(kWhite), t, 4), 0);
+    for (int i = 0; i < kCount; ++i) {
+      const uint32_t got = device_->PixelAt(mirror ? 100 + kCount - 1 - i : 100 + i, 50);
+      const std::string what = "texel alpha " + std::to_string(cases[i].alpha) + (mirror ? " mirrored" : "");
+      ExpectRgbNear(got, cases[i].r, cases[i].g, cases[i].b, 0, what);
+      EXPECT_EQ(int(got >> 24), cases[i].a) << what;
+    }
+  }
+}
+
+// The device draws those copies itself: on x86, where the pictures were made, they come out
+// byte for byte as SDL's own, mirrored, flipped and cut off by the picture's edges too.
+TEST_F(PowerDrawTest, BlendedStraightCopiesMatchSdlsOwnOnX86) {
+#if !defined(__x86_64__) && !defined(__i386__)
+  GTEST_SKIP() << "SDL's blitter gives x86's arithmetic on x86 only";
+#endif
+  TBitmapEx picture(64, 32, 0);
+  uint32_t seed = 12345;
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      SetTexel(picture, x, y, seed);
+    }
+  TAGFImage image(device_.get());
+  ASSERT_EQ(image.LoadFromPicture(picture, 32, 32, 64, 64, D3DFMT_A8R8G8B8), 0);
+  const struct {
+    int32_t x, y, w, h;
+    bool mirror, flip;
+  } cases[] = {{100, 100, 32, 32, false, false}, {100, 100, 32, 32, true, false},
+               {100, 100, 32, 32, false, true},  {100, 100, 32, 32, true, true},
+               {-10, -20, 32, 32, true, false},  {790, 590, 32, 32, false, true},
+               {300, 200, 20, 12, false, false}};
+  for (const auto& c : cases) {
+    TTexCoord t = tPattern(1);
+    t.SrcRight = c.w;
+    t.SrcBottom = c.h;
+    t.MirrorHorizontal = c.mirror;
+    t.FlipVertical = c.flip;
+    std::vector<uint8_t> frames[2];
+    for (bool throughSdl : {false, true}) {
+      ASSERT_EQ(device_->Clear(0x80402010), 0);
+      TQuadRecording recording;  // a recorded quad goes to SDL as it is
+      if (throughSdl) recording.Start(*device_);
+      ASSERT_EQ(device_->TextureMap(&image, pRect4(c.x, c.y, c.w, c.h), cColor4(kWhite), t, 4), 0);
+      if (throughSdl) recording.Stop(*device_);
+      frames[throughSdl] = device_->ReadPixels();
+    }
+    EXPECT_TRUE(frames[0] == frames[1])
+        << c.x << "," << c.y << (c.mirror ? " mirrored" : "") << (c.flip ? " flipped" : "");
   }
 }
 
