@@ -20,6 +20,16 @@ VORLIX_WINDOWS_PACKAGES=(
 )
 VORLIX_WINE_PACKAGES=(wine wine64 procps)
 
+# The ARM64 cross build (scripts/build-arm64.sh): Debian's aarch64 compiler, the libraries'
+# arm64 halves installed beside the amd64 ones (multiarch), qemu to run its tests, and what
+# makes and checks its .deb.
+VORLIX_ARM64_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64 libjpeg62-turbo-dev:arm64
+  zlib1g-dev:arm64 libinih-dev:arm64
+  dpkg-dev lintian
+)
+
 # True when the package is installed: a name without an architecture means the machine's own
 # (or an architecture-independent package), so libfoo-dev:arm64 alone does not stand in for it.
 vorlix_package_installed() {
