@@ -20,6 +20,16 @@ VORLIX_WINDOWS_PACKAGES=(
 )
 VORLIX_WINE_PACKAGES=(wine wine64 procps)
 
+# The ARM64 cross build (scripts/build-arm64.sh): Debian's aarch64 compiler, the libraries'
+# arm64 halves installed beside the amd64 ones (multiarch), qemu to run its tests, and what
+# makes and checks its .deb.
+VORLIX_ARM64_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64 libjpeg62-turbo-dev:arm64
+  zlib1g-dev:arm64 libinih-dev:arm64
+  dpkg-dev lintian
+)
+
 # The browser build: Debian's Emscripten (it brings clang, lld, binaryen and acorn with it) and
 # what scripts/build-web-deps.sh needs to build the libraries from Debian's source packages.
 VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev)

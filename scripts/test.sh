@@ -2,8 +2,9 @@
 # Installs what is missing, builds everything and runs every test: the unit tests, the golden
 # replays and the end-to-end tests in a Release build with g++, the Debian package built from
 # it (installed, played as an ordinary user and purged: needs root), the Windows build with its
-# tests under Wine (scripts/build-windows.sh), then the unit tests and the replays again under
-# AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
+# tests under Wine (scripts/build-windows.sh), the ARM64 build with its tests under qemu-user and
+# its .deb checked by lintian (scripts/build-arm64.sh), then the unit tests and the replays again
+# under AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
 # compilers and both ways of working the extended reals give the same game, and both compilers
 # the same data files), the mixer and audio tests under
 # ThreadSanitizer, then each fuzzer briefly.
@@ -26,6 +27,10 @@ if [ "$(id -u)" -eq 0 ]; then scripts/test_package.sh build; else sudo scripts/t
 echo "== Windows: vorlix.exe cross-built with MinGW-w64, its unit tests, replays and a game under Wine, the zip"
 scripts/build-windows.sh --tests
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
+
+echo "== ARM64: vorlix cross-built for aarch64, its unit tests and replays under qemu-user, the arm64 .deb"
+scripts/build-arm64.sh --tests
+ctest --test-dir build-arm64 --output-on-failure -LE e2e -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang, the extended reals in integers: unit tests and replays"
 # This build works the rules' extended reals with our integer version, as ARM64 and WebAssembly
