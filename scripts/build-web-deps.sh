@@ -63,56 +63,11 @@ fi
 # only Debian's own Node looks by default; a Node from elsewhere needs to be told.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# apt-get source needs deb-src entries. Without any, derive them from this machine's own enabled
-# "deb" entries, one-line (.list) and deb822 (.sources) alike.
-have_deb_src() {
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && grep -Eq '^[[:space:]]*deb-src[[:space:]]' "$f" && return 0
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && grep -Eiq '^Types:.*\bdeb-src\b' "$f" && return 0
-  done
-  return 1
-}
-add_deb_src() {
-  local tmp f
-  tmp="$(mktemp)"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$f" >>"$tmp"
-  done
-  if [ -s "$tmp" ]; then
-    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/vorlix-src.list
-    echo "Added /etc/apt/sources.list.d/vorlix-src.list"
-  fi
-  : >"$tmp"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    [ "$(basename "$f")" = vorlix-src.sources ] && continue
-    # Each stanza whose Types include "deb" (and is not disabled) is copied as deb-src.
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         {
-           n = split($0, line, "\n"); deb = 0; off = 0; out = ""
-           for (i = 1; i <= n; i++) {
-             if (line[i] ~ /^#/) continue
-             if (tolower(line[i]) ~ /^types:/ && line[i] ~ /[: ]deb( |$)/) { deb = 1; line[i] = "Types: deb-src" }
-             if (tolower(line[i]) ~ /^enabled:[ \t]*no/) off = 1
-             out = out line[i] "\n"
-           }
-           if (deb && !off) printf "%s\n", out
-         }' "$f" >>"$tmp"
-  done
-  if [ -s "$tmp" ]; then
-    $sudo install -m 644 "$tmp" /etc/apt/sources.list.d/vorlix-src.sources
-    echo "Added /etc/apt/sources.list.d/vorlix-src.sources"
-  fi
-  rm -f "$tmp"
-}
 
 begin sources
-if ! have_deb_src; then
-  add_deb_src
-  have_deb_src || { echo "No deb entries to derive deb-src entries from" >&2; exit 1; }
+if ! vorlix_have_deb_src; then
+  vorlix_add_deb_src
+  vorlix_have_deb_src || { echo "No deb entries to derive deb-src entries from" >&2; exit 1; }
 fi
 # Another build on the machine may hold the apt lock for a while: wait for it instead of failing.
 $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
