@@ -31,6 +31,19 @@ int64_t ClampCoord(int64_t v) {
 
 // In the offscreen device, quads that are not upright rectangles are filled straight into
 // the surface (see soft_raster.h). Upright ones SDL turns into fast copies itself.
+// The offscreen surface as the software rasterizer's target, clipped to the picture's box (a
+// filled screen overhangs the surface).
+TSoftTarget SurfaceTarget(const TPowerDraw::Impl& d, const TLetterbox& box) {
+  TSoftTarget target;
+  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
+  target.pitch = d.surface->pitch / 4;
+  target.clipLeft = std::max(box.x, 0);
+  target.clipTop = std::max(box.y, 0);
+  target.clipRight = std::min(box.x + box.w, d.surface->w);
+  target.clipBottom = std::min(box.y + box.h, d.surface->h);
+  return target;
+}
+
 bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
                    const TTexCoord& texCoord, int64_t texLeft, int64_t texTop, int64_t texRight,
                    int64_t texBottom, bool blend) {
@@ -58,14 +71,7 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
   const TLetterbox box = PictureBox(d, d.surface->w, d.surface->h);
-  TSoftTarget target;
-  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
-  target.pitch = d.surface->pitch / 4;
-  // A filled screen overhangs the surface.
-  target.clipLeft = std::max(box.x, 0);
-  target.clipTop = std::max(box.y, 0);
-  target.clipRight = std::min(box.x + box.w, d.surface->w);
-  target.clipBottom = std::min(box.y + box.h, d.surface->h);
+  TSoftTarget target = SurfaceTarget(d, box);
   target.offsetX = static_cast<float>(box.x);
   target.offsetY = static_cast<float>(box.y);
   target.scale = box.scale;
@@ -141,14 +147,7 @@ bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4]
   source.top = static_cast<int32_t>(sy - cellY);
   source.right = source.left + sw;
   source.bottom = source.top + sh;
-  TSoftTarget target;
-  target.pixels = static_cast<uint32_t*>(d.surface->pixels);
-  target.pitch = d.surface->pitch / 4;
-  target.clipLeft = std::max(box.x, 0);
-  target.clipTop = std::max(box.y, 0);
-  target.clipRight = std::min(box.x + box.w, d.surface->w);
-  target.clipBottom = std::min(box.y + box.h, d.surface->h);
-  SoftBlendCopy(target, source, box.x + dx, box.y + dy, mirror, flip);
+  SoftBlendCopy(SurfaceTarget(d, box), source, box.x + dx, box.y + dy, mirror, flip);
   return true;
 }
 
