@@ -29,7 +29,11 @@ vorlix_install_packages "${VORLIX_BUILD_PACKAGES[@]}" "${VORLIX_ARM64_PACKAGES[@
 [ "$tests" = ON ] && vorlix_install_packages "${VORLIX_TEST_PACKAGES[@]}"
 
 step "Native build: the data files and the icons"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A first native build made here for the data alone needs no test or benchmark libraries; an
+# existing one keeps its own settings.
+native_options=()
+[ -f build/CMakeCache.txt ] || [ "$tests" = ON ] || native_options=(-DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${native_options[@]}" >/dev/null
 cmake --build build -j"$jobs" --target vorlix_img vorlix_icon_files
 
 step "vorlix for arm64"
