@@ -3,6 +3,7 @@
 // anything else: no log, no window, no sound.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,31 @@
 #include "app/verify.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
+
+namespace {
+
+// The running program: the application and its main form. A browser runs the frames after
+// main has returned, so this lives as long as the frames do, not on main's stack.
+struct TProgram {
+  TApplication Application;
+  Tfmain Form;
+  bool EndedThroughError = false;
+
+  TProgram() : Form(Application, ProgramFolder()) {}
+
+  bool Frame() {
+    try {
+      return Form.Frame();
+    } catch (const std::exception& e) {
+      Form.EndThroughError(e.what());
+      EndedThroughError = true;
+      return false;
+    }
+  }
+  int ExitStatus() const { return EndedThroughError || Form.StartFailed() ? kExitStartFailed : kExitSuccess; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const TCommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
@@ -26,19 +52,12 @@ int main(int argc, char** argv) {
     return report.ExitStatus;
   }
 
-  TApplication application;
-  application.Title = "Vorlix";
+  auto program = std::make_shared<TProgram>();
+  program->Application.Title = "Vorlix";
+  program->Form.KeepsSettings = true;
+  program->Form.RecordsGames = true;
+  program->Form.FormCreate(commandLine);
 
-  Tfmain form(application, ProgramFolder());
-  form.KeepsSettings = true;
-  form.RecordsGames = true;
-  form.FormCreate(commandLine);
-
-  try {
-    while (form.Frame()) form.Idle();
-  } catch (const std::exception& e) {
-    form.EndThroughError(e.what());
-    return kExitStartFailed;
-  }
-  return form.StartFailed() ? kExitStartFailed : kExitSuccess;
+  return RunFrames([program] { return program->Frame(); }, [program] { program->Form.Idle(); },
+                   [program] { return program->ExitStatus(); });
 }

@@ -196,6 +196,17 @@ void Tfmain::FormDeactivate() {
   heldFire_.Drop();
 }
 
+void Tfmain::FormPointerCapture(bool captured) {
+  heldFire_.Drop();
+  if (!captured) {
+    pausedForPointer_ = scenes_.Active() == &game_;
+    if (pausedForPointer_) Act(Command(TActionKind::Pause));
+    return;
+  }
+  if (pausedForPointer_ && scenes_.Active() == &pause_) Act(Command(TActionKind::Resume));
+  pausedForPointer_ = false;
+}
+
 void Tfmain::FormCloseQuery(bool& canClose) {
   (void)canClose;  // closing is always allowed
   closing_ = true;
@@ -557,6 +568,7 @@ TFormEvents Tfmain::Events() {
   events.OnDeactivate = [this] { FormDeactivate(); };
   events.OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   events.OnClose = [this] { FormClose(); };
+  events.OnPointerCapture = [this](bool captured) { FormPointerCapture(captured); };
   events.OnSoundDeviceChange = [this](const std::string& line) { WriteLog(LogPath(Shell), LogLine("> " + line)); };
   events.Pad.OnButtonDown = [this](TPadButton button) { FormPadButtonDown(button); };
   events.Pad.OnButtonUp = [this](TPadButton button) { FormPadButtonUp(button); };

@@ -68,6 +68,9 @@ class Tfmain {
   bool StartFailed() const { return startFailed_; }
   void FormActivate();
   void FormDeactivate();
+  // A browser took the mouse back (Escape ends its pointer lock): a game pauses, and goes on when
+  // the player's click gives the mouse back.
+  void FormPointerCapture(bool captured);
   void FormCloseQuery(bool& canClose);
   void FormClose();
   void FormKeyDown(uint16_t& key, TShiftState shift);
@@ -174,6 +177,7 @@ class Tfmain {
 
   std::string programFolder_;
   bool closing_ = false;
+  bool pausedForPointer_ = false;  // the pause open now was opened by FormPointerCapture
   bool released_ = false;
   bool startFailed_ = false;
   size_t scenesStarted_ = 0;  // how many of the listed scenes start-up got to

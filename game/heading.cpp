@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
 
 #include "game/angle_tables.h"
+#include "platform/bit_cast.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class TPassedGuess {
 
   // For q >= 0, infinity too; at most the count of thresholds below q, short by one at most.
   size_t operator()(double q) const {
-    const uint64_t bits = std::bit_cast<uint64_t>(q);
+    const uint64_t bits = BitCast<uint64_t>(q);
     const int exponent = static_cast<int>(bits >> 52) - 1023;
     if (exponent < kLowestExponent) return 0;
     if (exponent > kHighestExponent) return std::numeric_limits<size_t>::max();  // past them all

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "game/world.h"
+#include "platform/bit_cast.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class THasher {
   void Int(int32_t v) { Word(static_cast<uint32_t>(v)); }
   void Stamp(uint32_t v) { Word(v); }
   void Bool(bool v) { Word(v ? 1 : 0); }
-  void Real(double v) { Word(std::bit_cast<uint64_t>(v)); }
+  void Real(double v) { Word(BitCast<uint64_t>(v)); }
   // As sign, exponent and significand, the value being 0.significand * 2^exponent with the
   // significand's top bit set: the very words, read from the stored form, that frexp would give.
   void Real(TExtended v) {

@@ -14,6 +14,15 @@
 
 #include "platform/os_files.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/browser_host.h"
+// In a browser the files live in memory and reach the browser's storage when told: every change
+// tells it.
+#define VORLIX_FILES_CHANGED() BrowserFilesChanged()
+#else
+#define VORLIX_FILES_CHANGED() ((void)0)
+#endif
+
 namespace os {
 
 const char* const kPathSeparators = "/";
@@ -38,7 +47,10 @@ int CreateNewFile(const std::string& path) {
 }
 
 long ReadSome(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
-long WriteSome(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+long WriteSome(int fd, const void* data, size_t size) {
+  VORLIX_FILES_CHANGED();
+  return ::write(fd, data, size);
+}
 
 int64_t RegularFileSize(int fd) {
   struct stat st {};
@@ -47,10 +59,19 @@ int64_t RegularFileSize(int fd) {
 }
 
 bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
-bool TruncateFile(int fd, int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
+bool TruncateFile(int fd, int64_t size) {
+  VORLIX_FILES_CHANGED();
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
 bool CloseFile(int fd) { return ::close(fd) == 0; }
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-bool RenameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  VORLIX_FILES_CHANGED();
+  return ::unlink(path.c_str()) == 0;
+}
+bool RenameOver(const std::string& from, const std::string& to) {
+  VORLIX_FILES_CHANGED();
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 // A file system that keeps no modes refuses this, and the content is what counts, so a
 // refusal is not a failed write.
@@ -78,6 +99,11 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::string ExecutablePath() {
+#ifdef __EMSCRIPTEN__
+  // The page puts the program's data (img/, snd/, fonts/) in /vorlix, read-only, as a package
+  // puts it beside an installed program.
+  return "/vorlix/vorlix";
+#endif
   std::string buffer(4096, '\0');
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

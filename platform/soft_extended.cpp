@@ -1,4 +1,5 @@
 #include "platform/soft_extended.h"
+#include "platform/bit_cast.h"
 
 #include <bit>
 #include <cstring>
@@ -138,7 +139,7 @@ TSoftExtended SoftExtendedFromInt(int64_t v) {
 }
 
 TSoftExtended SoftExtendedFromDouble(double v) {
-  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const uint64_t bits = BitCast<uint64_t>(v);
   const bool negative = (bits >> 63) != 0;
   const int32_t exponent = static_cast<int32_t>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
@@ -209,7 +210,7 @@ double SoftExtendedToDouble(TSoftExtended a) {
   if (SoftIsNaN(a)) {
     if (IsInvalidEncoding(a)) a = kSoftExtendedDefaultNaN;
     const uint64_t fraction = ((a.Significand | kQuietBit) >> 11) & ((uint64_t{1} << 52) - 1);
-    return std::bit_cast<double>((uint64_t{SignOf(a)} << 63) | (uint64_t{0x7FF} << 52) | fraction);
+    return BitCast<double>((uint64_t{SignOf(a)} << 63) | (uint64_t{0x7FF} << 52) | fraction);
   }
   if (IsInfinity(a))
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -242,7 +243,7 @@ double SoftExtendedToDouble(TSoftExtended a) {
   if (e >= 0x7FF)
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   const uint64_t biased = (kept >> 52) != 0 ? static_cast<uint64_t>(e) : 0;  // a denormal double
-  return std::bit_cast<double>((uint64_t{negative} << 63) | (biased << 52) |
+  return BitCast<double>((uint64_t{negative} << 63) | (biased << 52) |
                                (kept & ((uint64_t{1} << 52) - 1)));
 }
 

@@ -276,7 +276,30 @@ void TApplication::PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvent
   while (SDL_PollEvent(&e)) Guarded([&] { Dispatch(e, device, timer, form); });
 }
 
+namespace {
+
+// The event type of PostPointerCapture, registered with SDL on first use.
+uint32_t PointerCaptureEvent() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+}  // namespace
+
+void PostPointerCapture(bool captured) {
+  const uint32_t type = PointerCaptureEvent();
+  if (type == static_cast<uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = type;
+  e.user.code = captured ? 1 : 0;
+  SDL_PushEvent(&e);
+}
+
 void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
+  if (e.type == PointerCaptureEvent() && e.type != static_cast<uint32_t>(-1)) {
+    if (form.OnPointerCapture) form.OnPointerCapture(e.user.code != 0);
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       CloseForm();
@@ -480,6 +503,13 @@ bool TApplication::Step(TPowerDraw& device, TPowerTimer& timer, TFormEvents& for
 void TApplication::Run(TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
   while (Step(device, timer, form)) Idle(timer);
 }
+
+#ifndef __EMSCRIPTEN__
+int RunFrames(std::function<bool()> frame, std::function<void()> idle, std::function<int()> exitStatus) {
+  while (frame()) idle();
+  return exitStatus();
+}
+#endif
 
 uint32_t TApplication::IdleWait(const TPowerTimer& timer) {
   // With nothing for the timer to do, wait for input instead of spinning.

@@ -1,9 +1,9 @@
 #include "records/carried_state.h"
 
-#include <bit>
 #include <cmath>
 
 #include "game/world.h"
+#include "platform/bit_cast.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void WriteCarriedState(TRecordBytes& out, const TCarriedState& c) {
   out.SignedVarint(c.ClickX);
   out.SignedVarint(c.ClickY);
   out.U32(c.ClickTick);
-  out.U64(std::bit_cast<uint64_t>(c.PlayerSpeed));
+  out.U64(BitCast<uint64_t>(c.PlayerSpeed));
   for (int32_t v : {c.PlayerAnimInterval, c.PlayerWalkAngle, c.PlayerAimAngle, c.MouseX, c.MouseY,
                     c.ViewRect.Left, c.ViewRect.Top, c.ViewRect.Right, c.ViewRect.Bottom})
     out.SignedVarint(v);

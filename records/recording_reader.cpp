@@ -1,12 +1,12 @@
 #include "records/recording_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/bit_cast.h"
 #include "platform/byte_reader.h"
 #include "platform/compressed_stream.h"
 #include "platform/memory_stream.h"
@@ -201,7 +201,7 @@ class TRecordingParser {
     c.ClickX = r.Int32("the last click's x");
     c.ClickY = r.Int32("the last click's y");
     c.ClickTick = r.U32("the last click's clock");
-    c.PlayerSpeed = std::bit_cast<double>(r.U64("the player's speed"));
+    c.PlayerSpeed = BitCast<double>(r.U64("the player's speed"));
     c.PlayerAnimInterval = r.Int32("the player's animation interval");
     c.PlayerWalkAngle = r.Int32("the player's walking angle");
     c.PlayerAimAngle = r.Int32("the player's aim");

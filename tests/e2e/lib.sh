@@ -147,11 +147,18 @@ e2e_start_program() {
     status=0
     wait "$E2E_GAME_PID" 2>/dev/null || status=$?
     E2E_GAME_PID=""
-    if [ -s "$E2E_WORK/game.out" ] || [ $((--tries)) -eq 0 ]; then
+    if ! e2e_may_start_again || [ $((--tries)) -eq 0 ]; then
       fail "the game ended during start-up with status $status: $(cat "$E2E_WORK/game.out")"
     fi
-    echo "the game ended during start-up with status $status and said nothing; starting it again" >&2
+    echo "the game ended during start-up with status $status: '$(cat "$E2E_WORK/game.out")'; starting it again" >&2
+    [ -z "${E2E_BEFORE_START_AGAIN:-}" ] || $E2E_BEFORE_START_AGAIN
   done
+}
+# A game that ended during start-up is started once more when it said nothing, or said what
+# E2E_START_AGAIN_IF (a fixed string) names: a known hiccup of what runs it, not of the game.
+e2e_may_start_again() {
+  [ ! -s "$E2E_WORK/game.out" ] ||
+    { [ -n "${E2E_START_AGAIN_IF:-}" ] && grep -qF -- "$E2E_START_AGAIN_IF" "$E2E_WORK/game.out"; }
 }
 e2e_start_game() { e2e_start_program ./vorlix "$@"; }
 

@@ -40,6 +40,12 @@ wine_copy_program() {
   fi
 }
 
+# Wine's window system is now and then not ready for the first window of a fresh server: seen
+# once in CI, the game's window could not be made ("Couldn't create window", with a stale error
+# code). That start is tried once more, on a fresh server.
+E2E_START_AGAIN_IF="no window: Couldn't create window"
+E2E_BEFORE_START_AGAIN=wine_stop_server
+
 # Starts vorlix.exe with the given arguments and waits for its window.
 wine_start_game() {
   e2e_start_program timeout 300 env VORLIX_WINE_ONCE=1 "$E2E_WINE" ./vorlix.exe "$@"

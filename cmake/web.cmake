@@ -1,0 +1,50 @@
+# The browser build's targets. The game becomes vorlix.js and vorlix.wasm for web/index.html, with
+# its data packed into vorlix.data (mounted read-only at /vorlix: img/, snd/, and the fonts the
+# game asks for by name, chosen by this machine's fontconfig). Every other program (the replay
+# tool, the tests, the fuzz regressions) runs under Node and reads and writes the machine's files
+# directly.
+
+# The faces the game asks for by name (the pause's "System", the frame counter's "Courier New").
+# A name not listed falls back on the default face, as under fontconfig.
+set(VORLIX_WEB_FONT_FACES "System" "Courier New")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/fonts/faces.txt
+  COMMAND bash ${CMAKE_SOURCE_DIR}/web/bundle_fonts.sh ${CMAKE_BINARY_DIR}/fonts ${VORLIX_WEB_FONT_FACES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/bundle_fonts.sh
+  COMMENT "Taking the game's fonts from this machine's fontconfig"
+  VERBATIM)
+add_custom_target(vorlix_web_fonts DEPENDS ${CMAKE_BINARY_DIR}/fonts/faces.txt)
+
+# The page and its script beside the program.
+foreach(page_file index.html page.js)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
+endforeach()
+
+# Memory grows as a game needs it; the largest map's world is far bigger than the default heap.
+add_link_options(-sALLOW_MEMORY_GROWTH=1)
+
+# SDL's browser audio calls two JavaScript helpers that emcc leaves out unless the link names
+# them. The list goes in a file: the Makefiles would mangle its dollars.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
+add_dependencies(vorlix vorlix_web_fonts)
+target_link_options(vorlix PRIVATE
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency -lidbfs.js
+  --preload-file ${CMAKE_BINARY_DIR}/img@/vorlix/img
+  --preload-file ${CMAKE_BINARY_DIR}/snd@/vorlix/snd
+  --preload-file ${CMAKE_BINARY_DIR}/fonts@/vorlix/fonts)
+set_property(TARGET vorlix APPEND PROPERTY LINK_DEPENDS ${VORLIX_IMG_OUTPUTS} ${VORLIX_SND_OUTPUTS}
+  ${CMAKE_BINARY_DIR}/fonts/faces.txt)
+
+# The programs that run under Node.
+function(vorlix_runs_under_node target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json)
+endfunction()
+vorlix_runs_under_node(vorlix_replay)
+
+# The game's own command line under Node: `vorlix_node --verify FILE` checks a recording as the
+# desktop game does.
+add_executable(vorlix_node app/main.cpp)
+target_link_libraries(vorlix_node PRIVATE vorlix_app)
+vorlix_runs_under_node(vorlix_node)
