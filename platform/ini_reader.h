@@ -1,8 +1,9 @@
 // Reading INI text ("[section]" lines, "name = value" entries, comments): with inih on Linux,
-// with the system's own profile functions (kernel32) on Windows. Both read a file the game
-// wrote the same way; a file edited by hand can read differently:
+// with the system's own profile functions (kernel32) on Windows, and in the browser with a
+// parser of our own that reads every text as inih does here. All read a file the game wrote
+// the same way; a file edited by hand can read differently:
 //
-//                                 Linux (inih)                   Windows (kernel32)
+//                                 Linux (inih), the browser      Windows (kernel32)
 //   line numbers                  given for entries and skips    0: the system does not say
 //   lines that are no entry       only the first is reported     each is reported, with its text
 //   over-long lines               longer than the parser's line  no limit
