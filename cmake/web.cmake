@@ -13,32 +13,36 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/web/bundle_fonts.sh
   COMMENT "Taking the game's fonts from this machine's fontconfig"
   VERBATIM)
-add_custom_target(vorlix_web_fonts DEPENDS ${CMAKE_BINARY_DIR}/fonts/faces.txt)
+# The page's icon: the desktop icon the native build drew.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/icons/vorlix-64.png ${CMAKE_BINARY_DIR}/icon.png
+  DEPENDS ${CMAKE_BINARY_DIR}/icons/vorlix-64.png)
+add_custom_target(vorlix_web_files DEPENDS ${CMAKE_BINARY_DIR}/fonts/faces.txt ${CMAKE_BINARY_DIR}/icon.png)
 
 # The page and its script beside the program.
 foreach(page_file index.html page.js)
   configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()
 
-# Memory grows as a game needs it; the largest map's world is far bigger than the default heap.
-add_link_options(-sALLOW_MEMORY_GROWTH=1)
-
 # SDL's browser audio calls two JavaScript helpers that emcc leaves out unless the link names
 # them. The list goes in a file: the Makefiles would mangle its dollars.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-add_dependencies(vorlix vorlix_web_fonts)
-target_link_options(vorlix PRIVATE
+add_dependencies(vorlix vorlix_web_files)
+# Memory grows as a game needs it (the largest map's world is far bigger than the first heap).
+# (SHELL: keeps each repeated --preload-file with its folder.)
+target_link_options(vorlix PRIVATE -sALLOW_MEMORY_GROWTH=1
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency -lidbfs.js
-  --preload-file ${CMAKE_BINARY_DIR}/img@/vorlix/img
-  --preload-file ${CMAKE_BINARY_DIR}/snd@/vorlix/snd
-  --preload-file ${CMAKE_BINARY_DIR}/fonts@/vorlix/fonts)
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/img@/vorlix/img"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/snd@/vorlix/snd"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/vorlix/fonts")
 set_property(TARGET vorlix APPEND PROPERTY LINK_DEPENDS ${VORLIX_IMG_OUTPUTS} ${VORLIX_SND_OUTPUTS}
   ${CMAKE_BINARY_DIR}/fonts/faces.txt)
 
 # The programs that run under Node.
 function(vorlix_runs_under_node target)
-  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+  target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json)
 endfunction()
 vorlix_runs_under_node(vorlix_replay)

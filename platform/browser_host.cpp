@@ -56,3 +56,16 @@ int RunFrames(std::function<bool()> frame, std::function<void()> idle, std::func
   emscripten_set_main_loop(OneFrame, 0, 0);
   return 0;
 }
+
+bool BrowserFullScreen() {
+  return EM_ASM_INT({ return Module.vorlixIsFullScreen && Module.vorlixIsFullScreen() ? 1 : 0; }) != 0;
+}
+
+bool BrowserFullScreen(bool wanted) {
+  EM_ASM({ if (Module.vorlixFullScreen) Module.vorlixFullScreen($0 != 0); }, wanted);
+  return BrowserFullScreen();
+}
+
+void BrowserScaleSharply(bool sharp) {
+  EM_ASM({ if (Module.vorlixScaleSharply) Module.vorlixScaleSharply($0 != 0); }, sharp);
+}

@@ -173,7 +173,15 @@ int32_t TPowerDraw::SetVideoMode() {
     const int display = DisplayUnderMouse();
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x, w = Width, h = Height;
     SDL_Rect bounds;
-    if (!Windowed && SDL_GetDisplayBounds(display, &bounds) == 0) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the window is the page's canvas at the picture's own size: the page scales
+    // it to the browser's window, and takes it to full screen when asked (BrowserFullScreen).
+    flags = SDL_WINDOW_SHOWN;
+    const bool beginsFullScreen = false;
+#else
+    const bool beginsFullScreen = !Windowed;
+#endif
+    if (beginsFullScreen && SDL_GetDisplayBounds(display, &bounds) == 0) {
       // The window is made as large as the display from the start: desktop full screen is a
       // request to the window manager, and without one the window would keep its 800 x 600
       // while SDL draws for the whole display.
@@ -190,7 +198,7 @@ int32_t TPowerDraw::SetVideoMode() {
     d.renderer = SDL_CreateRenderer(d.window, -1, rendererFlags);
     // A machine without a usable accelerated driver still gets a picture.
     if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-    d.fullScreen = !Windowed;
+    d.fullScreen = beginsFullScreen;
     d.focused = true;
     d.windowedRect = SDL_Rect{0, 0, 0, 0};
     gGameWindow = d.window;

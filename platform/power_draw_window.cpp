@@ -7,6 +7,9 @@
 
 #include "platform/power_draw.h"
 #include "platform/sdl_device.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/browser_host.h"
+#endif
 
 TLetterbox PictureBox(const TPowerDraw::Impl& d, int outputW, int outputH) {
   const TScaling scaling =
@@ -80,6 +83,10 @@ bool TPowerDraw::SetVSync(bool on) {
 void TPowerDraw::SetScaling(TScaling scaling) {
   Impl& d = *impl_;
   d.scaling = scaling;
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas: sharp in whole multiples, else smoothly as large as it fits.
+  BrowserScaleSharply(scaling == TScaling::Sharp);
+#endif
   if (d.renderer == nullptr) return;
   PlacePicture(d);
   HoldMouse(d);
@@ -92,6 +99,12 @@ TScaling TPowerDraw::Scaling() const {
 int32_t TPowerDraw::ToggleFullScreen() {
   Impl& d = *impl_;
   if (d.window == nullptr || d.renderer == nullptr) return 1;
+#ifdef __EMSCRIPTEN__
+  // The page goes to full screen and back; the canvas keeps the picture's size.
+  d.fullScreen = BrowserFullScreen(!BrowserFullScreen());
+  Windowed = !d.fullScreen;
+  return 0;
+#endif
   // SDL_SetWindowFullscreen keeps the window and its renderer (GL context or window surface
   // alike), so no texture has to be made again.
   if (d.fullScreen) {
@@ -135,6 +148,9 @@ int32_t TPowerDraw::ToggleFullScreen() {
 }
 
 bool TPowerDraw::FullScreen() const {
+#ifdef __EMSCRIPTEN__
+  return impl_->window != nullptr && BrowserFullScreen();
+#endif
   return impl_->window != nullptr && impl_->fullScreen;
 }
 

@@ -34,11 +34,10 @@ cmake --build build -j"$jobs" --target vorlix_img vorlix_icon_files
 
 step "vorlix for the browser"
 # emcc runs its JavaScript tools on Node with Debian's acorn, which only Debian's own Node finds
-# by default; programs it builds load under Node 20 only without its experimental fetch.
+# by default.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 export PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$deps" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
   -DVORLIX_NATIVE_DATA_DIR="$PWD/build" -DVORLIX_BUILD_TESTS="$tests" -DVORLIX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-web -j"$jobs"
 

@@ -18,5 +18,6 @@ for name in "" "$@"; do
   cp "$file" "$out/$base"
   printf '%s\t%s\t%s\n' "$name" "$base" "${index:-0}" >>"$table"
 done
+chmod 644 "$table"
 mv "$table" "$out/faces.txt"
 trap - EXIT

@@ -107,20 +107,50 @@
     }
   });
 
-  start.addEventListener('click', function () {
+  start.addEventListener('click', function (e) {
     if (!running) return;
     start.hidden = true;
     started = true;
     canvas.focus();
+    // Held by the page, the mouse moves the game's cursor from where it is: it starts where the
+    // player clicked.
+    canvas.dispatchEvent(new MouseEvent('mousemove', { clientX: e.clientX, clientY: e.clientY, bubbles: true }));
     capture();
   });
   canvas.addEventListener('mousedown', function () {
     if (started) capture();
   });
 
+  // The picture as large as the browser's window allows, between bars: smoothly scaled, or
+  // sharp, in whole multiples of its pixels (as the game's settings say).
+  let sharp = false;
+  function layout() {
+    const fit = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    const scale = sharp && fit >= 1 ? Math.floor(fit) : fit;
+    canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+    canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+    canvas.classList.toggle('sharp', sharp);
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+
+  // Full screen, as the game and the button ask. A browser goes to full screen only just after a
+  // click or a key press: the game's own setting at start is left to the player's next Alt+Enter.
+  // Until the browser has done what was asked, the game is told what it asked for.
+  let fullScreenAsked = null;
+  function isFullScreen() {
+    return fullScreenAsked !== null ? fullScreenAsked : !!document.fullscreenElement;
+  }
+  function fullScreen(wanted) {
+    if (wanted === !!document.fullscreenElement) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    fullScreenAsked = wanted;
+    const done = function () { fullScreenAsked = null; };
+    (wanted ? document.documentElement.requestFullscreen() : document.exitFullscreen()).then(done, done);
+  }
   fullButton.addEventListener('click', function () {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch(function () {});
+    fullScreen(!document.fullscreenElement);
     canvas.focus();
   });
 
@@ -152,6 +182,12 @@
       showMessage('Vorlix stopped', String(what || 'The program could not be loaded.'));
     },
     vorlixStoreFiles: storeFiles,
+    vorlixFullScreen: fullScreen,
+    vorlixIsFullScreen: isFullScreen,
+    vorlixScaleSharply: function (on) {
+      sharp = on;
+      layout();
+    },
     vorlixEnded: ended,
     postRun: [function () {
       if (!document.getElementById('message').hidden) return;
