@@ -40,10 +40,13 @@ target_link_options(vorlix PRIVATE -sALLOW_MEMORY_GROWTH=1
 set_property(TARGET vorlix APPEND PROPERTY LINK_DEPENDS ${VORLIX_IMG_OUTPUTS} ${VORLIX_SND_OUTPUTS}
   ${CMAKE_BINARY_DIR}/fonts/faces.txt)
 
-# The programs that run under Node.
+# The programs that run under Node. SDL's browser code asks for the browser's window and
+# navigator, which Node lacks: web/node_host.js gives them stand-ins.
 function(vorlix_runs_under_node target)
   target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json)
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_functions.json
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_host.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node_host.js)
 endfunction()
 vorlix_runs_under_node(vorlix_replay)
 

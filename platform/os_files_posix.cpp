@@ -15,6 +15,8 @@
 #include "platform/os_files.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
 #include "platform/browser_host.h"
 // In a browser the files live in memory and reach the browser's storage when told: every change
 // tells it.
@@ -100,8 +102,16 @@ bool IsRegularFile(const std::string& path) {
 
 std::string ExecutablePath() {
 #ifdef __EMSCRIPTEN__
-  // The page puts the program's data (img/, snd/, fonts/) in /vorlix, read-only, as a package
-  // puts it beside an installed program.
+  // Run by Node (the replay tool, the tests), the program is the script Node was given, with
+  // the machine's files around it. In a browser the page puts the program's data (img/, snd/,
+  // fonts/) in /vorlix, read-only, as a package puts it beside an installed program.
+  if (char* script = reinterpret_cast<char*>(EM_ASM_INT({
+        return typeof process === 'object' && process.argv && process.argv[1] ? allocateUTF8(process.argv[1]) : 0;
+      }))) {
+    std::string path = script;
+    std::free(script);
+    return path;
+  }
   return "/vorlix/vorlix";
 #endif
   std::string buffer(4096, '\0');

@@ -3,7 +3,8 @@
 # replays and the end-to-end tests in a Release build with g++, the Debian package built from
 # it (installed, played as an ordinary user and purged: needs root), the Windows build with its
 # tests under Wine (scripts/build-windows.sh), the ARM64 build with its tests under qemu-user and
-# its .deb checked by lintian (scripts/build-arm64.sh), then the unit tests and the replays again
+# its .deb checked by lintian (scripts/build-arm64.sh), the browser build with its tests under Node
+# and its page in headless Chromium (scripts/build-web.sh), then the unit tests and the replays again
 # under AddressSanitizer and UndefinedBehaviorSanitizer built with clang (so the replays prove both
 # compilers and both ways of working the extended reals give the same game, and both compilers
 # the same data files), the mixer and audio tests under
@@ -31,6 +32,10 @@ ctest --test-dir build-windows --output-on-failure -j"$jobs"
 echo "== ARM64: vorlix cross-built for aarch64, its unit tests and replays under qemu-user, the arm64 .deb"
 scripts/build-arm64.sh --tests
 ctest --test-dir build-arm64 --output-on-failure -LE e2e -j"$jobs"
+
+echo "== Browser: the game built with Emscripten, its unit tests, replays and recordings under Node, the page in headless Chromium"
+scripts/build-web.sh --tests
+ctest --test-dir build-web --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build with clang, the extended reals in integers: unit tests and replays"
 # This build works the rules' extended reals with our integer version, as ARM64 and WebAssembly
