@@ -55,3 +55,9 @@ vorlix_runs_under_node(vorlix_replay)
 add_executable(vorlix_node app/main.cpp)
 target_link_libraries(vorlix_node PRIVATE vorlix_app)
 vorlix_runs_under_node(vorlix_node)
+
+# The page played in headless Chromium as a player plays it (tests/web), served from this folder.
+if(VORLIX_BUILD_TESTS)
+  add_test(NAME web_page COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(web_page PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL ON)
+endif()

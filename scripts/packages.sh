@@ -32,7 +32,11 @@ VORLIX_ARM64_PACKAGES=(
 
 # The browser build: Debian's Emscripten (it brings clang, lld, binaryen and acorn with it) and
 # what scripts/build-web-deps.sh needs to build the libraries from Debian's source packages.
-VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev)
+# The page's test (tests/web) plays it in Debian's Chromium, driven by an npm package: Debian's
+# nodejs leaves npm to a package of its own, which a Node from elsewhere (NodeSource's brings npm
+# with it, and conflicts with Debian's) must not be given.
+VORLIX_WEB_PACKAGES=(emscripten nodejs cmake make dpkg-dev chromium)
+command -v npm >/dev/null 2>&1 || VORLIX_WEB_PACKAGES+=(npm)
 
 # True when the package is installed: a name without an architecture means the machine's own
 # (or an architecture-independent package), so libfoo-dev:arm64 alone does not stand in for it.

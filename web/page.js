@@ -158,8 +158,14 @@
   const gameKeys = new Set(['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
                             'Escape', 'Tab', 'Space', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                             'ArrowRight', 'KeyP', 'KeyR', 'KeyM', 'Enter']);
+  // Escape while the page holds the mouse only lets go of it (the game then pauses): a browser
+  // that lets go itself and still passes the key on would also send the game to its menu.
   window.addEventListener('keydown', function (e) {
     if (running && gameKeys.has(e.code)) e.preventDefault();
+    if (e.code === 'Escape' && document.pointerLockElement === canvas) {
+      e.stopImmediatePropagation();
+      document.exitPointerLock();
+    }
   }, { capture: true });
 
   window.Module = {
