@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/agf_image.h"
 #include "platform/power_draw.h"
@@ -151,6 +153,137 @@ bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4]
   return true;
 }
 
+// In the offscreen device, the blended upright quads that SDL stretches with linear sampling
+// (a font's glyphs drawn larger or smaller), with any one colour on all four corners. SDL's
+// software renderer makes such a quad a copy of the texture rectangle (worked out as in
+// CopiedDirectly) onto the whole-pixel rectangle of its corners, stretches the texels into a
+// temporary picture with its bilinear scaler and lays that over the surface with the quad's
+// colour as the texture's modulation. The scaler is SSE2 code on x86 (NEON code working the same
+// sums on ARM64) and plain C where neither is built, in the browser, and the two round apart (see
+// SoftStretchLinear); this draws x86's pictures everywhere. Where the picture is cut is SDL's
+// too: a copy lying on the surface is cut to the picture's box before stretching, its source
+// edges moved in proportion and both rectangles rounded, so that the cut part is stretched
+// anew; one hanging over the surface's edge is stretched whole and then cut.
+// Anything else (a mirror or a flip, which SDL draws as a rotated copy, nearest sampling, an
+// unscaled copy, sizes SDL refuses) stays with SDL.
+bool StretchedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
+                       bool blend, bool linear) {
+  if (d.surface == nullptr || !blend || !linear) return false;
+  const SDL_Color c = v[0].color;
+  for (int k = 1; k < 4; ++k)
+    if (std::memcmp(&v[k].color, &c, sizeof c) != 0) return false;
+  const SDL_FPoint tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[3].position;
+  if (!(tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y < bl.y))
+    return false;
+  const TLetterbox box = PictureBox(d, d.surface->w, d.surface->h);
+  if (box.scale != 1.0f) return false;
+  const TSoftTarget target = SurfaceTarget(d, box);
+  if (target.clipLeft >= target.clipRight || target.clipTop >= target.clipBottom) return false;
+
+  const TBitmapEx& picture = image->Picture();
+  const float texW = static_cast<float>(picture.Width), texH = static_cast<float>(picture.Height);
+  const int sx = static_cast<int>(v[0].tex_coord.x * texW);
+  const int sy = static_cast<int>(v[0].tex_coord.y * texH);
+  const int sw = static_cast<int>(v[2].tex_coord.x * texW - static_cast<float>(sx));
+  const int sh = static_cast<int>(v[2].tex_coord.y * texH - static_cast<float>(sy));
+  if (sw <= 0 || sh <= 0) return false;
+  const int dw = static_cast<int>(br.x - tl.x), dh = static_cast<int>(br.y - tl.y);
+  if (sw == dw && sh == dh) return false;
+  // SDL stretches nothing over 65535 pixels a side, and its fixed-point sums would overflow
+  // for a source over 32767.
+  constexpr int kMaxSource = 32767, kMaxStretched = 65535;
+  if (sw > kMaxSource || sh > kMaxSource || dw > kMaxStretched || dh > kMaxStretched) return false;
+
+  // The copy in output pixels; the box's corner is SDL's viewport.
+  const SDL_Rect whole{box.x + static_cast<int>(tl.x), box.y + static_cast<int>(tl.y), dw, dh};
+  const SDL_Rect clip{target.clipLeft, target.clipTop, target.clipRight - target.clipLeft,
+                      target.clipBottom - target.clipTop};
+  // SDL draws nothing of a copy off the picture.
+  if (!SDL_HasIntersection(&whole, &clip)) return true;
+  SDL_Rect from;               // texels stretched
+  int stretchedW, stretchedH;  // to this size
+  SDL_Rect shown;              // the part laid on the surface
+  int skipX = 0, skipY = 0;    // where that part starts in the stretched picture
+  if (whole.x < 0 || whole.y < 0 || whole.x + whole.w > d.surface->w || whole.y + whole.h > d.surface->h) {
+    from = SDL_Rect{sx, sy, sw, sh};
+    stretchedW = dw;
+    stretchedH = dh;
+    SDL_IntersectRect(&whole, &clip, &shown);
+    skipX = shown.x - whole.x;
+    skipY = shown.y - whole.y;
+  } else {
+    const double scaleW = static_cast<double>(dw) / sw, scaleH = static_cast<double>(dh) / sh;
+    double sx0 = sx, sy0 = sy, sx1 = sx0 + sw, sy1 = sy0 + sh;
+    double dx0 = static_cast<double>(whole.x) - clip.x, dy0 = static_cast<double>(whole.y) - clip.y;
+    double dx1 = dx0 + dw, dy1 = dy0 + dh;
+    if (dx0 < 0) {
+      sx0 -= dx0 / scaleW;
+      dx0 = 0;
+    }
+    if (dx1 > clip.w) {
+      sx1 -= (dx1 - clip.w) / scaleW;
+      dx1 = clip.w;
+    }
+    if (dy0 < 0) {
+      sy0 -= dy0 / scaleH;
+      dy0 = 0;
+    }
+    if (dy1 > clip.h) {
+      sy1 -= (dy1 - clip.h) / scaleH;
+      dy1 = clip.h;
+    }
+    dx0 += clip.x;
+    dx1 += clip.x;
+    dy0 += clip.y;
+    dy1 += clip.y;
+    from = SDL_Rect{static_cast<int>(std::round(sx0)), static_cast<int>(std::round(sy0)),
+                    static_cast<int>(std::round(sx1 - sx0)), static_cast<int>(std::round(sy1 - sy0))};
+    shown = SDL_Rect{static_cast<int>(std::round(dx0)), static_cast<int>(std::round(dy0)),
+                     static_cast<int>(std::round(dx1 - dx0)), static_cast<int>(std::round(dy1 - dy0))};
+    const SDL_Rect texture{0, 0, picture.Width, picture.Height};
+    SDL_IntersectRect(&texture, &from, &from);
+    SDL_IntersectRect(&clip, &shown, &shown);
+    if (from.w <= 0 || from.h <= 0) return true;
+    stretchedW = shown.w;
+    stretchedH = shown.h;
+  }
+  if (shown.w <= 0 || shown.h <= 0) return true;
+  // Texels from one pattern only, the one TintedPatterns lays out.
+  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
+  const int64_t columns = picture.Width / pw;
+  const int64_t cellX = (pattern % columns) * pw, cellY = (pattern / columns) * ph;
+  if (from.x < cellX || from.y < cellY || from.x + from.w > cellX + pw || from.y + from.h > cellY + ph)
+    return false;
+  const uint32_t* patterns = image->TintedPatterns(0xFFFFFFFFu, false);
+  if (patterns == nullptr) return false;
+
+  if (d.dryRun) return true;
+  // What SDL queued so far lies beneath this quad.
+  SDL_RenderFlush(d.renderer);
+  TSoftSource source;
+  source.texels = patterns + pattern * pw * ph;
+  source.width = static_cast<int32_t>(pw);
+  source.height = static_cast<int32_t>(ph);
+  source.left = static_cast<int32_t>(from.x - cellX);
+  source.top = static_cast<int32_t>(from.y - cellY);
+  source.right = source.left + from.w;
+  source.bottom = source.top + from.h;
+  std::vector<uint32_t> stretched(static_cast<size_t>(shown.w) * static_cast<size_t>(shown.h));
+  SoftStretchLinear(source, stretchedW, stretchedH, skipX, skipY, shown.w, shown.h, stretched.data());
+  TSoftSource laid;
+  laid.texels = stretched.data();
+  laid.width = laid.right = shown.w;
+  laid.height = laid.bottom = shown.h;
+  // Without a modulation SDL lays the stretched texels with its per-pixel-alpha blitter, with
+  // one with its modulating blitter.
+  if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255)
+    SoftBlendCopy(target, laid, shown.x, shown.y, false, false);
+  else
+    SoftBlendTinted(target, laid, shown.x, shown.y,
+                    (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b));
+  return true;
+}
+
 }  // namespace
 
 int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const TColor4& colors,
@@ -227,7 +360,8 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (d.capture == nullptr &&
       (DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend) ||
-       CopiedDirectly(d, image, v, pattern, blend)))
+       CopiedDirectly(d, image, v, pattern, blend) ||
+       StretchedDirectly(d, image, v, pattern, blend, wanted == SDL_ScaleModeLinear)))
     return 0;
   if (d.capture != nullptr) {
     TRawQuad q;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,92 @@ void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t
         }
         out[px] = blended;
       }
+    }
+  }
+}
+
+namespace {
+
+// Where one output texel of SDL's bilinear scaler samples along an axis: the first source
+// texel and the weight, in 128ths, of the one after it (0 at the edges, where the first is
+// taken alone).
+struct TLinearTap {
+  int32_t index;
+  uint32_t weight;
+};
+
+TLinearTap LinearTap(int32_t sourceCount, int32_t stretchedCount, int32_t i) {
+  // The step in 16.16; the first centre is half a step rounded as pixman rounds it, taken
+  // back by half a texel to the texel's origin.
+  const int64_t step = (int64_t(sourceCount) << 16) / stretchedCount;
+  const int64_t first = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  const int64_t at = first + step * i;
+  if (at < 0) return {0, 0};
+  const int64_t index = at >> 16;
+  if (index > sourceCount - 2) return {sourceCount - 1, 0};
+  return {static_cast<int32_t>(index), static_cast<uint32_t>((at >> 9) & 127)};
+}
+
+}  // namespace
+
+void SoftStretchLinear(const TSoftSource& source, int32_t stretchW, int32_t stretchH, int32_t fromX,
+                       int32_t fromY, int32_t width, int32_t height, uint32_t* out) {
+  const int32_t sourceW = source.right - source.left, sourceH = source.bottom - source.top;
+  if (source.texels == nullptr || out == nullptr || sourceW <= 0 || sourceH <= 0 || stretchW <= 0 ||
+      stretchH <= 0 || width <= 0 || height <= 0)
+    return;
+  std::vector<TLinearTap> columns(static_cast<size_t>(width));
+  for (int32_t j = 0; j < width; ++j) columns[j] = LinearTap(sourceW, stretchW, fromX + j);
+  const uint32_t* origin =
+      source.texels + static_cast<std::ptrdiff_t>(source.top) * source.width + source.left;
+  for (int32_t i = 0; i < height; ++i) {
+    const TLinearTap row = LinearTap(sourceH, stretchH, fromY + i);
+    const uint32_t* row0 = origin + static_cast<std::ptrdiff_t>(row.index) * source.width;
+    // A weight of 0 leaves the neighbour out; pointing it at the texel itself reads nothing
+    // past the rectangle.
+    const uint32_t* row1 = row.weight != 0 ? row0 + source.width : row0;
+    const uint32_t h1 = row.weight, h0 = 128 - h1;
+    for (int32_t j = 0; j < width; ++j, ++out) {
+      const TLinearTap col = columns[j];
+      const int32_t c0 = col.index, c1 = col.weight != 0 ? c0 + 1 : c0;
+      const uint32_t w1 = col.weight, w0 = 128 - w1;
+      uint32_t texel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        // Both columns weighed down the rows, kept whole (up to 255 * 128), then across.
+        const uint32_t left = ((row0[c0] >> shift) & 0xFF) * h0 + ((row1[c0] >> shift) & 0xFF) * h1;
+        const uint32_t right = ((row0[c1] >> shift) & 0xFF) * h0 + ((row1[c1] >> shift) & 0xFF) * h1;
+        texel |= ((left * w0 + right * w1) >> 14) << shift;
+      }
+      *out = texel;
+    }
+  }
+}
+
+void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y,
+                     uint32_t modulate) {
+  if (target.pixels == nullptr || source.texels == nullptr) return;
+  const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
+  const int64_t x0 = std::max<int64_t>(x, target.clipLeft),
+                x1 = std::min<int64_t>(int64_t(x) + w, target.clipRight);
+  const int64_t y0 = std::max<int64_t>(y, target.clipTop),
+                y1 = std::min<int64_t>(int64_t(y) + h, target.clipBottom);
+  const uint32_t ma = modulate >> 24, mr = (modulate >> 16) & 0xFF, mg = (modulate >> 8) & 0xFF,
+                 mb = modulate & 0xFF;
+  for (int64_t py = y0; py < y1; ++py) {
+    const uint32_t* texels = source.texels + (source.top + (py - y)) * source.width + source.left;
+    uint32_t* out = target.pixels + py * target.pitch;
+    for (int64_t px = x0; px < x1; ++px) {
+      const uint32_t s = texels[px - x], d = out[px];
+      const uint32_t a = (s >> 24) * ma / 255;
+      uint32_t r = ((s >> 16) & 0xFF) * mr / 255, g = ((s >> 8) & 0xFF) * mg / 255, b = (s & 0xFF) * mb / 255;
+      if (a < 255) {
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+      }
+      const uint32_t keep = 255 - a;
+      out[px] = ((a + keep * (d >> 24) / 255) << 24) | ((r + keep * ((d >> 16) & 0xFF) / 255) << 16) |
+                ((g + keep * ((d >> 8) & 0xFF) / 255) << 8) | (b + keep * (d & 0xFF) / 255);
     }
   }
 }

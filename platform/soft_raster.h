@@ -2,7 +2,8 @@
 // memory surface. SDL's software renderer draws turned quads through a temporary surface per
 // triangle, or as a rotated copy through two, either way several times slower than this direct
 // fill. Axis-aligned quads stay with SDL, whose copies are fast, except the blended copies whose
-// arithmetic SDL leaves to the processor (SoftBlendCopy).
+// arithmetic SDL leaves to the processor (SoftBlendCopy, and SoftStretchLinear for the stretched
+// ones).
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,24 @@ void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const fl
 // other processors get, rounds differently and would give other pictures there.
 void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror,
                    bool flip);
+
+// Stretches the source's rectangle to stretchW x stretchH texels as SDL's bilinear scaler does
+// on x86, and writes the part of the result that starts at (fromX, fromY) and is width x height
+// into `out`, row by row. Each output texel sits at its centre on the source, stepped in 16.16
+// fixed point; the texels before the first centre and past the last pair take the edge texel
+// alone. A texel is weighed with its neighbours in 128ths, the two rows first and then the two
+// columns, each channel apart: x86's scaler (SSE2, and ARM64's NEON alike) keeps the rows' sums
+// whole and shifts once, by 14, at the end, where SDL's plain C scaler, which a build without
+// either gets (WebAssembly), cuts the rows' sums to bytes first and often comes out one lower.
+// Rectangles up to 32767 texels a side (SDL's own sums stay within an int there).
+void SoftStretchLinear(const TSoftSource& source, int32_t stretchW, int32_t stretchH, int32_t fromX,
+                       int32_t fromY, int32_t width, int32_t height, uint32_t* out);
+
+// Lays a rectangle of texels (not premultiplied) over the target one to one, texel (left, top)
+// on pixel (x, y), clipped to the target's clip rectangle, each texel first multiplied by
+// `modulate` (ARGB). The arithmetic is that of the blitter SDL uses for a blended copy with a
+// colour or alpha modulation, the same plain C on every processor: each product cut to whole
+// numbers (x * m / 255), the colour then by the texel's alpha unless opaque, and the pixel
+// kept by 255 - alpha, cut again.
+void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y,
+                     uint32_t modulate);

@@ -1,6 +1,7 @@
 // The rendering device drawn for real into an offscreen surface and read back.
 #include "platform/power_draw.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -12,6 +13,7 @@
 
 #include "platform/agf_image.h"
 #include "platform/draw_reference.h"
+#include "platform/soft_raster.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -305,6 +307,183 @@ TEST_F(PowerDrawTest, BlendedStraightCopiesMatchSdlsOwnOnX86) {
     EXPECT_TRUE(frames[0] == frames[1])
         << c.x << "," << c.y << (c.mirror ? " mirrored" : "") << (c.flip ? " flipped" : "");
   }
+}
+
+// A blended copy drawn larger with linear sampling (a glyph of scaled text) is stretched as SDL's
+// scaler stretches it on x86, weighing the rows and then the columns in 128ths and shifting once
+// at the end; SDL's plain C scaler, which other processors get, cuts the rows' result to a byte
+// first and comes out one lower in each channel here. Four texels stretched to 3 x 3 put the
+// middle pixel 63/128 of the way along both ways. Opaque white lays it with the per-pixel-alpha
+// blender (alpha over alpha comes to 253), any modulation with the modulating one (255).
+TEST_F(PowerDrawTest, StretchedCopiesKeepTheRowsWholeUntilTheEnd) {
+  device_->Antialias = true;
+  const struct {
+    uint8_t texelAlpha;
+    uint32_t color;
+    int32_t effect;
+    int r, g, b, a;
+  } cases[] = {
+      {255, kWhite, 4, 189, 101, 2, 255},     // C: 188 100 1
+      {128, kWhite, 4, 98, 59, 15, 253},      // C: blue 14
+      {255, 0x80FFFFFF, 5, 98, 59, 15, 255},  // C: blue 14
+      {255, 0xFFFFFF80, 4, 94, 101, 2, 255},  // C: 94 100 1
+  };
+  for (const auto& c : cases) {
+    // Red 0 255 / 255 255, green 100 101 / 102 103, blue 1 2 / 3 4 ($AABBGGRR).
+    TBitmapEx picture(2, 2, 0);
+    const uint32_t alpha = uint32_t(c.texelAlpha) << 24;
+    SetTexel(picture, 0, 0, alpha | 0x016400);
+    SetTexel(picture, 1, 0, alpha | 0x0265FF);
+    SetTexel(picture, 0, 1, alpha | 0x0366FF);
+    SetTexel(picture, 1, 1, alpha | 0x0467FF);
+    TAGFImage image(device_.get());
+    ASSERT_EQ(image.LoadFromPicture(picture, 0, 0, 2, 2, D3DFMT_A8R8G8B8), 0);
+    ASSERT_EQ(device_->Clear(0xFF1E140A), 0);
+    ASSERT_EQ(device_->TextureMap(&image, pRect4(100, 100, 3, 3), cColor4(c.color), tPattern(0), c.effect),
+              0);
+    const uint32_t got = device_->PixelAt(101, 101);
+    const std::string what =
+        "texel alpha " + std::to_string(c.texelAlpha) + ", colour " + std::to_string(c.color);
+    ExpectRgbNear(got, c.r, c.g, c.b, 0, what);
+    EXPECT_EQ(int(got >> 24), c.a) << what;
+  }
+}
+
+// SDL's software renderer leaves the colour of a quad it drew in its texture's modulation (see
+// TextureMap); one the device drew itself leaves it white.
+bool ReachedSdl(TAGFImage& image) {
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetTextureColorMod(static_cast<SDL_Texture*>(image.DeviceTexture()), &r, &g, &b);
+  return (r & g & b) != 255;
+}
+
+// The device stretches those copies itself: on x86, where the pictures were made, they come out
+// byte for byte as SDL's own, drawn larger and smaller, white and tinted, opaque and translucent,
+// wholly on the picture, cut by the picture's box inside the surface (SDL cuts those before
+// stretching) and hanging over the surface's edge (SDL stretches those whole, then cuts), on a
+// surface of the picture's size and on letterboxed ones at scale 1.
+TEST(PowerDrawStretch, StretchedCopiesMatchSdlsOwnOnX86) {
+#if !defined(__x86_64__) && !defined(__i386__)
+  GTEST_SKIP() << "SDL's scaler gives x86's arithmetic on x86 only";
+#endif
+  const struct {
+    int32_t surfaceW, surfaceH;
+    TScaling scaling;
+    std::vector<std::pair<int32_t, int32_t>> places;  // of the quads' top-left corners, on the picture
+  } devices[] = {
+      {800, 600, TScaling::Smooth, {{100, 100}, {-7, -5}, {785, 590}, {-30, 580}}},
+      // The picture at (50, 50) in the surface: quads across its edges are cut by the box,
+      // those further out hang over the surface's edge.
+      {900, 700, TScaling::Sharp, {{300, 200}, {-10, -3}, {790, 595}, {-60, 300}, {400, 590}}},
+      // The picture overhangs the surface by 50 above and below.
+      {800, 500, TScaling::Fill, {{200, 300}, {100, 40}, {300, 545}, {-9, 60}}},
+  };
+  const struct {
+    int32_t left, top, right, bottom;  // texels of pattern 1
+    int32_t w, h;                      // drawn at this size
+  } sizes[] = {{3, 4, 13, 18, 23, 31}, {0, 0, 32, 32, 13, 9},    {5, 2, 14, 18, 9, 37},
+               {7, 7, 27, 14, 47, 7},  {10, 10, 13, 12, 40, 50}, {20, 5, 21, 6, 7, 5},
+               {1, 1, 9, 9, 1, 1},     {0, 0, 32, 32, 70, 66}};
+  const struct {
+    uint32_t color;
+    int32_t effect;
+  } colors[] = {{kWhite, 4}, {0x20FFFFFF, 4}, {0x80FFFFFF, 5}, {0xFF3080C0, 4}, {0x9060A0F0, 5}};
+
+  TBitmapEx picture(64, 32, 0);
+  uint32_t seed = 2024;
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      SetTexel(picture, x, y, seed);
+    }
+  for (const auto& dev : devices) {
+    auto device = MakeOffscreenDevice(dev.surfaceW, dev.surfaceH);
+    ASSERT_NE(device, nullptr);
+    device->Antialias = true;
+    device->SetScaling(dev.scaling);
+    ASSERT_EQ(device->BeginScene(), 0);
+    TAGFImage image(device.get());
+    ASSERT_EQ(image.LoadFromPicture(picture, 32, 32, 64, 64, D3DFMT_A8R8G8B8), 0);
+    for (const auto& size : sizes) {
+      TTexCoord t = tPattern(1);
+      t.SrcLeft = size.left;
+      t.SrcTop = size.top;
+      t.SrcRight = size.right;
+      t.SrcBottom = size.bottom;
+      std::vector<uint8_t> frames[2];
+      for (bool throughSdl : {false, true}) {
+        ASSERT_EQ(device->Clear(0xC0402010), 0);
+        TQuadRecording recording;  // a recorded quad goes to SDL as it is
+        if (throughSdl) recording.Start(*device);
+        for (const auto& [x, y] : dev.places)
+          for (const auto& c : colors) {
+            ASSERT_EQ(device->TextureMap(&image, pRect4(x, y, size.w, size.h), cColor4(c.color), t, c.effect),
+                      0);
+            if ((c.color & 0xFFFFFF) != 0xFFFFFF) {
+              EXPECT_EQ(ReachedSdl(image), throughSdl) << "colour " << c.color;
+            }
+          }
+        if (throughSdl) recording.Stop(*device);
+        frames[throughSdl] = device->ReadPixels();
+      }
+      ASSERT_EQ(frames[0].size(), frames[1].size());
+      size_t differing = 0, first = 0;
+      for (size_t i = 0; i < frames[0].size(); ++i)
+        if (frames[0][i] != frames[1][i] && differing++ == 0) first = i / 4;
+      EXPECT_EQ(differing, 0u) << dev.surfaceW << " x " << dev.surfaceH << ", " << size.right - size.left
+                               << " x " << size.bottom - size.top << " texels to " << size.w << " x "
+                               << size.h << ": first at " << first % dev.surfaceW << ","
+                               << first / dev.surfaceW;
+    }
+  }
+}
+
+// The scaler on its own against SDL's, which on x86 runs its SSE2 code, for every pair of sizes
+// of a small range each way: the edges' single texels, one texel stretched, one pixel left.
+TEST(SoftStretchLinear, MatchesSdlsScalerOnX86) {
+#if !defined(__x86_64__) && !defined(__i386__)
+  GTEST_SKIP() << "SDL's scaler gives x86's arithmetic on x86 only";
+#endif
+  constexpr int kSide = 12, kMost = 21;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, kMost, kMost, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  ASSERT_EQ(from->pitch, kSide * 4);
+  uint32_t* texels = static_cast<uint32_t*>(from->pixels);
+  uint32_t seed = 7;
+  for (int i = 0; i < kSide * kSide; ++i) texels[i] = seed = seed * 1103515245u + 12345u;
+  TSoftSource source;
+  source.texels = texels;
+  source.width = source.height = kSide;
+  std::vector<uint32_t> ours(kMost * kMost);
+  int mismatches = 0;
+  for (int sw : {1, 2, 3, 5, 9})
+    for (int sh : {1, 2, 4, 7})
+      for (int dw = 1; dw <= kMost; ++dw)
+        for (int dh = 1; dh <= kMost; dh += 2) {
+          // The rectangle away from the picture's corner, so that its origin counts.
+          SDL_Rect srcRect{2, 1, sw, sh}, dstRect{0, 0, dw, dh};
+          ASSERT_EQ(SDL_SoftStretchLinear(from, &srcRect, to, &dstRect), 0);
+          source.left = srcRect.x;
+          source.top = srcRect.y;
+          source.right = srcRect.x + sw;
+          source.bottom = srcRect.y + sh;
+          // Only a part, as a cut copy asks for it.
+          const int fromX = dw / 3, fromY = dh / 2;
+          SoftStretchLinear(source, dw, dh, fromX, fromY, dw - fromX, dh - fromY, ours.data());
+          for (int y = fromY; y < dh; ++y)
+            for (int x = fromX; x < dw; ++x) {
+              const uint32_t sdl = static_cast<const uint32_t*>(to->pixels)[y * (to->pitch / 4) + x];
+              const uint32_t mine = ours[(y - fromY) * (dw - fromX) + (x - fromX)];
+              if (sdl != mine && ++mismatches <= 5)
+                ADD_FAILURE() << sw << " x " << sh << " to " << dw << " x " << dh << " at " << x << "," << y
+                              << ": " << std::hex << mine << " against SDL's " << sdl;
+            }
+        }
+  EXPECT_EQ(mismatches, 0);
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
 }
 
 TEST(PowerDrawGeometry, TurnedSquareCorners) {
