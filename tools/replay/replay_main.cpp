@@ -5,9 +5,8 @@
 //             FILE.snapshot) and exits with status 1.
 //   --record  writes FILE.expected and FILE.snapshot; only when behaviour changes on purpose.
 //   --data DIR   takes img/ from DIR instead of from beside this program.
-//   --world-only-at F,F,...|all   with --check, compares only the world hash at those frames,
-//             or at every one (pictures that a system draws otherwise, for a reason the build's
-//             list of them gives).
+//   --world-only-at F,F,...   with --check, compares only the world hash at those frames
+//             (pictures with text in a face the system supplies, which differ between systems).
 //   --until F   with --check, plays only the first F frames (F a checkpoint's frame) and
 //             compares the checkpoints up to there: the long replays' shorter run in the slow
 //             builds.
@@ -178,7 +177,6 @@ int main(int argc, char** argv) {
   int64_t botFrom = 0, until = 0;
   bool withSound = false;
   std::set<int64_t> worldOnly;
-  bool worldOnlyEverywhere = false;
   std::optional<uint32_t> ticks;
   std::vector<uint32_t> sameFrom;
   TReplaySound sound;
@@ -191,9 +189,7 @@ int main(int argc, char** argv) {
     else if (a == "--record-games" && i + 1 < argc) recordGames = argv[++i];
     else if (a == "--until" && i + 1 < argc) until = std::stoll(argv[++i]);
     else if (a == "--world-only-at" && i + 1 < argc) {
-      const std::string list = argv[++i];
-      worldOnlyEverywhere = list == "all";
-      std::istringstream frames(worldOnlyEverywhere ? "" : list);
+      std::istringstream frames(argv[++i]);
       for (std::string frame; std::getline(frames, frame, ',');) worldOnly.insert(std::stoll(frame));
     }
     else if (a == "--ticks" && i + 1 < argc) ticks = static_cast<uint32_t>(std::stoull(argv[++i]));
@@ -281,8 +277,6 @@ int main(int argc, char** argv) {
       WriteText(snapshot, snapshots);
       std::printf("recorded %s and %s\n", expected.string().c_str(), snapshot.string().c_str());
     } else if (mode == "--check") {
-      if (worldOnlyEverywhere)
-        for (const TCheckpoint& checkpoint : run) worldOnly.insert(checkpoint.Frame);
       const std::string report =
           CompareWithExpected(run, ExpectedUpTo(ReadText(expected), replay.End), ReadText(snapshot), worldOnly);
       if (!report.empty()) {
