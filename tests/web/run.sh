@@ -12,4 +12,4 @@ if ! cmp -s package-lock.json node_modules/.vorlix-installed-lock.json 2>/dev/nu
   npm ci --no-audit --no-fund --loglevel=error >/dev/null
   cp package-lock.json node_modules/.vorlix-installed-lock.json
 fi
-exec node --test-reporter=spec page_test.js "$build"
+exec node page_test.js "$build"
