@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/agf_image.h"
@@ -99,6 +100,28 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
 // renderer works them out for such a quad (the texture rectangle from the top-left and
 // bottom-right corners' coordinates, truncated; a rectangle running backwards is a mirror or a
 // flip), so the same pixels are drawn. Anything else stays with SDL.
+// The texels of the source rectangle (sx, sy, sw, sh) of the image's picture as a soft source,
+// when the rectangle lies within the one pattern given (TintedPatterns lays each out on its own);
+// nullopt when it strays out of it or the image has no patterns.
+std::optional<TSoftSource> PatternSource(TAGFImage* image, int64_t pattern, int64_t sx, int64_t sy, int64_t sw,
+                                         int64_t sh) {
+  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
+  const int64_t columns = image->Picture().Width / pw;
+  const int64_t cellX = (pattern % columns) * pw, cellY = (pattern / columns) * ph;
+  if (sx < cellX || sy < cellY || sx + sw > cellX + pw || sy + sh > cellY + ph) return std::nullopt;
+  const uint32_t* patterns = image->TintedPatterns(0xFFFFFFFFu, false);
+  if (patterns == nullptr) return std::nullopt;
+  TSoftSource source;
+  source.texels = patterns + pattern * pw * ph;
+  source.width = static_cast<int32_t>(pw);
+  source.height = static_cast<int32_t>(ph);
+  source.left = static_cast<int32_t>(sx - cellX);
+  source.top = static_cast<int32_t>(sy - cellY);
+  source.right = static_cast<int32_t>(source.left + sw);
+  source.bottom = static_cast<int32_t>(source.top + sh);
+  return source;
+}
+
 bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
                     bool blend) {
   if (d.surface == nullptr || !blend) return false;
@@ -130,26 +153,13 @@ bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4]
   // Positions are whole numbers (TextureMap's corners); a size SDL would scale to is left to it.
   const int dx = static_cast<int>(tl.x), dy = static_cast<int>(tl.y);
   if (sw != static_cast<int>(tr.x - tl.x) || sh != static_cast<int>(bl.y - tl.y)) return false;
-  // Texels from one pattern only, the one TintedPatterns lays out.
-  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
-  const int64_t columns = picture.Width / pw;
-  const int64_t cellX = (pattern % columns) * pw, cellY = (pattern / columns) * ph;
-  if (sx < cellX || sy < cellY || sx + sw > cellX + pw || sy + sh > cellY + ph) return false;
-  const uint32_t* patterns = image->TintedPatterns(0xFFFFFFFFu, false);
-  if (patterns == nullptr) return false;
+  const std::optional<TSoftSource> source = PatternSource(image, pattern, sx, sy, sw, sh);
+  if (!source) return false;
 
   if (d.dryRun) return true;
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
-  TSoftSource source;
-  source.texels = patterns + pattern * pw * ph;
-  source.width = static_cast<int32_t>(pw);
-  source.height = static_cast<int32_t>(ph);
-  source.left = static_cast<int32_t>(sx - cellX);
-  source.top = static_cast<int32_t>(sy - cellY);
-  source.right = source.left + sw;
-  source.bottom = source.top + sh;
-  SoftBlendCopy(SurfaceTarget(d, box), source, box.x + dx, box.y + dy, mirror, flip);
+  SoftBlendCopy(SurfaceTarget(d, box), *source, box.x + dx, box.y + dy, mirror, flip);
   return true;
 }
 
@@ -248,28 +258,14 @@ bool StretchedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v
     stretchedH = shown.h;
   }
   if (shown.w <= 0 || shown.h <= 0) return true;
-  // Texels from one pattern only, the one TintedPatterns lays out.
-  const int64_t pw = image->PatternWidth(), ph = image->PatternHeight();
-  const int64_t columns = picture.Width / pw;
-  const int64_t cellX = (pattern % columns) * pw, cellY = (pattern / columns) * ph;
-  if (from.x < cellX || from.y < cellY || from.x + from.w > cellX + pw || from.y + from.h > cellY + ph)
-    return false;
-  const uint32_t* patterns = image->TintedPatterns(0xFFFFFFFFu, false);
-  if (patterns == nullptr) return false;
+  const std::optional<TSoftSource> source = PatternSource(image, pattern, from.x, from.y, from.w, from.h);
+  if (!source) return false;
 
   if (d.dryRun) return true;
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
-  TSoftSource source;
-  source.texels = patterns + pattern * pw * ph;
-  source.width = static_cast<int32_t>(pw);
-  source.height = static_cast<int32_t>(ph);
-  source.left = static_cast<int32_t>(from.x - cellX);
-  source.top = static_cast<int32_t>(from.y - cellY);
-  source.right = source.left + from.w;
-  source.bottom = source.top + from.h;
   std::vector<uint32_t> stretched(static_cast<size_t>(shown.w) * static_cast<size_t>(shown.h));
-  SoftStretchLinear(source, stretchedW, stretchedH, skipX, skipY, shown.w, shown.h, stretched.data());
+  SoftStretchLinear(*source, stretchedW, stretchedH, skipX, skipY, shown.w, shown.h, stretched.data());
   TSoftSource laid;
   laid.texels = stretched.data();
   laid.width = laid.right = shown.w;
