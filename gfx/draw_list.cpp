@@ -149,10 +149,11 @@ TTexCoord MakeTexCoord(int32_t x, int32_t y, int32_t w, int32_t h, int32_t patte
   return t;
 }
 
-int32_t AngleToRotation(long double degrees) {
-  // Every sprite of every frame comes through here: in-range values round with lrint, which,
-  // unlike RoundToInt's nearbyint, does not save and restore the floating-point environment.
-  const long double v = -degrees * 256.0L / 360.0L;
-  if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
-  return RoundToInt(v);
+int32_t AngleToRotation(int32_t degrees) {
+  // Every sprite of every frame comes through here, so it is worked in integers, exactly:
+  // -deg*256/360 is -32*deg/45, never a half (2*32*deg is even, 45 odd), so rounding it to the
+  // nearest is floor((2*32*deg + 45) / 90), and its size is under 2^31.
+  const int64_t twice = -64 * int64_t{degrees} + 45;
+  const int64_t floored = twice >= 0 ? twice / 90 : -((-twice + 89) / 90);
+  return static_cast<int32_t>(floored);
 }

@@ -78,4 +78,4 @@ inline TZBufferItem MakeDrawItem(int16_t depth, TAGFImage** image, const TPoint4
   return TZBufferItem{depth, image, corners, colors, texCoord, effect};
 }
 // Game degrees (counter-clockwise) to the device's 1/256 turns (clockwise): rnd(-deg*256/360).
-int32_t AngleToRotation(long double degrees);
+int32_t AngleToRotation(int32_t degrees);

@@ -124,6 +124,9 @@ inline int32_t Rnd(TExtended a) {
 
 #else
 
+// The sums, comparisons and roundings are always inlined, as SoftAdd is: left to the compiler,
+// a sum inlined SoftAdd and grew too large to be inlined itself, and every bullet's values
+// then went through memory to a call and back.
 inline TExtended TExtended::FromInt(int64_t v) {
   return TExtended(SoftExtendedFromInt(v));
 }
@@ -142,32 +145,32 @@ inline double TExtended::ToDouble() const {
 inline bool TExtended::IsNaN() const {
   return SoftIsNaN(v_);
 }
-inline TExtended operator+(TExtended a, TExtended b) {
+[[gnu::always_inline]] inline TExtended operator+(TExtended a, TExtended b) {
   return TExtended(SoftAdd(a.v_, b.v_));
 }
-inline TExtended operator-(TExtended a, TExtended b) {
+[[gnu::always_inline]] inline TExtended operator-(TExtended a, TExtended b) {
   return TExtended(SoftSub(a.v_, b.v_));
 }
 inline TExtended operator*(TExtended a, TExtended b) {
   return TExtended(SoftMul(a.v_, b.v_));
 }
-inline TExtended operator-(TExtended a) {
+[[gnu::always_inline]] inline TExtended operator-(TExtended a) {
   return TExtended(SoftNeg(a.v_));
 }
-inline TExtended Abs(TExtended a) {
+[[gnu::always_inline]] inline TExtended Abs(TExtended a) {
   return TExtended(SoftAbs(a.v_));
 }
-inline bool operator==(TExtended a, TExtended b) {
+[[gnu::always_inline]] inline bool operator==(TExtended a, TExtended b) {
   return SoftCompare(a.v_, b.v_) == TSoftOrder::Equal;
 }
-inline bool operator<(TExtended a, TExtended b) {
+[[gnu::always_inline]] inline bool operator<(TExtended a, TExtended b) {
   return SoftCompare(a.v_, b.v_) == TSoftOrder::Less;
 }
-inline bool operator<=(TExtended a, TExtended b) {
+[[gnu::always_inline]] inline bool operator<=(TExtended a, TExtended b) {
   const TSoftOrder order = SoftCompare(a.v_, b.v_);
   return order == TSoftOrder::Less || order == TSoftOrder::Equal;
 }
-inline int32_t Rnd(TExtended a) {
+[[gnu::always_inline]] inline int32_t Rnd(TExtended a) {
   return SoftRoundToInt32(a.v_);
 }
 

@@ -30,7 +30,12 @@ inline int32_t Rnd(long double v) {
   if (v > -2147483648.0L && v < 2147483647.0L) return static_cast<int32_t>(std::lrint(v));
   return RoundToInt(v);
 }
+// In WebAssembly lrint is a library call, while rint is one instruction (nearest, ties to even).
 inline int32_t Rnd(double v) {
+#ifdef __wasm__
+  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(__builtin_rint(v));
+#else
   if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(std::lrint(v));
+#endif
   return RoundToInt(v);
 }

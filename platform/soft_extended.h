@@ -33,59 +33,58 @@ TSoftExtended Add(TSoftExtended a, TSoftExtended b);
 TSoftExtended Sub(TSoftExtended a, TSoftExtended b);
 int32_t RoundToInt32(TSoftExtended a);
 
-// The sum of two normal numbers, when its result is normal and their exponents lie at most 63
-// apart (or so far apart that the smaller cannot move the larger): false, and nothing written,
-// for every other case. Bullets add steps of either sign to positions many times a tick, so the
-// common case takes no branch on the signs: the significands are laid one bit below the top of
-// 128 bits, where their exact sum or difference always fits, and the result is brought back to
-// the top bit whichever way it moved.
+// The sum of two normal numbers whose exponents lie at most 63 apart, when the result is
+// normal: false, and nothing written, for every other case (zeros, a cancelling difference of
+// close numbers, a far smaller number, and the rest go the general way).
+//
+// Bullets add steps of either sign to positions many times a tick, in no order a processor
+// could foresee, so this takes no branch but the one on whether it applies: which is larger is
+// picked with masks, and the sum and the difference are both worked and the one the signs ask
+// for is taken. All in 64-bit words, which every processor has (128-bit shifts are a sequence
+// of them, and a call in WebAssembly). The smaller's bits below the larger's last place are the
+// rest, a fraction of that place. A sum carries one place up at most; a difference of numbers
+// two or more places apart moves one place down at most (the larger is at least 2^63, the
+// smaller under 2^62 after its shift). The result rounds to nearest, ties to even: up when the
+// rest is over a half, or a half with the significand odd, which is exactly when the rest plus
+// the odd bit plus half less one carries out of 64 bits.
+//
 // Always inlined: called, its result went through memory, 8 bytes and 2 stored and 16 loaded,
 // which the processor cannot forward and which cost more than the sum itself.
 [[gnu::always_inline]] inline bool AddNormals(TSoftExtended a, TSoftExtended b, TSoftExtended& sum) {
-  using uint128 = unsigned __int128;
+  constexpr uint64_t half = uint64_t{1} << 63;
   const uint32_t ea = a.SignExponent & 0x7FFF, eb = b.SignExponent & 0x7FFF;
-  // A zero added to a normal number leaves it as it is.
-  if ((eb | b.Significand) == 0 && ea - 1 < 0x7FFE && (a.Significand >> 63) != 0) {
-    sum = a;
-    return true;
-  }
-  if ((ea | a.Significand) == 0 && eb - 1 < 0x7FFE && (b.Significand >> 63) != 0) {
-    sum = b;
-    return true;
-  }
-  if (ea - 1 >= 0x7FFE || eb - 1 >= 0x7FFE || ((a.Significand & b.Significand) >> 63) == 0) return false;
   // The larger magnitude first.
-  const bool swap = ea < eb || (ea == eb && a.Significand < b.Significand);
-  const TSoftExtended big = swap ? b : a;
-  const TSoftExtended small = swap ? a : b;
-  const uint32_t exponent = swap ? eb : ea, d = exponent - (swap ? ea : eb);
-  if (d > 63) {
-    // The smaller is under a quarter of the larger's last place: the larger stands, even below
-    // a power of two, where the places halve.
-    if (d < 66) return false;
-    sum = big;
-    return true;
-  }
-  // Both exact: the larger's significand at bits 126..63, the smaller's moved right by d from there.
-  const uint128 x = uint128{big.Significand} << 63;
-  const uint128 y = (uint128{small.Significand} << 63) >> d;
-  const uint128 opposite = ((a.SignExponent ^ b.SignExponent) & 0x8000) != 0 ? ~uint128{0} : 0;
-  const uint128 v = x + ((y ^ opposite) - opposite);  // x + y, or x - y >= 0
-  const uint64_t high = static_cast<uint64_t>(v >> 64);
-  if (high == 0) return false;              // cancelled to (nearly) nothing: the general case
-  const int shift = __builtin_clzll(high);  // 0 after a carry, 1 as a rule, more on cancelling
-  const uint128 normal = v << shift;
-  const int32_t e = static_cast<int32_t>(exponent) + 1 - shift;
-  uint64_t significand = static_cast<uint64_t>(normal >> 64);
-  const uint64_t rest = static_cast<uint64_t>(normal), half = uint64_t{1} << 63;
-  // Up when the rest is over a half, or a half with the significand odd: exactly when the rest
-  // plus the odd bit plus half less one carries out of 64 bits.
+  const uint64_t swap = -static_cast<uint64_t>((ea < eb) | ((ea == eb) & (a.Significand < b.Significand)));
+  const uint64_t swapped = (a.Significand ^ b.Significand) & swap;
+  const uint64_t big = a.Significand ^ swapped, small = b.Significand ^ swapped;
+  const uint64_t sign = (a.SignExponent ^ ((a.SignExponent ^ b.SignExponent) & swap)) & 0x8000;
+  const uint32_t exponent = ea ^ ((ea ^ eb) & static_cast<uint32_t>(swap));
+  const uint32_t d = 2 * exponent - ea - eb;  // the larger exponent less the smaller
+  const uint64_t opposite = -static_cast<uint64_t>(((a.SignExponent ^ b.SignExponent) & 0x8000) != 0);
+  const uint32_t shift = d & 63;
+  const uint64_t part = small >> shift, rest = (small << (63 - shift)) << 1;  // rest: shift may be 0
+  // big + small: on a carry the bit that falls out tops the rest (whose own last bit is clear).
+  uint64_t plus;
+  const uint64_t carry = __builtin_add_overflow(big, part, &plus) ? 1 : 0;
+  const uint64_t plusRest = (rest >> carry) | ((plus << 63) & -carry);
+  plus = (plus >> carry) | (carry << 63);
+  // big - small: a rest borrows one from the last place.
+  uint64_t minus = big - part - (rest != 0 ? 1 : 0);
+  uint64_t minusRest = -rest;
+  const uint64_t down = (minus >> 63) ^ 1;
+  minus = (minus << down) | ((minusRest >> 63) & down);
+  minusRest <<= down;
+  uint64_t significand = (plus & ~opposite) | (minus & opposite);
+  const uint64_t restOf = (plusRest & ~opposite) | (minusRest & opposite);
   uint64_t ignored;
-  significand += __builtin_add_overflow(rest, (half - 1) + (significand & 1), &ignored) ? 1 : 0;
-  const int32_t rounded = e + (significand == 0 ? 1 : 0);  // carried out: 2^64 is 2^63 one place up
-  if (significand == 0) significand = half;
-  if (rounded < 1 || rounded >= 0x7FFF) return false;
-  sum = TSoftExtended{significand, static_cast<uint16_t>((big.SignExponent & 0x8000) | rounded)};
+  significand += __builtin_add_overflow(restOf, (half - 1) + (significand & 1), &ignored) ? 1 : 0;
+  const int32_t rounded = static_cast<int32_t>(exponent) + static_cast<int32_t>(carry & ~opposite) -
+                          static_cast<int32_t>(down & opposite) + (significand == 0 ? 1 : 0);
+  significand |= significand == 0 ? half : 0;  // carried out: 2^64 is 2^63 one place up
+  const bool applies = (ea - 1 < 0x7FFE) & (eb - 1 < 0x7FFE) & ((a.Significand & b.Significand) >> 63 != 0) &
+                       (d < 64) & ((opposite == 0) | (d >= 2)) & (rounded >= 1) & (rounded < 0x7FFF);
+  if (!applies) return false;
+  sum = TSoftExtended{significand, sign | static_cast<uint64_t>(rounded)};
   return true;
 }
 }  // namespace soft_extended_detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -190,11 +192,13 @@ TEST(DrawList, HelpersBuildTheirRecords) {
 
 TEST(DrawList, AngleToRotation) {
   const struct {
-    long double degrees;
+    int32_t degrees;
     int32_t rotation;
-  } angles[] = {{90, -64}, {270, -192}, {0, 0}, {360, -256}, {45, -32}, {1, -1}, {-90, 64}};
+  } angles[] = {{90, -64},   {270, -192}, {0, 0},  {360, -256},         {45, -32},           {1, -1},
+                {-90, 64},   {-1, 1},     {2, -1}, {179, -127},         {181, -129},         {-181, 129},
+                {INT32_MAX, -1527099482}, {INT32_MIN, 1527099483}};
   for (const auto& a : angles) EXPECT_EQ(AngleToRotation(a.degrees), a.rotation) << a.degrees;
-  // Half steps round to even: 0.703125 degrees is -0.5 of a step, 2.109375 degrees -1.5.
-  EXPECT_EQ(AngleToRotation(0.703125L), 0);
-  EXPECT_EQ(AngleToRotation(2.109375L), -2);
+  // Every angle of a few turns either way against the rounding of the real quotient.
+  for (int32_t degrees = -1080; degrees <= 1080; ++degrees)
+    EXPECT_EQ(AngleToRotation(degrees), static_cast<int32_t>(std::nearbyint(-degrees * 256.0 / 360.0))) << degrees;
 }
