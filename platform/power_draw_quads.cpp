@@ -94,12 +94,6 @@ bool DrawnDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4],
   return true;
 }
 
-// In the offscreen device, the blended upright quads that SDL would lay down with its
-// per-pixel-alpha blitter, whose arithmetic differs between processors (see SoftBlendCopy):
-// white and opaque, one to one on the picture. The rectangles are worked out as SDL's software
-// renderer works them out for such a quad (the texture rectangle from the top-left and
-// bottom-right corners' coordinates, truncated; a rectangle running backwards is a mirror or a
-// flip), so the same pixels are drawn. Anything else stays with SDL.
 // The texels of the source rectangle (sx, sy, sw, sh) of the image's picture as a soft source,
 // when the rectangle lies within the one pattern given (TintedPatterns lays each out on its own);
 // nullopt when it strays out of it or the image has no patterns.
@@ -122,25 +116,44 @@ std::optional<TSoftSource> PatternSource(TAGFImage* image, int64_t pattern, int6
   return source;
 }
 
-bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
-                    bool blend) {
+// In the offscreen device, the blended upright quads that SDL's software renderer turns into
+// copies, with any one colour on all four corners: those whose corner 0 lies top-left or, turned
+// half a turn, bottom-right (SDL draws the others as triangles). SDL takes the texture rectangle
+// from the coordinates of the top-left and bottom-right corners alone, truncated (a rectangle
+// running backwards is a mirror or a flip), and the picture rectangle from their positions. Its
+// ARM64 build fuses the multiplication and the subtraction that give the rectangle's size into
+// one instruction that rounds once, not twice, and can make the size a texel smaller than x86
+// does (a soldier turned half a turn lost a row of his picture so); the sums are worked out here
+// as on x86. The copy is laid as SDL lays it: white and opaque by its per-pixel-alpha blitter
+// (see SoftBlendCopy), with any modulation by its modulating one (SoftBlendTinted), and a mirror
+// or a flip of another size than the quad's (SDL's rotated copy) stretched first, nearest or
+// linear, the whole as SDL stretches it and then cut by the picture. Anything else (an empty
+// texture rectangle, which SDL fills as a plain rectangle; an upright copy stretched straight
+// onto the picture, see StretchedDirectly) stays with SDL.
+bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern, bool blend,
+                    bool linear) {
   if (d.surface == nullptr || !blend) return false;
-  for (int k = 0; k < 4; ++k) {
-    const SDL_Color c = v[k].color;
-    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
-  }
-  const SDL_FPoint tl = v[0].position, tr = v[1].position, br = v[2].position, bl = v[3].position;
-  if (!(tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y < bl.y))
+  const SDL_Color c = v[0].color;
+  for (int k = 1; k < 4; ++k)
+    if (std::memcmp(&v[k].color, &c, sizeof c) != 0) return false;
+  const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position, p3 = v[3].position;
+  if (!(p0.y == p1.y && p2.y == p3.y && p0.x == p3.x && p1.x == p2.x)) return false;
+  int topLeft = 0;
+  if (p0.x > p2.x && p0.y > p2.y)
+    topLeft = 2;
+  else if (!(p0.x < p2.x && p0.y < p2.y))
     return false;
+  const SDL_Vertex &tl = v[topLeft], &br = v[2 - topLeft];
   const TLetterbox box = PictureBox(d, d.surface->w, d.surface->h);
   if (box.scale != 1.0f) return false;
 
   const TBitmapEx& picture = image->Picture();
   const float texW = static_cast<float>(picture.Width), texH = static_cast<float>(picture.Height);
-  int sx = static_cast<int>(v[0].tex_coord.x * texW);
-  int sy = static_cast<int>(v[0].tex_coord.y * texH);
-  int sw = static_cast<int>(v[2].tex_coord.x * texW - static_cast<float>(sx));
-  int sh = static_cast<int>(v[2].tex_coord.y * texH - static_cast<float>(sy));
+  int sx = static_cast<int>(tl.tex_coord.x * texW);
+  int sy = static_cast<int>(tl.tex_coord.y * texH);
+  int sw = static_cast<int>(br.tex_coord.x * texW - static_cast<float>(sx));
+  int sh = static_cast<int>(br.tex_coord.y * texH - static_cast<float>(sy));
+  if (sw == 0 || sh == 0) return false;
   const bool mirror = sw < 0, flip = sh < 0;
   if (mirror) {
     sw = -sw;
@@ -150,16 +163,57 @@ bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4]
     sh = -sh;
     sy -= sh;
   }
-  // Positions are whole numbers (TextureMap's corners); a size SDL would scale to is left to it.
-  const int dx = static_cast<int>(tl.x), dy = static_cast<int>(tl.y);
-  if (sw != static_cast<int>(tr.x - tl.x) || sh != static_cast<int>(bl.y - tl.y)) return false;
+  // Positions are whole numbers (TextureMap's corners).
+  const int dw = static_cast<int>(br.position.x - tl.position.x),
+            dh = static_cast<int>(br.position.y - tl.position.y);
+  const bool oneToOne = sw == dw && sh == dh;
+  // An upright copy of another size SDL stretches straight onto the picture.
+  if (!oneToOne && !mirror && !flip) return false;
+  // SDL stretches nothing over 65535 pixels a side, and its fixed-point sums would overflow for a
+  // source over 32767.
+  constexpr int kMaxSource = 32767, kMaxStretched = 65535;
+  if (!oneToOne && (sw > kMaxSource || sh > kMaxSource || dw > kMaxStretched || dh > kMaxStretched))
+    return false;
   const std::optional<TSoftSource> source = PatternSource(image, pattern, sx, sy, sw, sh);
   if (!source) return false;
 
   if (d.dryRun) return true;
   // What SDL queued so far lies beneath this quad.
   SDL_RenderFlush(d.renderer);
-  SoftBlendCopy(SurfaceTarget(d, box), *source, box.x + dx, box.y + dy, mirror, flip);
+  const TSoftTarget target = SurfaceTarget(d, box);
+  // The copy in output pixels; the box's corner is SDL's viewport.
+  const int x = box.x + static_cast<int>(tl.position.x), y = box.y + static_cast<int>(tl.position.y);
+  TSoftSource laid = *source;
+  int laidX = x, laidY = y;
+  std::vector<uint32_t> stretched;
+  if (!oneToOne) {
+    // Only the part on the picture is stretched: in the stretched picture it lies mirrored and
+    // flipped as the copy is.
+    const SDL_Rect whole{x, y, dw, dh};
+    const SDL_Rect clip{target.clipLeft, target.clipTop, target.clipRight - target.clipLeft,
+                        target.clipBottom - target.clipTop};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&whole, &clip, &shown)) return true;
+    const int fromX = mirror ? whole.x + whole.w - (shown.x + shown.w) : shown.x - whole.x;
+    const int fromY = flip ? whole.y + whole.h - (shown.y + shown.h) : shown.y - whole.y;
+    stretched.resize(static_cast<size_t>(shown.w) * static_cast<size_t>(shown.h));
+    if (linear)
+      SoftStretchLinear(*source, dw, dh, fromX, fromY, shown.w, shown.h, stretched.data());
+    else
+      SoftStretchNearest(*source, dw, dh, fromX, fromY, shown.w, shown.h, stretched.data());
+    laid = TSoftSource{};
+    laid.texels = stretched.data();
+    laid.width = laid.right = shown.w;
+    laid.height = laid.bottom = shown.h;
+    laidX = shown.x;
+    laidY = shown.y;
+  }
+  if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255)
+    SoftBlendCopy(target, laid, laidX, laidY, mirror, flip);
+  else
+    SoftBlendTinted(target, laid, laidX, laidY,
+                    (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b),
+                    mirror, flip);
   return true;
 }
 
@@ -174,8 +228,8 @@ bool CopiedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4]
 // too: a copy lying on the surface is cut to the picture's box before stretching, its source
 // edges moved in proportion and both rectangles rounded, so that the cut part is stretched
 // anew; one hanging over the surface's edge is stretched whole and then cut.
-// Anything else (a mirror or a flip, which SDL draws as a rotated copy, nearest sampling, an
-// unscaled copy, sizes SDL refuses) stays with SDL.
+// Anything else (a mirror or a flip, which SDL draws as a rotated copy and CopiedDirectly takes,
+// nearest sampling, an unscaled copy, sizes SDL refuses) stays with SDL.
 bool StretchedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v[4], int64_t pattern,
                        bool blend, bool linear) {
   if (d.surface == nullptr || !blend || !linear) return false;
@@ -276,7 +330,8 @@ bool StretchedDirectly(TPowerDraw::Impl& d, TAGFImage* image, const SDL_Vertex v
     SoftBlendCopy(target, laid, shown.x, shown.y, false, false);
   else
     SoftBlendTinted(target, laid, shown.x, shown.y,
-                    (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b));
+                    (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b),
+                    false, false);
   return true;
 }
 
@@ -356,7 +411,7 @@ int32_t TPowerDraw::TextureMap(TAGFImage* image, const TPoint4& corners, const T
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   if (d.capture == nullptr &&
       (DrawnDirectly(d, image, v, pattern, texCoord, left, top, right, bottom, blend) ||
-       CopiedDirectly(d, image, v, pattern, blend) ||
+       CopiedDirectly(d, image, v, pattern, blend, wanted == SDL_ScaleModeLinear) ||
        StretchedDirectly(d, image, v, pattern, blend, wanted == SDL_ScaleModeLinear)))
     return 0;
   if (d.capture != nullptr) {

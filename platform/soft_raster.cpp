@@ -222,8 +222,26 @@ void SoftStretchLinear(const TSoftSource& source, int32_t stretchW, int32_t stre
   }
 }
 
+void SoftStretchNearest(const TSoftSource& source, int32_t stretchW, int32_t stretchH, int32_t fromX,
+                        int32_t fromY, int32_t width, int32_t height, uint32_t* out) {
+  const int64_t sourceW = int64_t(source.right) - source.left, sourceH = int64_t(source.bottom) - source.top;
+  if (source.texels == nullptr || out == nullptr || sourceW <= 0 || sourceH <= 0 || stretchW <= 0 ||
+      stretchH <= 0 || width <= 0 || height <= 0)
+    return;
+  // Steps in 16.16, the first texel's centre half a step in.
+  const uint32_t stepX = static_cast<uint32_t>((sourceW << 16) / stretchW);
+  const uint32_t stepY = static_cast<uint32_t>((sourceH << 16) / stretchH);
+  for (int32_t i = 0; i < height; ++i) {
+    const uint32_t atY = stepY / 2 + stepY * static_cast<uint32_t>(fromY + i);
+    const uint32_t* row =
+        source.texels + (source.top + (atY >> 16)) * static_cast<std::ptrdiff_t>(source.width) + source.left;
+    for (int32_t j = 0; j < width; ++j)
+      *out++ = row[(stepX / 2 + stepX * static_cast<uint32_t>(fromX + j)) >> 16];
+  }
+}
+
 void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y,
-                     uint32_t modulate) {
+                     uint32_t modulate, bool mirror, bool flip) {
   if (target.pixels == nullptr || source.texels == nullptr) return;
   const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
   const int64_t x0 = std::max<int64_t>(x, target.clipLeft),
@@ -233,10 +251,11 @@ void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32
   const uint32_t ma = modulate >> 24, mr = (modulate >> 16) & 0xFF, mg = (modulate >> 8) & 0xFF,
                  mb = modulate & 0xFF;
   for (int64_t py = y0; py < y1; ++py) {
-    const uint32_t* texels = source.texels + (source.top + (py - y)) * source.width + source.left;
+    const int64_t row = flip ? source.bottom - 1 - (py - y) : source.top + (py - y);
+    const uint32_t* texels = source.texels + row * source.width;
     uint32_t* out = target.pixels + py * target.pitch;
     for (int64_t px = x0; px < x1; ++px) {
-      const uint32_t s = texels[px - x], d = out[px];
+      const uint32_t s = texels[mirror ? source.right - 1 - (px - x) : source.left + (px - x)], d = out[px];
       const uint32_t a = (s >> 24) * ma / 255;
       uint32_t r = ((s >> 16) & 0xFF) * mr / 255, g = ((s >> 8) & 0xFF) * mg / 255, b = (s & 0xFF) * mb / 255;
       if (a < 255) {

@@ -1,9 +1,9 @@
 // Private to the platform layer: textured quads drawn straight into the offscreen device's
 // memory surface. SDL's software renderer draws turned quads through a temporary surface per
 // triangle, or as a rotated copy through two, either way several times slower than this direct
-// fill. Axis-aligned quads stay with SDL, whose copies are fast, except the blended copies whose
-// arithmetic SDL leaves to the processor (SoftBlendCopy, and SoftStretchLinear for the stretched
-// ones).
+// fill. Axis-aligned quads stay with SDL, whose copies are fast, except the blended copies, whose
+// rectangles and arithmetic SDL leaves to the processor and its compiler (SoftBlendCopy and
+// SoftBlendTinted, SoftStretchLinear and SoftStretchNearest for the stretched ones).
 #pragma once
 
 #include <cstdint>
@@ -55,11 +55,20 @@ void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t
 void SoftStretchLinear(const TSoftSource& source, int32_t stretchW, int32_t stretchH, int32_t fromX,
                        int32_t fromY, int32_t width, int32_t height, uint32_t* out);
 
+// Stretches the source's rectangle to stretchW x stretchH texels as SDL's nearest scaler does
+// (whole numbers, the same on every processor) and writes the part of the result that starts at
+// (fromX, fromY) and is width x height into `out`, row by row: each texel takes the source texel
+// under its centre, stepped in 16.16 fixed point from half a step in. Rectangles up to 32767
+// texels a side.
+void SoftStretchNearest(const TSoftSource& source, int32_t stretchW, int32_t stretchH, int32_t fromX,
+                        int32_t fromY, int32_t width, int32_t height, uint32_t* out);
+
 // Lays a rectangle of texels (not premultiplied) over the target one to one, texel (left, top)
 // on pixel (x, y), clipped to the target's clip rectangle, each texel first multiplied by
-// `modulate` (ARGB). The arithmetic is that of the blitter SDL uses for a blended copy with a
-// colour or alpha modulation, the same plain C on every processor: each product cut to whole
-// numbers (x * m / 255), the colour then by the texel's alpha unless opaque, and the pixel
-// kept by 255 - alpha, cut again.
+// `modulate` (ARGB); texels are taken from right to left with `mirror`, from bottom to top with
+// `flip`. The arithmetic is that of the blitter SDL uses for a blended copy with a colour or
+// alpha modulation, the same plain C on every processor: each product cut to whole numbers
+// (x * m / 255), the colour then by the texel's alpha unless opaque, and the pixel kept by
+// 255 - alpha, cut again.
 void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y,
-                     uint32_t modulate);
+                     uint32_t modulate, bool mirror, bool flip);

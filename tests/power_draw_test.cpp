@@ -309,6 +309,135 @@ TEST_F(PowerDrawTest, BlendedStraightCopiesMatchSdlsOwnOnX86) {
   }
 }
 
+// SDL's software renderer leaves the colour of a quad it drew in its texture's modulation (see
+// TextureMap); one the device drew itself leaves it white.
+bool ReachedSdl(TAGFImage& image) {
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetTextureColorMod(static_cast<SDL_Texture*>(image.DeviceTexture()), &r, &g, &b);
+  return (r & g & b) != 255;
+}
+
+// A soldier turned half a turn is an upright quad whose corners start at the bottom-right, and
+// SDL's software renderer copies it upside down and back to front, the texture rectangle taken
+// from two corners' coordinates. Seven patterns down a picture those coordinates are not whole
+// texels: for these four patterns x86 works the rectangle out at 64 rows and copies each texel
+// once, where ARM64's SDL (which rounds the size's product and difference once, in one fused
+// instruction) came out a row short and stretched 63 rows over 64. The device draws x86's
+// picture on every processor, white and in the soldiers' tint.
+TEST_F(PowerDrawTest, HalfTurnedCopiesShowEachTexelOnce) {
+  constexpr int kSide = 64;
+  TBitmapEx picture(kSide, 7 * kSide, 0);
+  // Red tells a texel's row in its pattern, green its column, blue the pattern.
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < kSide; ++x)
+      SetTexel(
+          picture, x, y,
+          0xFF000000 | uint32_t((y / kSide) * 30) << 16 | uint32_t(x * 4) << 8 | uint32_t(y % kSide * 4));
+  TAGFImage image(device_.get());
+  ASSERT_EQ(image.LoadFromPicture(picture, kSide, kSide, kSide, 7 * kSide, D3DFMT_A8R8G8B8), 0);
+  const struct {
+    uint32_t color;
+    int32_t effect;
+  } colors[] = {{kWhite, 4}, {0xFF8888FF, 5}};
+  for (int32_t pattern : {1, 2, 4, 5})
+    for (const auto& c : colors) {
+      ASSERT_EQ(device_->Clear(kOpaqueBlue), 0);
+      const TPoint4 corners = pRotate4c(300, 200, kSide, kSide, 128);
+      ASSERT_EQ(corners[0].X, 300 + kSide / 2);  // upright, from the bottom-right
+      ASSERT_EQ(corners[0].Y, 200 + kSide / 2);
+      ASSERT_EQ(device_->TextureMap(&image, corners, cColor4(c.color), tPattern(pattern), c.effect), 0);
+      const std::vector<uint8_t> frame = device_->ReadPixels();
+      int wrong = 0;
+      for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+          const uint8_t* got = &frame[((200 - kSide / 2 + j) * 800 + 300 - kSide / 2 + i) * 4];
+          // Texel (63 - i, 63 - j) of the pattern, times the colour.
+          const int want[3] = {(kSide - 1 - j) * 4 * R(c.color) / 255, (kSide - 1 - i) * 4 * G(c.color) / 255,
+                               pattern * 30 * B(c.color) / 255};
+          if ((got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) && ++wrong <= 3)
+            ADD_FAILURE() << "pattern " << pattern << ", colour " << std::hex << c.color << std::dec
+                          << ": pixel " << i << "," << j << " is " << int(got[0]) << " " << int(got[1]) << " "
+                          << int(got[2]) << ", want " << want[0] << " " << want[1] << " " << want[2];
+        }
+      EXPECT_EQ(wrong, 0) << "pattern " << pattern << ", colour " << std::hex << c.color;
+    }
+}
+
+// The device draws every blended upright quad SDL copies: on x86, where the pictures were made,
+// they come out byte for byte as SDL's own, straight and turned half a turn, mirrored and
+// flipped, white and tinted, opaque and translucent, one to one and (a mirror or a flip, or a
+// rectangle x86 itself works out a row short) stretched with nearest and linear sampling, cut by
+// the picture's edges, on a surface of the picture's size and on a letterboxed one at scale 1.
+TEST(PowerDrawCopies, UprightCopiesMatchSdlsOwnOnX86) {
+#if !defined(__x86_64__) && !defined(__i386__)
+  GTEST_SKIP() << "SDL's blitters and scalers give x86's arithmetic on x86 only";
+#endif
+  constexpr int kSide = 32;
+  TBitmapEx picture(2 * kSide, 7 * kSide, 0);
+  uint32_t seed = 99;
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      SetTexel(picture, x, y, seed);
+    }
+  const struct {
+    int32_t surfaceW, surfaceH;
+    TScaling scaling;
+  } devices[] = {{800, 600, TScaling::Smooth}, {900, 700, TScaling::Sharp}};
+  const struct {
+    int32_t w, h;  // drawn at this size: the pattern's, or stretched
+    bool turned, mirror, flip;
+  } quads[] = {{32, 32, false, false, false}, {32, 32, true, false, false}, {32, 32, true, true, false},
+               {32, 32, false, true, true},   {32, 32, true, true, true},   {45, 20, false, true, false},
+               {20, 41, true, false, false},  {70, 66, false, false, true}};
+  const std::pair<int32_t, int32_t> places[] = {{100, 100}, {-9, -13}, {780, 585}};
+  const struct {
+    uint32_t color;
+    int32_t effect;
+  } colors[] = {{kWhite, 4}, {0x80FFFFFF, 5}, {0xFF8888FF, 5}, {0x9060A0F0, 5}, {0x20FF3080, 4}};
+  for (const auto& dev : devices) {
+    auto device = MakeOffscreenDevice(dev.surfaceW, dev.surfaceH);
+    ASSERT_NE(device, nullptr);
+    device->SetScaling(dev.scaling);
+    ASSERT_EQ(device->BeginScene(), 0);
+    TAGFImage image(device.get());
+    ASSERT_EQ(image.LoadFromPicture(picture, kSide, kSide, 2 * kSide, 7 * kSide, D3DFMT_A8R8G8B8), 0);
+    for (bool linear : {false, true})
+      for (const auto& q : quads) {
+        device->Antialias = linear;
+        std::vector<uint8_t> frames[2];
+        for (bool throughSdl : {false, true}) {
+          ASSERT_EQ(device->Clear(0xC0402010), 0);
+          TQuadRecording recording;  // a recorded quad goes to SDL as it is
+          if (throughSdl) recording.Start(*device);
+          for (int32_t pattern = 0; pattern < 14; ++pattern)
+            for (const auto& [x, y] : places)
+              for (const auto& c : colors) {
+                TTexCoord t = tPattern(pattern);
+                t.MirrorHorizontal = q.mirror;
+                t.FlipVertical = q.flip;
+                TPoint4 corners = pRect4(x + pattern * 3, y + pattern * 2, q.w, q.h);
+                if (q.turned) corners = {corners[2], corners[3], corners[0], corners[1]};
+                ASSERT_EQ(device->TextureMap(&image, corners, cColor4(c.color), t, c.effect), 0);
+                if ((c.color & 0xFFFFFF) != 0xFFFFFF) {
+                  EXPECT_EQ(ReachedSdl(image), throughSdl) << "colour " << std::hex << c.color;
+                }
+              }
+          if (throughSdl) recording.Stop(*device);
+          frames[throughSdl] = device->ReadPixels();
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+          if (frames[0][i] != frames[1][i] && differing++ == 0) first = i / 4;
+        EXPECT_EQ(differing, 0u) << dev.surfaceW << " x " << dev.surfaceH << ", " << q.w << " x " << q.h
+                                 << (q.turned ? " turned" : "") << (q.mirror ? " mirrored" : "")
+                                 << (q.flip ? " flipped" : "") << (linear ? " linear" : " nearest")
+                                 << ": first at " << first % dev.surfaceW << "," << first / dev.surfaceW;
+      }
+  }
+}
+
 // A blended copy drawn larger with linear sampling (a glyph of scaled text) is stretched as SDL's
 // scaler stretches it on x86, weighing the rows and then the columns in 128ths and shifting once
 // at the end; SDL's plain C scaler, which other processors get, cuts the rows' result to a byte
@@ -347,14 +476,6 @@ TEST_F(PowerDrawTest, StretchedCopiesKeepTheRowsWholeUntilTheEnd) {
     ExpectRgbNear(got, c.r, c.g, c.b, 0, what);
     EXPECT_EQ(int(got >> 24), c.a) << what;
   }
-}
-
-// SDL's software renderer leaves the colour of a quad it drew in its texture's modulation (see
-// TextureMap); one the device drew itself leaves it white.
-bool ReachedSdl(TAGFImage& image) {
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetTextureColorMod(static_cast<SDL_Texture*>(image.DeviceTexture()), &r, &g, &b);
-  return (r & g & b) != 255;
 }
 
 // The device stretches those copies itself: on x86, where the pictures were made, they come out
