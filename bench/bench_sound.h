@@ -9,6 +9,7 @@
 #include "game/game_sounds.h"
 #include "game/sound_files.h"
 #include "platform/audio.h"
+#include "tests/build_paths.h"
 
 class TBenchSound {
  public:
@@ -17,7 +18,7 @@ class TBenchSound {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     std::vector<std::string> paths;
-    for (const char* file : kSoundFiles) paths.push_back(std::string(VORLIX_IMG_DIR "/../snd/") + file);
+    for (const char* file : kSoundFiles) paths.push_back(ImgDir() + "/../snd/" + file);
     Why = Audio::Open(paths);
     if (Why.empty()) StartWorldSounds();
   }

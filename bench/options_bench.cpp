@@ -9,11 +9,12 @@
 #include "app/main_form.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
+#include "tests/build_paths.h"
 
 namespace {
 
 std::string BuildProgramFolder() {
-  std::string img = VORLIX_IMG_DIR;
+  std::string img = ImgDir();
   return img.substr(0, img.size() - 3);  // drop "img", keep the separator
 }
 

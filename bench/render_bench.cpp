@@ -20,6 +20,7 @@
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/power_draw.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class TTypicalFrame {
  public:
   explicit TTypicalFrame(std::unique_ptr<TPowerDraw> device) : device_(std::move(device)) {
     shell_.Device = device_.get();
-    shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    shell_.AppDir = ImgDir() + "/../";
     shell_.LoadGuiTexture();
     scene_.Start();
     BuildWorld();

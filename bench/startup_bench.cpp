@@ -10,12 +10,13 @@
 #include "app/main_form.h"
 #include "platform/files.h"
 #include "platform/window_loop.h"
+#include "tests/build_paths.h"
 
 namespace {
 
 // The build's program folder: the one that holds the generated img/.
 std::string BuildProgramFolder() {
-  std::string img = VORLIX_IMG_DIR;
+  std::string img = ImgDir();
   return img.substr(0, img.size() - 3);  // drop "img", keep the separator
 }
 

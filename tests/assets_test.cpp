@@ -15,6 +15,7 @@
 #include "platform/agf_image.h"
 #include "platform/bitmap_ex.h"
 #include "platform/memory_stream.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tools/art/art.h"
 
@@ -32,7 +33,7 @@ class AssetsTest : public ::testing::Test {
     delete temp_;
     temp_ = nullptr;
   }
-  static std::vector<std::string> Dirs() { return {temp_->Str(), std::string(VORLIX_IMG_DIR) + "/"}; }
+  static std::vector<std::string> Dirs() { return {temp_->Str(), ImgDir() + "/"}; }
   static std::string Fresh(const std::string& name) { return temp_->Str() + name; }
 
   static TBitmapEx Load(const std::string& path) {
@@ -115,7 +116,7 @@ TEST_F(AssetsTest, TwoRunsGiveTheSameBytes) {
     // A Windows build's img/ is the Linux build's, where the generator runs: the maths
     // library's last bits and the installed fonts are each system's own, so the build's files
     // are compared with this generator's on Linux only.
-    EXPECT_EQ(Sha256Hex(ReadBytes(std::string(VORLIX_IMG_DIR) + "/" + file.Name)), Sha256Hex(file.Bytes));
+    EXPECT_EQ(Sha256Hex(ReadBytes(ImgDir() + "/" + file.Name)), Sha256Hex(file.Bytes));
 #endif
   }
   EXPECT_EQ(names, (std::set<std::string>{"tex0.tga", "tex1.tga", "dirt2.jpg", "rough.tga", "tree.tga",

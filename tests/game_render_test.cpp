@@ -19,6 +19,7 @@
 #include "platform/agf_image.h"
 #include "platform/clock.h"
 #include "platform/power_draw.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tests/world_fill.h"
 
@@ -79,7 +80,7 @@ class GameRenderTest : public ::testing::Test {
     ASSERT_NE(device_, nullptr);
     ASSERT_TRUE(std::filesystem::exists(ImgPath("man.tga"))) << "build the vorlix_img target first";
     shell_.Device = device_.get();
-    shell_.AppDir = std::string(VORLIX_IMG_DIR) + "/../";
+    shell_.AppDir = ImgDir() + "/../";
     shell_.LoadGuiTexture();
     scene_.Start();
     World.PlayerHP = 1136;

@@ -21,6 +21,7 @@
 #include "menus/pause.h"
 #include "platform/audio.h"
 #include "settings/bindings.h"
+#include "tests/build_paths.h"
 #include "tests/extended_values.h"
 #include "tests/world_test_kit.h"
 
@@ -58,7 +59,7 @@ class GameSoundsTest : public TPlayfieldTest {
 
 std::vector<std::string> BuiltSoundFiles() {
   std::vector<std::string> paths;
-  for (const char* file : kSoundFiles) paths.push_back(std::string(VORLIX_BINARY_DIR "/snd/") + file);
+  for (const char* file : kSoundFiles) paths.push_back(BinaryDir() + "/snd/" + file);
   return paths;
 }
 

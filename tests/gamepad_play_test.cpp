@@ -23,6 +23,7 @@
 #include "platform/error_report.h"
 #include "platform/gamepad.h"
 #include "platform/random.h"
+#include "tests/build_paths.h"
 #include "tests/extended_values.h"
 #include "tests/test_support.h"
 #include "tests/world_fill.h"
@@ -58,7 +59,7 @@ class GamepadPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     SetErrorBoxesEnabled(false);
-    fs::copy(fs::path(VORLIX_BINARY_DIR) / "img", dir.Path() / "img", fs::copy_options::recursive);
+    fs::copy(fs::path(BinaryDir()) / "img", dir.Path() / "img", fs::copy_options::recursive);
   }
   void TearDown() override {
     pad.reset();

@@ -22,6 +22,7 @@
 #include "platform/gamepad.h"
 #include "platform/random.h"
 #include "platform/window_loop.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -175,7 +176,7 @@ class HoldToFireShell : public ::testing::Test {
  protected:
   void SetUp() override {
     SetErrorBoxesEnabled(false);
-    fs::copy(fs::path(VORLIX_BINARY_DIR) / "img", dir.Path() / "img", fs::copy_options::recursive);
+    fs::copy(fs::path(BinaryDir()) / "img", dir.Path() / "img", fs::copy_options::recursive);
     form.emplace(app, dir.Str(), /*offscreen=*/true);
     form->FormCreate({"vorlix", "nosound"});
     ASSERT_FALSE(app.Terminated());

@@ -20,6 +20,7 @@
 #include "records/playback.h"
 #include "records/recording_reader.h"
 #include "records/recording_writer.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tools/replay/replay.h"
 
@@ -34,8 +35,8 @@ struct TRecorded {
 std::vector<TRecorded> RecordReplay(const std::string& name, const TTempDir& dir) {
   const std::string folder = dir.Str() + name + "/";
   std::filesystem::create_directories(folder);
-  const std::string file = std::string(VORLIX_REPLAYS_DIR) + "/" + name + ".replay";
-  RunReplay(ParseReplay(ReadText(file), VORLIX_REPLAYS_DIR), VORLIX_BINARY_DIR, [](const TCheckpoint&) {}, nullptr,
+  const std::string file = ReplaysDir() + "/" + name + ".replay";
+  RunReplay(ParseReplay(ReadText(file), ReplaysDir()), BinaryDir(), [](const TCheckpoint&) {}, nullptr,
             nullptr, folder);
   std::vector<TRecorded> out;
   for (const std::string& f : RecordingsOldestFirst(folder))

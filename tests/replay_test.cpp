@@ -5,13 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tools/replay/replay.h"
 
 namespace {
 
 std::string ProgramFolderForTests() {
-  return VORLIX_BINARY_DIR;  // img/ lies there
+  return BinaryDir();  // img/ lies there
 }
 
 std::vector<TCheckpoint> RunScript(const std::string& script) {

@@ -29,6 +29,7 @@
 #include "platform/power_draw.h"
 #include "records/game_recorder.h"
 #include "records/recording_reader.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tools/art/glyph_font_writer.h"
 
@@ -62,7 +63,7 @@ void FillProgramFolder(const TTempDir& dir) {
   }
   const fs::path snd = dir.Path() / "snd";
   fs::create_directories(snd);
-  for (const char* name : kSoundFiles) fs::copy_file(fs::path(VORLIX_BINARY_DIR) / "snd" / name, snd / name);
+  for (const char* name : kSoundFiles) fs::copy_file(fs::path(BinaryDir()) / "snd" / name, snd / name);
 }
 
 std::vector<std::string> LogLines(const std::string& log) {

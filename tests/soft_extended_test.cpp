@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/numeric.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ struct TSoftOps {
 const char* const kOpNames[] = {"add", "sub", "mul", "compare", "to_double", "round", "from_double"};
 
 std::string KnownAnswersPath() {
-  return std::string(VORLIX_SOURCE_DIR) + "/tests/known_answers/soft_extended.txt";
+  return SourceDir() + "/tests/known_answers/soft_extended.txt";
 }
 
 }  // namespace

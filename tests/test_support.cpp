@@ -8,15 +8,16 @@
 
 #include "platform/power_draw.h"
 #include "platform/random.h"
+#include "tests/build_paths.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
-std::string TestDataPath(const std::string& relative) { return std::string(VORLIX_TESTDATA_DIR) + "/" + relative; }
+std::string TestDataPath(const std::string& relative) { return TestDataDir() + "/" + relative; }
 
-std::string ImgPath(const std::string& name) { return std::string(VORLIX_IMG_DIR) + "/" + name; }
+std::string ImgPath(const std::string& name) { return ImgDir() + "/" + name; }
 
 std::string SeedNote() { return "seed " + std::to_string(LastSeed()); }
 

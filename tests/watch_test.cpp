@@ -14,6 +14,7 @@
 #include "records/game_recorder.h"
 #include "records/playback.h"
 #include "records/recording_reader.h"
+#include "tests/build_paths.h"
 #include "tests/test_support.h"
 #include "tools/replay/replay.h"
 
@@ -22,8 +23,8 @@ namespace {
 // A golden game recorded by the real shell.
 std::shared_ptr<const TRecording> Recorded(const std::string& replay) {
   TTempDir dir;
-  const std::string file = std::string(VORLIX_REPLAYS_DIR) + "/" + replay + ".replay";
-  RunReplay(ParseReplay(ReadText(file), VORLIX_REPLAYS_DIR), VORLIX_BINARY_DIR, [](const TCheckpoint&) {}, nullptr,
+  const std::string file = ReplaysDir() + "/" + replay + ".replay";
+  RunReplay(ParseReplay(ReadText(file), ReplaysDir()), BinaryDir(), [](const TCheckpoint&) {}, nullptr,
             nullptr, dir.Str());
   return std::make_shared<const TRecording>(
       ReadRecording(ReadWholeFile(dir.Str() + RecordingsOldestFirst(dir.Str()).at(0))));

@@ -1,0 +1,15 @@
+// Where the tests and the benchmarks find the checkout and the build folder.
+//
+// The paths are written into one small source file when the build folder is configured
+// (tests/build_paths.cpp.in), not given to every file's compiler as definitions: a clone in
+// another folder then compiles every other test and benchmark from ccache, whose base folder
+// rewriting leaves definitions alone.
+#pragma once
+
+#include <string>
+
+const std::string& SourceDir();    // the checkout
+const std::string& BinaryDir();    // the build folder, with img/ and snd/ in it
+const std::string& ImgDir();       // BinaryDir()/img
+const std::string& ReplaysDir();   // SourceDir()/tests/replays
+const std::string& TestDataDir();  // the sample files, ../shared/testdata beside the checkout
