@@ -50,6 +50,14 @@ function(vorlix_runs_under_node target)
 endfunction()
 vorlix_runs_under_node(vorlix_replay)
 
+# A test under Node: its code is compiled as optimized as the game's, but its link skips
+# Binaryen's whole-program passes, which took three quarters of the browser build's time (about
+# 8 s a program against 2) and buy a test nothing.
+function(vorlix_test_under_node target)
+  vorlix_runs_under_node(${target})
+  target_link_options(${target} PRIVATE -O1)
+endfunction()
+
 # The game's own command line under Node: `vorlix_node --verify FILE` checks a recording as the
 # desktop game does.
 add_executable(vorlix_node app/main.cpp)
