@@ -309,6 +309,17 @@ TEST_F(PowerDrawTest, BlendedStraightCopiesMatchSdlsOwnOnX86) {
   }
 }
 
+// Where two frames of the same size differ: how many bytes, and the first differing pixel.
+struct TFrameDifference {
+  size_t Bytes = 0, FirstPixel = 0;
+};
+TFrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  TFrameDifference d;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i] && d.Bytes++ == 0) d.FirstPixel = i / 4;
+  return d;
+}
+
 // SDL's software renderer leaves the colour of a quad it drew in its texture's modulation (see
 // TextureMap); one the device drew itself leaves it white.
 bool ReachedSdl(TAGFImage& image) {
@@ -427,9 +438,7 @@ TEST(PowerDrawCopies, UprightCopiesMatchSdlsOwnOnX86) {
           frames[throughSdl] = device->ReadPixels();
         }
         ASSERT_EQ(frames[0].size(), frames[1].size());
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i)
-          if (frames[0][i] != frames[1][i] && differing++ == 0) first = i / 4;
+        const auto [differing, first] = CompareFrames(frames[0], frames[1]);
         EXPECT_EQ(differing, 0u) << dev.surfaceW << " x " << dev.surfaceH << ", " << q.w << " x " << q.h
                                  << (q.turned ? " turned" : "") << (q.mirror ? " mirrored" : "")
                                  << (q.flip ? " flipped" : "") << (linear ? " linear" : " nearest")
@@ -548,9 +557,7 @@ TEST(PowerDrawStretch, StretchedCopiesMatchSdlsOwnOnX86) {
         frames[throughSdl] = device->ReadPixels();
       }
       ASSERT_EQ(frames[0].size(), frames[1].size());
-      size_t differing = 0, first = 0;
-      for (size_t i = 0; i < frames[0].size(); ++i)
-        if (frames[0][i] != frames[1][i] && differing++ == 0) first = i / 4;
+      const auto [differing, first] = CompareFrames(frames[0], frames[1]);
       EXPECT_EQ(differing, 0u) << dev.surfaceW << " x " << dev.surfaceH << ", " << size.right - size.left
                                << " x " << size.bottom - size.top << " texels to " << size.w << " x "
                                << size.h << ": first at " << first % dev.surfaceW << ","
