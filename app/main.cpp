@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/verify.h"
 #include "platform/files.h"
+#include "platform/frame_loop.h"
 #include "platform/window_loop.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "platform/browser_host.h"
-#include "platform/window_loop.h"
+#include "platform/frame_loop.h"
+#include "platform/pointer_capture.h"
 
 namespace {
 

@@ -134,8 +134,13 @@ void SoftDrawQuad(const TSoftTarget& target, const TSoftSource& source, const fl
   }
 }
 
-void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror,
-                   bool flip) {
+namespace {
+
+// Lays the source's texels one to one with their top-left at (x, y), mirrored and flipped as
+// asked, within the target's clip: each texel and the pixel under it go through `blend`.
+template <class Blend>
+void LayTexels(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror, bool flip,
+               Blend blend) {
   if (target.pixels == nullptr || source.texels == nullptr) return;
   const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
   const int64_t x0 = std::max<int64_t>(x, target.clipLeft),
@@ -146,23 +151,30 @@ void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t
     const int64_t row = flip ? source.bottom - 1 - (py - y) : source.top + (py - y);
     const uint32_t* texels = source.texels + row * source.width;
     uint32_t* out = target.pixels + py * target.pitch;
-    for (int64_t px = x0; px < x1; ++px) {
-      const uint32_t s = texels[mirror ? source.right - 1 - (px - x) : source.left + (px - x)];
-      const uint32_t a = s >> 24;
-      if (a == 255) {
-        out[px] = s;
-      } else if (a != 0) {
-        const uint32_t d = out[px];
-        uint32_t blended = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const uint32_t weight = shift == 24 ? 255 : a;
-          const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-          blended |= (((sc * weight) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
-        }
-        out[px] = blended;
-      }
-    }
+    for (int64_t px = x0; px < x1; ++px)
+      blend(texels[mirror ? source.right - 1 - (px - x) : source.left + (px - x)], out[px]);
   }
+}
+
+}  // namespace
+
+void SoftBlendCopy(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y, bool mirror,
+                   bool flip) {
+  LayTexels(target, source, x, y, mirror, flip, [](uint32_t s, uint32_t& out) {
+    const uint32_t a = s >> 24;
+    if (a == 255) {
+      out = s;
+    } else if (a != 0) {
+      const uint32_t d = out;
+      uint32_t blended = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t weight = shift == 24 ? 255 : a;
+        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        blended |= (((sc * weight) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+      }
+      out = blended;
+    }
+  });
 }
 
 namespace {
@@ -242,30 +254,19 @@ void SoftStretchNearest(const TSoftSource& source, int32_t stretchW, int32_t str
 
 void SoftBlendTinted(const TSoftTarget& target, const TSoftSource& source, int32_t x, int32_t y,
                      uint32_t modulate, bool mirror, bool flip) {
-  if (target.pixels == nullptr || source.texels == nullptr) return;
-  const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
-  const int64_t x0 = std::max<int64_t>(x, target.clipLeft),
-                x1 = std::min<int64_t>(int64_t(x) + w, target.clipRight);
-  const int64_t y0 = std::max<int64_t>(y, target.clipTop),
-                y1 = std::min<int64_t>(int64_t(y) + h, target.clipBottom);
   const uint32_t ma = modulate >> 24, mr = (modulate >> 16) & 0xFF, mg = (modulate >> 8) & 0xFF,
                  mb = modulate & 0xFF;
-  for (int64_t py = y0; py < y1; ++py) {
-    const int64_t row = flip ? source.bottom - 1 - (py - y) : source.top + (py - y);
-    const uint32_t* texels = source.texels + row * source.width;
-    uint32_t* out = target.pixels + py * target.pitch;
-    for (int64_t px = x0; px < x1; ++px) {
-      const uint32_t s = texels[mirror ? source.right - 1 - (px - x) : source.left + (px - x)], d = out[px];
-      const uint32_t a = (s >> 24) * ma / 255;
-      uint32_t r = ((s >> 16) & 0xFF) * mr / 255, g = ((s >> 8) & 0xFF) * mg / 255, b = (s & 0xFF) * mb / 255;
-      if (a < 255) {
-        r = r * a / 255;
-        g = g * a / 255;
-        b = b * a / 255;
-      }
-      const uint32_t keep = 255 - a;
-      out[px] = ((a + keep * (d >> 24) / 255) << 24) | ((r + keep * ((d >> 16) & 0xFF) / 255) << 16) |
-                ((g + keep * ((d >> 8) & 0xFF) / 255) << 8) | (b + keep * (d & 0xFF) / 255);
+  LayTexels(target, source, x, y, mirror, flip, [=](uint32_t s, uint32_t& out) {
+    const uint32_t d = out;
+    const uint32_t a = (s >> 24) * ma / 255;
+    uint32_t r = ((s >> 16) & 0xFF) * mr / 255, g = ((s >> 8) & 0xFF) * mg / 255, b = (s & 0xFF) * mb / 255;
+    if (a < 255) {
+      r = r * a / 255;
+      g = g * a / 255;
+      b = b * a / 255;
     }
-  }
+    const uint32_t keep = 255 - a;
+    out = ((a + keep * (d >> 24) / 255) << 24) | ((r + keep * ((d >> 16) & 0xFF) / 255) << 16) |
+          ((g + keep * ((d >> 8) & 0xFF) / 255) << 8) | (b + keep * (d & 0xFF) / 255);
+  });
 }

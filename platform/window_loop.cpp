@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
+#include "platform/frame_loop.h"
 #include "platform/letterbox.h"
+#include "platform/pointer_capture.h"
 #include "platform/power_draw.h"
 #include "platform/power_timer.h"
 #include "platform/sdl_device.h"
@@ -276,28 +279,9 @@ void TApplication::PollEvents(TPowerDraw& device, TPowerTimer& timer, TFormEvent
   while (SDL_PollEvent(&e)) Guarded([&] { Dispatch(e, device, timer, form); });
 }
 
-namespace {
-
-// The event type of PostPointerCapture, registered with SDL on first use.
-uint32_t PointerCaptureEvent() {
-  static const uint32_t type = SDL_RegisterEvents(1);
-  return type;
-}
-
-}  // namespace
-
-void PostPointerCapture(bool captured) {
-  const uint32_t type = PointerCaptureEvent();
-  if (type == static_cast<uint32_t>(-1)) return;
-  SDL_Event e{};
-  e.type = type;
-  e.user.code = captured ? 1 : 0;
-  SDL_PushEvent(&e);
-}
-
 void TApplication::Dispatch(const SDL_Event& e, TPowerDraw& device, TPowerTimer& timer, TFormEvents& form) {
-  if (e.type == PointerCaptureEvent() && e.type != static_cast<uint32_t>(-1)) {
-    if (form.OnPointerCapture) form.OnPointerCapture(e.user.code != 0);
+  if (const std::optional<bool> captured = PointerCaptureOf(e)) {
+    if (form.OnPointerCapture) form.OnPointerCapture(*captured);
     return;
   }
   switch (e.type) {

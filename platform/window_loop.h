@@ -112,17 +112,6 @@ class TApplication {
   bool OwnPointerMove(TPoint p);
 };
 
-// Runs the program a frame at a time: frame() until it returns false, idle() between frames,
-// then returns exitStatus(). On the desktop the loop is this function's own. In a browser the
-// page's frame callback calls frame() (idle() is not needed: the page waits for the next
-// callback), this returns 0 at once, before the first frame, and the page is told exitStatus()
-// when the frames end: everything the three functions use must live in them, not in the caller.
-int RunFrames(std::function<bool()> frame, std::function<void()> idle, std::function<int()> exitStatus);
-
-// Tells the loop, from outside its events (the browser's page), that the system took the mouse
-// back or gave it again: the form hears of it at the loop's next turn.
-void PostPointerCapture(bool captured);
-
 // Translates an SDL keycode to the Windows virtual-key code (0 when there is none).
 uint16_t VirtualKeyFromSdl(int32_t sdlKeycode);
 // The first SDL keycode with that virtual-key code (0 when there is none), for tests.

@@ -8,8 +8,8 @@
 
 #include <string>
 
-const std::string& SourceDir();    // the checkout
-const std::string& BinaryDir();    // the build folder, with img/ and snd/ in it
-const std::string& ImgDir();       // BinaryDir()/img
-const std::string& ReplaysDir();   // SourceDir()/tests/replays
-const std::string& TestDataDir();  // the sample files, ../shared/testdata beside the checkout
+std::string SourceDir();    // the checkout
+std::string BinaryDir();    // the build folder, with img/ and snd/ in it
+std::string ImgDir();       // BinaryDir()/img
+std::string ReplaysDir();   // SourceDir()/tests/replays
+std::string TestDataDir();  // the sample files, ../shared/testdata beside the checkout
