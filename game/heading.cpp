@@ -56,6 +56,8 @@ int32_t Heading(const THeadingSteps& steps, int32_t base, int32_t sign, double n
   // How many thresholds q has passed: guessed from its bits, then settled exactly against the
   // thresholds themselves.
   const size_t n = steps.Steps.size();
+  // Made once and never changed: the guesses depend only on the committed thresholds, and
+  // making them costs far more than a heading.
   static const TPassedGuess guess;
   size_t passed = std::min(n, guess(q));
   // Nearly always one step at most, taken without a branch; the loops settle the rest exactly.

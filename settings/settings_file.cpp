@@ -91,6 +91,7 @@ TField FrameCap() {
                 }};
 }
 
+// Every setting's entry, made once and never changed: read and written with each file.
 const std::vector<TField>& Fields() {
   static const std::vector<TField> fields = {
       Steps("sound", "master", "Every sound, in percent: 0 to 100 in steps of 10.", &TSettings::MasterVolume, 0, 100,
@@ -134,6 +135,8 @@ const std::vector<TField>& Fields() {
 
 constexpr const char* kControls = "controls";
 
+// The default bindings, made once and never changed: each entry of a file is looked up in them,
+// and an unusable one falls back on them.
 const TBindings& Defaults() {
   static const TBindings defaults = DefaultBindings();
   return defaults;
